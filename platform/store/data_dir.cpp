@@ -1,0 +1,60 @@
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "platform/store/settings_store.h"
+
+namespace nk {
+namespace {
+
+SettingsStore* g_store = nullptr;
+std::optional<std::filesystem::path> g_data_dir;
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::filesystem::path home_dir() {
+    if (std::string home = env("HOME"); !home.empty()) return home;
+    // No $HOME (a service account, a bare CI shell): ask the password database.
+    std::vector<char> buffer(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
+        return found->pw_dir;
+    }
+    return std::filesystem::current_path();
+}
+
+}  // namespace
+
+SettingsStore& store() {
+    assert(g_store && "set_store must be called at start-up");
+    if (!g_store) throw StoreError("the settings store was used before it was opened");
+    return *g_store;
+}
+
+void set_store(SettingsStore* s) noexcept { g_store = s; }
+
+std::filesystem::path default_data_dir() {
+    if (std::string dir = env("NOCKOUT_DATA_DIR"); !dir.empty()) return dir;
+    // The XDG rules ignore a relative $XDG_DATA_HOME.
+    if (std::filesystem::path xdg = env("XDG_DATA_HOME"); !xdg.empty() && xdg.is_absolute()) {
+        return xdg / "nockout";
+    }
+    return home_dir() / ".local" / "share" / "nockout";
+}
+
+const std::filesystem::path& data_dir() {
+    if (!g_data_dir) g_data_dir = default_data_dir();
+    return *g_data_dir;
+}
+
+void set_data_dir(std::filesystem::path dir) { g_data_dir = std::move(dir); }
+
+}  // namespace nk
