@@ -1,0 +1,139 @@
+// The nockout executable: reads the command line, opens the player's store and the back ends,
+// registers the scenes and runs the first one.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "platform/app/demo_scene.h"
+#include "platform/app/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "platform/store/settings_store.h"
+
+namespace nockout {
+
+const char* kUsage =
+    "usage: nockout [options]\n"
+    "  --headless            run without a window or sound, as fast as the CPU allows\n"
+    "  --frames N            stop after N frames\n"
+    "  --seed S              seed the random source (a seeded headless run replays exactly)\n"
+    "  --scene NAME          start in this scene\n"
+    "  --data-dir DIR        keep the player's data in DIR\n"
+    "  --screenshot FILE     render --frames N frames in a window, write FILE (PNG) and exit\n"
+    "  --size WxH            window size (default 1280x720)\n"
+    "  --autoplay            both sides under computer control\n"
+    "  --versus-computer     the right side under computer control\n"
+    "  --matches N           with --headless --autoplay: play N duels back to back\n"
+    "  --debug-view          draw colliders and joints over the picture\n";
+
+std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& o) {
+    auto need = [&](size_t& i, const std::string& flag) -> std::optional<std::string> {
+        if (i + 1 >= args.size()) return std::nullopt;
+        (void)flag;
+        return args[++i];
+    };
+    auto number = [](const std::string& s, long& out) {
+        try {
+            size_t used = 0;
+            long v = std::stol(s, &used);
+            if (used != s.size()) return false;
+            out = v;
+            return true;
+        } catch (...) {
+            return false;
+        }
+    };
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--headless") { o.headless = true; continue; }
+        if (a == "--autoplay") { o.autoplay = true; continue; }
+        if (a == "--versus-computer") { o.versusComputer = true; continue; }
+        if (a == "--debug-view") { o.debugView = true; continue; }
+        if (a == "--help" || a == "-h") { o.help = true; continue; }
+        if (a == "--frames" || a == "--seed" || a == "--matches" || a == "--scene" || a == "--data-dir" ||
+            a == "--screenshot" || a == "--size") {
+            auto v = need(i, a);
+            if (!v) return a + " needs a value";
+            long n = 0;
+            if (a == "--frames") { if (!number(*v, n) || n < 0) return "--frames needs a whole number"; o.frames = n; }
+            else if (a == "--seed") { if (!number(*v, n)) return "--seed needs a whole number"; o.seed = static_cast<uint64_t>(n); o.seedGiven = true; }
+            else if (a == "--matches") { if (!number(*v, n) || n < 1) return "--matches needs a positive number"; o.matches = static_cast<int>(n); }
+            else if (a == "--scene") o.scene = *v;
+            else if (a == "--data-dir") o.dataDir = *v;
+            else if (a == "--screenshot") o.screenshot = *v;
+            else {
+                int w = 0, h = 0;
+                if (std::sscanf(v->c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64) return "--size needs WxH, e.g. 1920x1080";
+                o.width = w;
+                o.height = h;
+            }
+            continue;
+        }
+        return "unknown option " + a;
+    }
+    if (!o.screenshot.empty() && o.headless) return "--screenshot needs a window; drop --headless";
+    if (!o.screenshot.empty() && o.frames < 0) o.frames = 30;
+    return std::nullopt;
+}
+
+}  // namespace nockout
+
+int main(int argc, char** argv) {
+    using namespace nockout;
+    Options opt;
+    std::vector<std::string> args(argv, argv + argc);
+    if (auto err = ParseOptions(args, opt)) {
+        std::fprintf(stderr, "nockout: %s\n%s", err->c_str(), kUsage);
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    try {
+        nk::set_data_dir(opt.dataDir.empty() ? nk::default_data_dir() : std::filesystem::path(opt.dataDir));
+        auto store = nk::open_sqlite_store(nk::data_dir() / "settings.sqlite");
+        nk::set_store(store.get());
+        nk::rng().Seed(opt.seedGiven ? opt.seed : static_cast<uint64_t>(std::random_device{}()));
+        if (opt.headless) nk::set_log_quiet(true);
+
+        nk::EngineConfig cfg;
+        cfg.headless = opt.headless;
+        cfg.frames = opt.frames;
+        cfg.screenshot = opt.screenshot;
+        cfg.window.width = opt.width;
+        cfg.window.height = opt.height;
+        nk::Engine engine;
+        std::string error;
+        if (!engine.Open(cfg, error)) {
+            std::fprintf(stderr, "nockout: cannot open a window (%s); use --headless to run without a display\n",
+                         error.c_str());
+            return 3;
+        }
+        engine.GetRenderer().debugView = opt.debugView;
+
+        nk::World world;
+        nk::RegisterDemoScene(world);
+        std::string first = opt.scene.empty() ? "demo" : opt.scene;
+        if (!world.HasScene(first)) {
+            std::fprintf(stderr, "nockout: no scene named \"%s\"\n", first.c_str());
+            return 2;
+        }
+        world.LoadScene(first);
+        int code = engine.Run(world);
+        nk::set_store(nullptr);
+        return code;
+    } catch (const nk::StoreError& e) {
+        std::fprintf(stderr, "nockout: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "nockout: %s\n", e.what());
+        return 1;
+    }
+}

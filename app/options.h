@@ -1,0 +1,30 @@
+#pragma once
+// The command line of the nockout executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nockout {
+
+struct Options {
+    bool headless = false;
+    long frames = -1;
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string scene;
+    std::string dataDir;
+    std::string screenshot;
+    int width = 1280, height = 720;
+    bool autoplay = false;
+    bool versusComputer = false;
+    int matches = 0;
+    bool debugView = false;
+    bool help = false;
+};
+
+// Parses argv; returns an error text for a bad command line.
+std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& out);
+extern const char* kUsage;
+
+}  // namespace nockout

@@ -1,0 +1,73 @@
+#include "platform/app/engine.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/audio/audio.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/render/particles.h"
+
+namespace nk {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+bool Engine::Open(const EngineConfig& config, std::string& error) {
+    config_ = config;
+    if (config.headless) {
+        renderer_ = make_null_renderer({float(config.window.width), float(config.window.height)});
+        audio_ = make_null_audio();
+    } else {
+        renderer_ = make_sdl_renderer(config.window, error);
+        if (!renderer_) return false;
+        audio_ = make_sdl_audio();
+    }
+    set_audio(audio_.get());
+    g_current = this;
+    return true;
+}
+
+int Engine::Run(World& world) {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    const double frameSeconds = 1.0 / config_.targetFps;
+    while (!quit_) {
+        if (!renderer_->PumpEvents(world.GetInput())) break;
+        float dt;
+        if (renderer_->Headless() || !config_.screenshot.empty()) {
+            dt = static_cast<float>(frameSeconds);  // reproducible: every frame is exactly 1/60 s
+        } else {
+            auto now = clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        world.Frame(dt);
+        if (onFrame) onFrame(world);
+        SimulateParticles(world);
+        renderer_->Draw(world);
+        frame_++;
+        bool lastFrame = config_.frames >= 0 && frame_ >= config_.frames;
+        if (lastFrame && !config_.screenshot.empty()) {
+            if (!renderer_->SavePNG(config_.screenshot)) exitCode_ = 1;
+        }
+        renderer_->Present();
+        world.EndFrame();
+        if (lastFrame) break;
+        if (!renderer_->Headless() && config_.screenshot.empty()) {
+            // vsync paces the frames where the driver has it; this keeps the pace where it does not
+            auto spent = std::chrono::duration<double>(clock::now() - last).count();
+            if (spent < frameSeconds * 0.5) std::this_thread::sleep_for(std::chrono::duration<double>(frameSeconds - spent) * 0.9);
+        }
+    }
+    audio_->StopAll();
+    set_audio(nullptr);
+    g_current = nullptr;
+    return exitCode_;
+}
+
+}  // namespace nk

@@ -1,0 +1,47 @@
+#pragma once
+// Drives a world: pumps input, runs frames at 60 per second (as fast as possible when headless),
+// draws, takes the screenshot that was asked for, and stops after a frame count if one was given.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/render/renderer.h"
+
+namespace nk {
+
+class World;
+class AudioDevice;
+
+struct EngineConfig {
+    bool headless = false;
+    long frames = -1;                   // stop after this many frames; -1 runs until closed
+    std::filesystem::path screenshot;   // write a PNG of the last frame and stop
+    WindowConfig window;
+    int targetFps = 60;
+};
+
+class Engine {
+public:
+    // Opens the back ends. Without a display (and not headless) returns false with a message.
+    bool Open(const EngineConfig& config, std::string& error);
+    // Runs until the window closes, the frame count is reached or Quit is asked; returns an exit code.
+    int Run(World& world);
+    void Quit(int code = 0) { quit_ = true; exitCode_ = code; }
+
+    [[nodiscard]] Renderer& GetRenderer() { return *renderer_; }
+    [[nodiscard]] long FrameCount() const noexcept { return frame_; }
+    // Called every frame after the world's update, before drawing (the executable's hooks).
+    std::function<void(World&)> onFrame;
+
+    static Engine* Current();
+
+private:
+    EngineConfig config_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<AudioDevice> audio_;
+    long frame_ = 0;
+    bool quit_ = false;
+    int exitCode_ = 0;
+};
+
+}  // namespace nk

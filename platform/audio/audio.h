@@ -1,0 +1,63 @@
+#pragma once
+// Audio behind one interface: a null back end for tests and headless runs, SDL2_mixer for play.
+// Clips are sample buffers made at start-up (synthesised; the game ships no recordings).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+
+namespace nk {
+
+struct AudioClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<float> samples;  // mono, -1..1
+    [[nodiscard]] float Length() const { return sampleRate ? samples.size() / float(sampleRate) : 0; }
+};
+using ClipRef = std::shared_ptr<const AudioClip>;
+
+using Voice = int;  // a playing sound; 0 is none
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual Voice Play(const ClipRef& clip, float volume, bool loop) = 0;
+    virtual void Stop(Voice v) = 0;
+    virtual void SetVolume(Voice v, float volume) = 0;
+    [[nodiscard]] virtual bool IsPlaying(Voice v) const = 0;
+    virtual void StopAll() = 0;
+    // What was asked of the device (tests read it): clip names in play order.
+    [[nodiscard]] virtual const std::vector<std::string>& History() const = 0;
+};
+
+std::unique_ptr<AudioDevice> make_null_audio();
+// Opens SDL2_mixer; on failure logs a warning and returns the null device.
+std::unique_ptr<AudioDevice> make_sdl_audio();
+
+AudioDevice& audio();
+void set_audio(AudioDevice* d) noexcept;
+
+// A sound source on an object: a clip, a volume, looping, play and stop, one-shots.
+class AudioSource : public Component {
+public:
+    ClipRef clip;
+    float volume = 1.0f;
+    bool loop = false;
+    bool playOnAwake = false;
+    void Play();
+    void Stop();
+    void PlayOneShot(const ClipRef& c, float volumeScale = 1.0f);
+    [[nodiscard]] bool IsPlaying() const;
+    void SetVolume(float v);
+
+protected:
+    void OnAttach() override;
+    void OnDetach() override;
+    void OnActivityChanged(bool active) override;
+
+private:
+    Voice voice_ = 0;
+};
+
+}  // namespace nk

@@ -1,0 +1,46 @@
+#pragma once
+// One drawing interface, two back ends: SDL2 for the window, null for tests and headless runs.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/math.h"
+
+namespace nk {
+
+class World;
+class Input;
+
+struct WindowConfig {
+    std::string title = "Nockout";
+    int width = 1280, height = 720;
+    bool vsync = true;
+    bool resizable = true;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // Moves window and input events into `in`; returns false when the player closed the window.
+    virtual bool PumpEvents(Input& in) = 0;
+    // Draws every active renderable of the world through its main camera, then the interface.
+    virtual void Draw(World& world) = 0;
+    virtual void Present() = 0;
+    [[nodiscard]] virtual Vec2 DrawableSize() const = 0;
+    // Writes the last drawn frame; false (with a log line) when it cannot.
+    virtual bool SavePNG(const std::filesystem::path& file) = 0;
+    virtual bool SaveJPG(const std::filesystem::path& file) = 0;
+    [[nodiscard]] virtual bool Headless() const = 0;
+
+    bool debugView = false;  // collider outlines, joints and contact points over the picture
+};
+
+std::unique_ptr<Renderer> make_null_renderer(Vec2 size = {1280, 720});
+// Opens a window; returns nullptr and fills `error` when there is no display.
+std::unique_ptr<Renderer> make_sdl_renderer(const WindowConfig& config, std::string& error);
+
+// The JPG screenshots go to numbered files: this picks the next free "<stem><n>.jpg" in dir.
+[[nodiscard]] std::filesystem::path next_numbered_file(const std::filesystem::path& dir,
+                                                       const std::string& stem, const std::string& ext);
+
+}  // namespace nk
