@@ -121,6 +121,8 @@ int main(int argc, char** argv) {
         nk::World world;
         nk::RegisterDemoScene(world);
         std::string first = opt.scene.empty() ? "demo" : opt.scene;
+        // --- game scenes: registered here; they may pick the first scene ---
+        // --- end of game scenes ---
         if (!world.HasScene(first)) {
             std::fprintf(stderr, "nockout: no scene named \"%s\"\n", first.c_str());
             return 2;
