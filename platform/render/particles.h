@@ -1,6 +1,7 @@
 #pragma once
 // A small particle system: burst and rate emitters, lifetime, speed, spread, gravity, size and
 // colour over life, in world space or following its object.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,18 @@ struct ParticleConfig {
     float shapeRadius = 0;        // particles start inside this circle
     bool worldSpace = true;       // false: particles move with the object
     int maxParticles = 200;
+    // Variety, so a burst never looks stamped out.
+    float sizeJitter = 0.3f;      // each particle's size is scaled by 1 +- this
+    float startRotationJitter = 0;  // degrees, random start angle either way
+    bool shapeEdge = false;       // start on the circle's edge instead of inside it (rings, bubbles)
+    bool radial = false;          // move away from the centre instead of along direction+spread
+    float fadeInFraction = 0;     // share of the life spent fading in from transparent
+    Color colorMid{};             // with useMid, the colour halfway through the life
+    bool useMid = false;
 };
+
+// Colour of a particle at a point (0..1) of its life.
+[[nodiscard]] Color ParticleColorAt(const ParticleConfig& c, float t);
 
 class ParticleSystem : public Renderable {
 public:
@@ -41,14 +53,19 @@ public:
     void Simulate(float dt);  // called by the renderer's update, or by tests
 
     struct Particle {
-        Vec2 pos, vel;
+        Vec2 pos, vel;   // world space, or the object's space when the config is not in world space
         float age, life, rot;
+        float sizeScale = 1;
     };
+    // Size of a particle now, in world units before the object's scale.
+    [[nodiscard]] float SizeOf(const Particle& p) const;
     [[nodiscard]] const std::vector<Particle>& Particles() const noexcept { return particles_; }
 
 private:
     void emit(int n);
+    [[nodiscard]] float random01();
     std::vector<Particle> particles_;
+    uint64_t rngState_ = 0;
     float elapsed_ = 0;
     float emitCarry_ = 0;
     bool playing_ = false;
