@@ -16,11 +16,16 @@ public:
 class StoredDataError : public std::runtime_error {
 public:
     StoredDataError(std::string key, const std::string& text, const std::string& why)
-        : std::runtime_error("stored \"" + key + "\" cannot be read (" + why + "): \"" + text + "\""),
+        : std::runtime_error("stored \"" + key + "\" cannot be read (" + why + "): \"" + quote(text) + "\""),
           key_(std::move(key)) {}
     [[nodiscard]] const std::string& key() const noexcept { return key_; }
 
 private:
+    // A long text (a full inventory) is cut so the message stays readable.
+    static std::string quote(const std::string& text) {
+        constexpr size_t kMax = 160;
+        return text.size() <= kMax ? text : text.substr(0, kMax) + "...";
+    }
     std::string key_;
 };
 

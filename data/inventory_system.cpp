@@ -37,6 +37,8 @@ ItemType type_from_code(int32_t code) noexcept {
 }
 
 std::string trim(std::string s) {
+    // A file saved by a text editor may start with a byte-order mark.
+    if (s.rfind("\xEF\xBB\xBF", 0) == 0) s.erase(0, 3);
     const auto space = [](unsigned char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
     while (!s.empty() && space(static_cast<unsigned char>(s.back()))) s.pop_back();
     size_t start = 0;
@@ -85,17 +87,17 @@ InventorySystem::Parsed InventorySystem::ParseSavedText(const std::string& t) {
 void InventorySystem::Load() {
     dataPath = (nk::data_dir() / kLegacyFileName).string();
     inventory.clear();
-    blocked_ = false;
+    fromPersistentPath = false;
+    // Until the saved text has been read, nothing may be written over it.
+    blocked_ = true;
 
     std::string saved = stored_text::Read(kStoreKey, "");
     std::string source = kStoreKey;
-    fromPersistentPath = false;
     if (saved.empty()) {
         std::optional<std::string> legacy;
         try {
             legacy = nk::read_text_file_if_exists(dataPath);
         } catch (const nk::ContentError& e) {
-            blocked_ = true;
             throw StoredDataError(dataPath, "", e.what());
         }
         if (legacy) {
@@ -107,6 +109,7 @@ void InventorySystem::Load() {
 
     if (saved.empty()) {
         // First start: the default loadout, equipped.
+        blocked_ = false;
         NextUniqueID = 0;
         add_unsaved(ItemType::Bow, 0, 0);
         add_unsaved(ItemType::Outfit, 0, 0);
@@ -122,9 +125,9 @@ void InventorySystem::Load() {
     try {
         parsed = ParseSavedText(saved);
     } catch (const FormatError& e) {
-        blocked_ = true;
         throw StoredDataError(source, saved, e.what());
     }
+    blocked_ = false;
     inventory = std::move(parsed.items);
     NextUniqueID = parsed.nextUniqueID;
     // A next id at or below an owned id would hand that id out twice.

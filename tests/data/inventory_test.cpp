@@ -104,6 +104,21 @@ TEST_F(Inventory, DamagedSavedTextIsReportedAndNeverOverwritten) {
     }
 }
 
+TEST_F(Inventory, SavedTextStoredAsNumberIsReportedAndKept) {
+    nk::store().SetInt(InventorySystem::kStoreKey, 7);
+    EXPECT_THROW(InventorySystem::Load(), StoredDataError);
+    EXPECT_TRUE(InventorySystem::IsBlocked());
+    EXPECT_FALSE(InventorySystem::AddItem(ItemType::Bow, 1, 0));
+    EXPECT_EQ(nk::store().GetInt(InventorySystem::kStoreKey, -1), 7);
+}
+
+TEST_F(Inventory, LegacyFileFromAnEditorStillLoads) {
+    WriteLegacy("\xEF\xBB\xBF" "4-0:0:0:0-1:1:0:0-2:2:0:0-3:2:5:1\r\n");
+    InventorySystem::Load();
+    EXPECT_EQ(InventorySystem::GetInventorySize(), 4);
+    EXPECT_EQ(Stored(), "4-0:0:0:0-1:1:0:0-2:2:0:0-3:2:5:1");
+}
+
 TEST_F(Inventory, DamagedLegacyFileIsReportedAndNotCopied) {
     WriteLegacy("5-0:0:0:0-1:1:0");
     try {
