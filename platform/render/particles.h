@@ -35,6 +35,7 @@ struct ParticleConfig {
     float fadeInFraction = 0;     // share of the life spent fading in from transparent
     Color colorMid{};             // with useMid, the colour halfway through the life
     bool useMid = false;
+    bool additive = false;        // light adds up (fire, flashes, glows)
 };
 
 // Colour of a particle at a point (0..1) of its life.

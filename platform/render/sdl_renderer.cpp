@@ -1,0 +1,707 @@
+// The SDL2 back end: one window, the atlas pages as textures, everything drawn as textured
+// triangles in batches (one batch per texture and blend mode in a row).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/render/atlas.h"
+#include "platform/render/camera.h"
+#include "platform/render/particles.h"
+#include "platform/render/renderer.h"
+#include "platform/render/text.h"
+#include "platform/ui/button.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/widget.h"
+
+namespace nk {
+namespace {
+
+SDL_Color toSdl(Color c) {
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+struct UvRect {
+    float u0, v0, u1, v1;
+};
+
+Key mapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
+    switch (k) {
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_RETURN: return Key::Enter;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_F1: return Key::F1;
+        case SDLK_F2: return Key::F2;
+        case SDLK_F3: return Key::F3;
+        case SDLK_F12: return Key::F12;
+        default: return Key::Unknown;
+    }
+}
+
+class SdlRenderer final : public Renderer {
+public:
+    SdlRenderer(SDL_Window* w, SDL_Renderer* r) : win_(w), ren_(r) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(ren_, &info) == 0 && info.max_texture_width > 0)
+            atlas().maxPageSize = std::min({4096, info.max_texture_width, info.max_texture_height});
+        int ww, wh;
+        SDL_GetRendererOutputSize(ren_, &ww, &wh);
+        drawable_ = {float(ww), float(wh)};
+    }
+    ~SdlRenderer() override {
+        for (auto& [k, t] : text_) SDL_DestroyTexture(t.tex);
+        for (SDL_Texture* t : pages_) SDL_DestroyTexture(t);
+        SDL_DestroyRenderer(ren_);
+        SDL_DestroyWindow(win_);
+        IMG_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool PumpEvents(Input& in) override;
+    void Draw(World& world) override;
+    void Present() override { SDL_RenderPresent(ren_); }
+    [[nodiscard]] Vec2 DrawableSize() const override { return drawable_; }
+    bool SavePNG(const std::filesystem::path& file) override { return save(file, false); }
+    bool SaveJPG(const std::filesystem::path& file) override { return save(file, true); }
+    [[nodiscard]] bool Headless() const override { return false; }
+
+private:
+    // --- batching ---
+    void use(SDL_Texture* tex, SDL_BlendMode blend) {
+        if (tex == batchTex_ && blend == batchBlend_) return;
+        flush();
+        batchTex_ = tex;
+        batchBlend_ = blend;
+    }
+    void flush() {
+        if (!idx_.empty() && batchTex_) {
+            SDL_SetTextureBlendMode(batchTex_, batchBlend_);
+            SDL_RenderGeometry(ren_, batchTex_, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
+                               static_cast<int>(idx_.size()));
+        }
+        verts_.clear();
+        idx_.clear();
+    }
+    void setClip(const SDL_Rect* r) {
+        bool same = (!r && !clipOn_) || (r && clipOn_ && r->x == clip_.x && r->y == clip_.y && r->w == clip_.w && r->h == clip_.h);
+        if (same) return;
+        flush();
+        clipOn_ = r != nullptr;
+        if (r) clip_ = *r;
+        SDL_RenderSetClipRect(ren_, r);
+    }
+    // A quad given by its four screen corners (in order around) with texture coordinates.
+    void quad(const Vec2 p[4], UvRect uv, Color c) {
+        SDL_Color col = toSdl(c);
+        if (col.a == 0) return;
+        int base = static_cast<int>(verts_.size());
+        const float us[4] = {uv.u0, uv.u1, uv.u1, uv.u0};
+        const float vs[4] = {uv.v0, uv.v0, uv.v1, uv.v1};
+        for (int i = 0; i < 4; ++i) verts_.push_back({{p[i].x, p[i].y}, col, {us[i], vs[i]}});
+        for (int i : {0, 1, 2, 0, 2, 3}) idx_.push_back(base + i);
+    }
+    // A local rectangle (x0,y0)-(x1,y1) in y-up space through matrix m to the screen.
+    void rectQuad(const Affine& m, float x0, float y0, float x1, float y1, UvRect uv, Color c) {
+        Vec2 p[4] = {m.Apply({x0, y1}), m.Apply({x1, y1}), m.Apply({x1, y0}), m.Apply({x0, y0})};
+        quad(p, uv, c);
+    }
+
+    // --- atlas ---
+    void syncAtlas() {
+        atlas().Build();
+        if (atlas().Version() == atlasVersion_) return;
+        for (SDL_Texture* t : pages_) SDL_DestroyTexture(t);
+        pages_.clear();
+        for (const AtlasPage& p : atlas().Pages()) {
+            SDL_Texture* t = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+            if (!t) {
+                log_warning(std::string("renderer: cannot make the atlas texture: ") + SDL_GetError());
+                pages_.push_back(nullptr);
+                continue;
+            }
+            SDL_UpdateTexture(t, nullptr, p.pixels.data(), p.width * 4);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            pages_.push_back(t);
+        }
+        atlasVersion_ = atlas().Version();
+        white_ = region("white", whiteUv_);
+    }
+    // The page texture of a picture and its texture coordinates; nullptr when unknown.
+    SDL_Texture* region(const std::string& name, UvRect& uv) {
+        const AtlasRegion* r = atlas().Find(name);
+        if (!r || r->page >= static_cast<int>(pages_.size()) || !pages_[r->page]) return nullptr;
+        const AtlasPage& p = atlas().Pages()[r->page];
+        // Half a texel in, so linear filtering never reaches past the picture's edge.
+        uv = {(r->x + 0.5f) / p.width, (r->y + 0.5f) / p.height, (r->x + r->w - 0.5f) / p.width,
+              (r->y + r->h - 0.5f) / p.height};
+        return pages_[r->page];
+    }
+    void warnMissing(const std::string& name) {
+        if (missing_.insert({name, true}).second) log_warning("renderer: no picture named " + name);
+    }
+
+    // A picture in a local rectangle, in any draw mode.
+    void picture(const Affine& m, const std::string& name, UiRect rect, Color c, DrawMode mode, float sliceBorder,
+                 bool flipX, Vec2 uvOffset, Vec2 uvScale, float fill, SDL_BlendMode blend = SDL_BLENDMODE_BLEND) {
+        if (name.empty()) return;
+        UvRect uv;
+        SDL_Texture* tex = region(name, uv);
+        if (!tex) {
+            // A stand-in the colour of the name, so a missing picture shows where it belongs.
+            warnMissing(name);
+            if (!white_) return;
+            size_t h = std::hash<std::string>{}(name);
+            Color stand = Color::Bytes(80 + int(h & 127), 80 + int((h >> 8) & 127), 80 + int((h >> 16) & 127), 200);
+            use(white_, blend);
+            rectQuad(m, rect.min.x, rect.min.y, rect.max.x, rect.max.y, whiteUv_, mul(stand, c));
+            return;
+        }
+        use(tex, blend);
+        if (flipX) std::swap(uv.u0, uv.u1);
+        float x0 = rect.min.x, y0 = rect.min.y, x1 = rect.max.x, y1 = rect.max.y;
+        if (fill < 1.0f) {
+            fill = Clamp01(fill);
+            x1 = x0 + (x1 - x0) * fill;
+            uv.u1 = uv.u0 + (uv.u1 - uv.u0) * fill;
+        }
+        if (mode == DrawMode::Simple) {
+            rectQuad(m, x0, y0, x1, y1, uv, c);
+            return;
+        }
+        if (mode == DrawMode::Sliced) {
+            Vec2 px = atlas().PictureSize(name);
+            float h = std::fabs(y1 - y0), w = std::fabs(x1 - x0);
+            float cap = sliceBorder * h;
+            float capU = px.x > 0 ? sliceBorder * px.y / px.x : 0.25f;
+            capU = std::min(capU, 0.5f);
+            if (2 * cap > w && cap > 0) {
+                capU *= w / (2 * cap);
+                cap = w / 2;
+            }
+            float du = uv.u1 - uv.u0;
+            float ua = uv.u0 + du * capU, ub = uv.u1 - du * capU;
+            rectQuad(m, x0, y0, x0 + cap, y1, {uv.u0, uv.v0, ua, uv.v1}, c);
+            if (w > 2 * cap) rectQuad(m, x0 + cap, y0, x1 - cap, y1, {ua, uv.v0, ub, uv.v1}, c);
+            rectQuad(m, x1 - cap, y0, x1, y1, {ub, uv.v0, uv.u1, uv.v1}, c);
+            return;
+        }
+        // Tiled: the picture repeats uvScale times with a scrolling offset; cut at each repeat.
+        float su = std::max(uvScale.x, 1e-3f), sv = std::max(uvScale.y, 1e-3f);
+        auto segments = [](float off, float scale) {
+            std::vector<std::pair<float, float>> out;  // pairs of (start, end) in picture units
+            float a = off, end = off + scale;
+            while (a < end - 1e-5f && out.size() < 64) {
+                float b = std::min(end, std::floor(a) + 1.0f);
+                out.push_back({a, b});
+                a = b;
+            }
+            return out;
+        };
+        float du = uv.u1 - uv.u0, dv = uv.v1 - uv.v0;
+        for (auto [ua, ub] : segments(uvOffset.x, su)) {
+            float fa = ua - std::floor(ua), fb = ub - std::floor(ua);
+            float xa = x0 + (x1 - x0) * (ua - uvOffset.x) / su, xb = x0 + (x1 - x0) * (ub - uvOffset.x) / su;
+            for (auto [va, vb] : segments(uvOffset.y, sv)) {
+                float ga = va - std::floor(va), gb = vb - std::floor(va);
+                // v runs downwards in the texture while y runs up: the top of the rect is v0.
+                float yb = y1 - (y1 - y0) * (va - uvOffset.y) / sv, ya = y1 - (y1 - y0) * (vb - uvOffset.y) / sv;
+                rectQuad(m, xa, ya, xb, yb, {uv.u0 + du * fa, uv.v0 + dv * ga, uv.u0 + du * fb, uv.v0 + dv * gb}, c);
+            }
+        }
+    }
+
+    // A strip through points (screen space) with a width and colour per point.
+    void strip(const std::vector<Vec2>& pts, const std::vector<float>& widths, const std::vector<Color>& cols) {
+        if (pts.size() < 2 || !white_) return;
+        use(soft_ ? soft_ : white_, SDL_BLENDMODE_BLEND);
+        UvRect uv = soft_ ? softUv_ : whiteUv_;
+        float um = (uv.u0 + uv.u1) * 0.5f;
+        int base = static_cast<int>(verts_.size());
+        for (size_t i = 0; i < pts.size(); ++i) {
+            Vec2 a = pts[i > 0 ? i - 1 : 0], b = pts[i + 1 < pts.size() ? i + 1 : i];
+            Vec2 d = (b - a).Normalized();
+            Vec2 n{-d.y, d.x};
+            float hw = widths[i] * 0.5f;
+            SDL_Color c = toSdl(cols[i]);
+            Vec2 l = pts[i] + n * hw, r = pts[i] - n * hw;
+            // Across the strip the soft particle's middle row: opaque centre, soft edges.
+            float vm = (uv.v0 + uv.v1) * 0.5f;
+            verts_.push_back({{l.x, l.y}, c, {um, uv.v0 + (vm - uv.v0) * 0.25f}});
+            verts_.push_back({{r.x, r.y}, c, {um, uv.v1 - (uv.v1 - vm) * 0.25f}});
+        }
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            int k = base + static_cast<int>(i) * 2;
+            for (int j : {k, k + 1, k + 3, k, k + 3, k + 2}) idx_.push_back(j);
+        }
+    }
+
+    // --- text ---
+    struct TextTex {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        long used = 0;
+    };
+    const TextTex* textTexture(const std::string& s, int px, bool bold, int outline) {
+        std::string key = s;
+        key += '\x1f';
+        key += std::to_string(px * 4 + (bold ? 1 : 0));
+        key += ':';
+        key += std::to_string(outline);
+        auto it = text_.find(key);
+        if (it != text_.end()) {
+            it->second.used = frame_;
+            return &it->second;
+        }
+        auto* font = static_cast<TTF_Font*>(FontHandle(px, bold, outline));
+        if (!font) return nullptr;
+        SDL_Surface* surf = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!surf) return nullptr;
+        TextTex t;
+        t.tex = SDL_CreateTextureFromSurface(ren_, surf);
+        t.w = surf->w;
+        t.h = surf->h;
+        t.used = frame_;
+        SDL_FreeSurface(surf);
+        if (!t.tex) return nullptr;
+        SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+        return &(text_[key] = t);
+    }
+    void trimTextCache() {
+        if (text_.size() < 256) return;
+        for (auto it = text_.begin(); it != text_.end();) {
+            if (frame_ - it->second.used > 120) {
+                SDL_DestroyTexture(it->second.tex);
+                it = text_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    struct TextStyle {
+        int px;               // raster size in screen pixels
+        float unit;           // local units per screen pixel
+        bool bold;
+        TextAlign align;
+        float wrapWidth;      // local units; 0 none
+        bool outline;
+        Color outlineColor;
+        float outlinePx;
+        bool shadow;
+        Color shadowColor;
+        Vec2 shadowOffset;    // local units
+    };
+    // Draws marked-up text centred vertically on the local point `at`, aligned horizontally.
+    // m maps local units (y up) to the screen.
+    void text(const Affine& m, const std::string& markup, Vec2 at, Color base, const TextStyle& st) {
+        if (markup.empty() || st.px < 3) return;
+        // Lines are broken at the raster size so they match what is drawn.
+        float wrapPx = st.wrapWidth > 0 ? st.wrapWidth / st.unit : 0;
+        TextLayout lay = LayoutText(markup, base, st.px, st.bold, wrapPx);
+        float totalH = lay.Height() * st.unit;
+        float top = at.y + totalH * 0.5f;
+        int outlinePx = st.outline ? std::max(1, static_cast<int>(std::lround(st.outlinePx))) : 0;
+        for (int pass = 0; pass < 3; ++pass) {
+            if (pass == 0 && !st.shadow) continue;
+            if (pass == 1 && !outlinePx) continue;
+            for (size_t li = 0; li < lay.lines.size(); ++li) {
+                const LaidLine& line = lay.lines[li];
+                float lw = line.width * st.unit;
+                float x0 = st.align == TextAlign::Left ? at.x : st.align == TextAlign::Right ? at.x - lw : at.x - lw * 0.5f;
+                float y = top - li * lay.lineHeight * st.unit;
+                for (const LaidRun& run : line.runs) {
+                    const TextTex* t = textTexture(run.text, st.px, st.bold, pass == 1 ? outlinePx : 0);
+                    if (!t) continue;
+                    use(t->tex, SDL_BLENDMODE_BLEND);
+                    float x = x0 + run.x * st.unit;
+                    float w = t->w * st.unit, h = t->h * st.unit;
+                    Color c = run.color;
+                    Vec2 off{};
+                    if (pass == 0) {
+                        c = {st.shadowColor.r, st.shadowColor.g, st.shadowColor.b, st.shadowColor.a * run.color.a};
+                        off = st.shadowOffset;
+                    } else if (pass == 1) {
+                        c = {st.outlineColor.r, st.outlineColor.g, st.outlineColor.b, st.outlineColor.a * run.color.a};
+                        off = {-outlinePx * st.unit, outlinePx * st.unit};
+                    }
+                    rectQuad(m, x + off.x, y - h + off.y, x + w + off.x, y + off.y, {0, 0, 1, 1}, c);
+                }
+            }
+        }
+    }
+
+    // --- world drawables ---
+    void drawSprite(const Sprite& s, const Affine& toScreen) {
+        Affine m = toScreen * s.GetObject().WorldMatrix();
+        UiRect r{s.offset - Vec2{s.pivot.x * s.size.x, s.pivot.y * s.size.y}, {}};
+        r.max = r.min + s.size;
+        picture(m, s.picture, r, s.color, s.drawMode, s.sliceBorder, s.flipX, s.uvOffset, s.uvScale, 1.0f);
+    }
+    void drawLine(const LineRenderer& l, const Affine& toScreen, float pxPerUnit) {
+        if (l.points.size() < 2 && !(l.dashed && !l.points.empty())) return;
+        Affine m = l.worldSpace ? toScreen : toScreen * l.GetObject().WorldMatrix();
+        size_t n = l.points.size();
+        std::vector<Vec2> pts(n);
+        std::vector<float> ws(n);
+        std::vector<Color> cs(n);
+        float total = 0;
+        std::vector<float> along(n, 0);
+        for (size_t i = 1; i < n; ++i) along[i] = total += Vec2::Distance(l.points[i - 1], l.points[i]);
+        for (size_t i = 0; i < n; ++i) {
+            float t = total > 0 ? along[i] / total : 0;
+            pts[i] = m.Apply(l.points[i]);
+            ws[i] = std::max(1.0f, Lerp(l.startWidth, l.endWidth, t) * pxPerUnit);
+            cs[i] = mul(Color::Lerp(l.startColor, l.endColor, t), l.color);
+        }
+        if (!l.dashed) {
+            strip(pts, ws, cs);
+            return;
+        }
+        // Dots along the line, spaced by a few widths.
+        UvRect uv;
+        SDL_Texture* dot = region("particle_hard", uv);
+        if (!dot) return;
+        use(dot, SDL_BLENDMODE_BLEND);
+        float spacing = std::max(l.startWidth, 1e-3f) * 2.6f;
+        for (float d = 0; d <= total + 1e-4f; d += spacing) {
+            size_t i = 1;
+            while (i < n - 1 && along[i] < d) ++i;
+            float seg = n > 1 ? along[i] - along[i - 1] : 0;
+            float f = seg > 0 ? (d - along[i - 1]) / seg : 0;
+            Vec2 p = n > 1 ? pts[i - 1] + (pts[i] - pts[i - 1]) * f : pts[0];
+            float t = total > 0 ? d / total : 0;
+            float r = std::max(1.5f, Lerp(l.startWidth, l.endWidth, t) * pxPerUnit * 0.5f);
+            Color c = mul(Color::Lerp(l.startColor, l.endColor, t), l.color);
+            Vec2 q[4] = {{p.x - r, p.y - r}, {p.x + r, p.y - r}, {p.x + r, p.y + r}, {p.x - r, p.y + r}};
+            quad(q, uv, c);
+        }
+    }
+    void drawTrail(TrailRenderer& t, const Affine& toScreen, float pxPerUnit, double now) {
+        t.Sample(now);
+        const auto& P = t.Points();
+        if (P.size() < 2) return;
+        std::vector<Vec2> pts;
+        std::vector<float> ws;
+        std::vector<Color> cs;
+        // Newest point last; age 0 at the head.
+        for (const auto& p : P) {
+            float age = t.time > 0 ? Clamp01(static_cast<float>((now - p.t) / t.time)) : 1.0f;
+            pts.push_back(toScreen.Apply(p.p));
+            ws.push_back(std::max(0.5f, Lerp(t.startWidth, t.endWidth, age) * pxPerUnit));
+            cs.push_back(mul(Color::Lerp(t.startColor, t.endColor, age), t.color));
+        }
+        strip(pts, ws, cs);
+    }
+    void drawTextMesh(const TextMesh& tm, const Affine& toScreen, float pxPerUnit) {
+        Affine m = toScreen * tm.GetObject().WorldMatrix();
+        Vec2 ls = tm.GetObject().LossyScale();
+        float scale = std::fabs(ls.y) > 1e-6f ? std::fabs(ls.y) : 1.0f;
+        // Raster size: world line height on screen, in whole pixels (the DejaVu line is ~1.17 em).
+        int px = static_cast<int>(std::lround(tm.height * scale * pxPerUnit / 1.17f));
+        if (px < 3) return;
+        float unit = 1.0f / (scale * pxPerUnit);
+        TextStyle st{px, unit, tm.bold, tm.align, 0, tm.outline, tm.outlineColor, std::max(1.0f, px / 14.0f), false, {}, {}};
+        text(m, tm.text, {0, 0}, tm.color, st);
+    }
+    void drawParticles(const ParticleSystem& ps, const Affine& toScreen) {
+        const ParticleConfig& c = ps.config;
+        UvRect uv;
+        SDL_Texture* tex = region(c.picture, uv);
+        if (!tex) {
+            warnMissing(c.picture);
+            return;
+        }
+        use(tex, c.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        const Object& o = ps.GetObject();
+        Affine m = c.worldSpace ? toScreen : toScreen * o.WorldMatrix();
+        float sizeScale = c.worldSpace ? std::fabs(o.LossyScale().x) : 1.0f;
+        for (const auto& p : ps.Particles()) {
+            float t = p.life > 0 ? p.age / p.life : 1;
+            Color col = mul(ParticleColorAt(c, t), ps.color);
+            float h = ps.SizeOf(p) * 0.5f * sizeScale;
+            if (h <= 0) continue;
+            Vec2 ax = Vec2::FromAngleDeg(p.rot) * h, ay{-ax.y, ax.x};
+            Vec2 q[4] = {m.Apply(p.pos - ax + ay), m.Apply(p.pos + ax + ay), m.Apply(p.pos + ax - ay), m.Apply(p.pos - ax - ay)};
+            quad(q, uv, col);
+        }
+    }
+    void drawDebug(World& world, const Affine& toScreen, float pxPerUnit) {
+        Color green{0.2f, 1, 0.3f, 0.9f}, cyan{0.2f, 0.8f, 1, 0.9f}, orange{1, 0.6f, 0.1f, 0.95f};
+        auto segment = [&](Vec2 a, Vec2 b, Color c) {
+            std::vector<Vec2> p{toScreen.Apply(a), toScreen.Apply(b)};
+            strip(p, {2.0f, 2.0f}, {c, c});
+        };
+        for (Collider* col : world.FindObjectsOfType<Collider>()) {
+            if (!col->Enabled()) continue;
+            auto corners = col->WorldCorners();
+            Color c = col->IsTrigger() ? cyan : green;
+            for (size_t i = 0; i < corners.size(); ++i) segment(corners[i], corners[(i + 1) % corners.size()], c);
+        }
+        for (HingeJoint* j : world.FindObjectsOfType<HingeJoint>()) {
+            if (j->Broken()) continue;
+            Vec2 a = j->GetObject().Position();
+            float r = 4.0f / pxPerUnit;
+            segment(a - Vec2{r, r}, a + Vec2{r, r}, orange);
+            segment(a - Vec2{r, -r}, a + Vec2{r, -r}, orange);
+            if (RigidBody* other = j->ConnectedBody()) segment(a, other->GetObject().Position(), {1, 0.6f, 0.1f, 0.5f});
+        }
+    }
+
+    // --- interface ---
+    void drawCanvas(UiCanvas& canvas) {
+        UiScaler sc = canvas.Scaler();
+        float s = sc.Scale();
+        Affine toScreen{s, 0, 0, -s, {drawable_.x * 0.5f, drawable_.y * 0.5f}};
+        for (Widget* w : canvas.DrawOrder()) {
+            const Object& o = w->GetObject();
+            // Clipping by the nearest clipping scroll view or panel above the widget.
+            SDL_Rect clipRect;
+            bool clipped = false;
+            for (const Object* a = o.Parent(); a; a = a->Parent()) {
+                Vec2 half{};
+                if (auto* sv = a->Get<ScrollView>(); sv && sv->clip) half = sv->viewSize * 0.5f;
+                else if (auto* p = a->Get<Panel>(); p && p->clip) half = p->clipSize * 0.5f;
+                else continue;
+                Affine am = toScreen * canvas.UiMatrix(*a);
+                Vec2 p0 = am.Apply(-half), p1 = am.Apply(half);
+                clipRect = {int(std::floor(std::min(p0.x, p1.x))), int(std::floor(std::min(p0.y, p1.y))),
+                            int(std::ceil(std::fabs(p1.x - p0.x))), int(std::ceil(std::fabs(p1.y - p0.y)))};
+                clipped = true;
+                break;
+            }
+            setClip(clipped ? &clipRect : nullptr);
+
+            float alpha = w->DrawAlpha();
+            if (alpha <= 0.001f) continue;
+            Affine m = toScreen * canvas.UiMatrix(o);
+            Color c = w->color;
+            c.a = alpha;
+            UiRect r = w->LocalRect();
+            if (auto* sp = dynamic_cast<UiSprite*>(w)) {
+                picture(m, sp->picture, r, c, sp->drawMode, sp->sliceBorder, sp->flipX, sp->uvOffset, sp->uvScale, sp->fillAmount);
+            } else if (auto* bar = dynamic_cast<Bar*>(w)) {
+                picture(m, bar->background, r, c, DrawMode::Sliced, 0.5f, false, {}, {1, 1}, 1);
+                float fw = bar->FillWidth();
+                if (fw > 0.5f) {
+                    UiRect f{{r.min.x + bar->padding, r.min.y + bar->padding}, {r.min.x + bar->padding + fw, r.max.y - bar->padding}};
+                    picture(m, bar->fill, f, mul(bar->fillColor, c), DrawMode::Sliced, 0.5f, false, {}, {1, 1}, 1);
+                }
+            } else if (auto* lb = dynamic_cast<Label*>(w)) {
+                Vec2 ls = o.LossyScale();
+                float k = s * std::fabs(ls.y);
+                int px = static_cast<int>(std::lround(lb->fontSize * k));
+                if (px < 3) continue;
+                float unit = 1.0f / (k > 1e-6f ? k : 1.0f);
+                Vec2 printed = lb->PrintedSize();
+                Vec2 box = lb->wrap ? Vec2{lb->size.x, printed.y} : printed;
+                // Horizontal anchor point inside the label's box by alignment.
+                float bx0 = -lb->pivot.x * box.x;
+                float ax = lb->align == TextAlign::Left ? bx0 : lb->align == TextAlign::Right ? bx0 + box.x : bx0 + box.x * 0.5f;
+                float ay = -lb->pivot.y * box.y + box.y * 0.5f;
+                TextStyle st{px, unit, lb->bold, lb->align, lb->wrap ? lb->size.x : 0, lb->outline, lb->outlineColor,
+                             lb->outlineWidth * k, lb->shadow, lb->shadowColor, lb->shadowOffset};
+                Color base = lb->color;
+                base.a = alpha;
+                text(m, lb->text, {ax, ay}, base, st);
+            }
+        }
+        setClip(nullptr);
+    }
+
+    bool save(const std::filesystem::path& file, bool jpg) {
+        flush();
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(ren_, &w, &h);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return false;
+        bool ok = SDL_RenderReadPixels(ren_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+        if (ok) {
+            std::error_code ec;
+            if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+            ok = (jpg ? IMG_SaveJPG(s, file.string().c_str(), 90) : IMG_SavePNG(s, file.string().c_str())) == 0;
+        }
+        if (!ok) log_warning("renderer: cannot save " + file.string() + ": " + SDL_GetError());
+        SDL_FreeSurface(s);
+        return ok;
+    }
+
+    SDL_Window* win_;
+    SDL_Renderer* ren_;
+    Vec2 drawable_{};
+    std::vector<SDL_Texture*> pages_;
+    int atlasVersion_ = -1;
+    SDL_Texture* white_ = nullptr;
+    UvRect whiteUv_{};
+    SDL_Texture* soft_ = nullptr;
+    UvRect softUv_{};
+    SDL_Texture* batchTex_ = nullptr;
+    SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> idx_;
+    bool clipOn_ = false;
+    SDL_Rect clip_{};
+    std::unordered_map<std::string, TextTex> text_;
+    std::map<std::string, bool> missing_;
+    std::map<SDL_FingerID, int> fingers_;
+    long frame_ = 0;
+};
+
+bool SdlRenderer::PumpEvents(Input& in) {
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(win_, &ww, &wh);
+    SDL_GetRendererOutputSize(ren_, &dw, &dh);
+    drawable_ = {float(dw), float(dh)};
+    in.screenSize = drawable_;
+    // Mouse positions come in window points; the game works in drawable pixels (high DPI).
+    float kx = ww > 0 ? float(dw) / ww : 1, ky = wh > 0 ? float(dh) / wh : 1;
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: open = false; break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    in.Press(0, {e.button.x * kx, e.button.y * ky});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    in.Release(0, {e.button.x * kx, e.button.y * ky});
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+                    in.Move(0, {e.motion.x * kx, e.motion.y * ky});
+                break;
+            case SDL_FINGERDOWN: {
+                int id = 1;
+                for (bool taken = true; taken; ++id) {
+                    taken = false;
+                    for (auto& [f, p] : fingers_) taken |= p == id;
+                    if (!taken) break;
+                }
+                fingers_[e.tfinger.fingerId] = id;
+                in.Press(id, {e.tfinger.x * dw, e.tfinger.y * dh});
+                break;
+            }
+            case SDL_FINGERMOTION:
+                if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end())
+                    in.Move(it->second, {e.tfinger.x * dw, e.tfinger.y * dh});
+                break;
+            case SDL_FINGERUP:
+                if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
+                    in.Release(it->second, {e.tfinger.x * dw, e.tfinger.y * dh});
+                    fingers_.erase(it);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) {
+                    Key k = mapKey(e.key.keysym.sym);
+                    if (k != Key::Unknown) in.KeyPress(k);
+                }
+                break;
+            default: break;
+        }
+    }
+    return open;
+}
+
+void SdlRenderer::Draw(World& world) {
+    ++frame_;
+    syncAtlas();
+    soft_ = region("particle_soft", softUv_);
+    int dw = 1, dh = 1;
+    SDL_GetRendererOutputSize(ren_, &dw, &dh);
+    drawable_ = {float(dw), float(dh)};
+
+    Camera* cam = Camera::Main(world);
+    Color bg = cam ? cam->background : Color{0.08f, 0.08f, 0.1f, 1};
+    SDL_Color b = toSdl(bg);
+    SDL_SetRenderDrawColor(ren_, b.r, b.g, b.b, 255);
+    SDL_RenderSetClipRect(ren_, nullptr);
+    clipOn_ = false;
+    SDL_RenderClear(ren_);
+
+    if (cam) {
+        float upp = 2.0f * cam->size / std::max(1.0f, drawable_.y);
+        float k = 1.0f / upp;
+        Vec2 c = cam->GetObject().Position();
+        Affine toScreen{k, 0, 0, -k, {drawable_.x * 0.5f - c.x * k, drawable_.y * 0.5f + c.y * k}};
+        std::vector<Renderable*> items = world.FindObjectsOfType<Renderable>();
+        std::erase_if(items, [](Renderable* r) { return !r->Enabled(); });
+        std::vector<std::pair<std::pair<int, int>, Renderable*>> keyed;
+        keyed.reserve(items.size());
+        for (Renderable* r : items) keyed.push_back({{SortingLayerIndex(r->sortingLayer), r->sortingOrder}, r});
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            if (a.first != b.first) return a.first < b.first;
+            return a.second->Sequence() < b.second->Sequence();
+        });
+        double now = world.Time().time;
+        for (auto& [key, r] : keyed) {
+            if (auto* s = dynamic_cast<Sprite*>(r)) drawSprite(*s, toScreen);
+            else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) drawParticles(*ps, toScreen);
+            else if (auto* l = dynamic_cast<LineRenderer*>(r)) drawLine(*l, toScreen, k);
+            else if (auto* t = dynamic_cast<TrailRenderer*>(r)) drawTrail(*t, toScreen, k, now);
+            else if (auto* tm = dynamic_cast<TextMesh*>(r)) drawTextMesh(*tm, toScreen, k);
+        }
+        if (debugView) drawDebug(world, toScreen, k);
+    }
+
+    std::vector<UiCanvas*> canvases = world.FindObjectsOfType<UiCanvas>();
+    std::stable_sort(canvases.begin(), canvases.end(), [](UiCanvas* a, UiCanvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (UiCanvas* c : canvases) drawCanvas(*c);
+    flush();
+    trimTextCache();
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> make_sdl_renderer(const WindowConfig& config, std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (config.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    SDL_Window* w = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     config.width, config.height, flags);
+    if (!w) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    SDL_Renderer* r = SDL_CreateRenderer(w, -1, rflags);
+    if (!r) {
+        log_warning(std::string("renderer: no accelerated renderer, drawing in software: ") + SDL_GetError());
+        r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r) {
+        error = std::string("cannot create a renderer: ") + SDL_GetError();
+        SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    return std::make_unique<SdlRenderer>(w, r);
+}
+
+}  // namespace nk

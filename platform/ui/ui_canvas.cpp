@@ -1,0 +1,163 @@
+#include "platform/ui/ui_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/widget.h"
+
+namespace nk {
+
+float UiScaler::Scale() const {
+    float sx = screen.x / kUiReference.x, sy = screen.y / kUiReference.y;
+    return std::max(1e-4f, std::min(sx, sy));
+}
+Vec2 UiScaler::Visible() const { return screen / Scale(); }
+Vec2 UiScaler::ToUi(Vec2 p) const {
+    float s = Scale();
+    return {(p.x - screen.x * 0.5f) / s, (screen.y * 0.5f - p.y) / s};
+}
+Vec2 UiScaler::ToScreen(Vec2 u) const {
+    float s = Scale();
+    return {screen.x * 0.5f + u.x * s, screen.y * 0.5f - u.y * s};
+}
+
+UiScaler UiCanvas::Scaler() const {
+    Vec2 s = const_cast<World&>(GetWorld()).GetInput().screenSize;
+    return {{std::max(1.0f, s.x), std::max(1.0f, s.y)}};
+}
+
+void UiCanvas::Awake() {
+    GetWorld().GetInput().AddReceiver(this);
+    registered_ = true;
+}
+
+void UiCanvas::OnDestroy() {
+    if (registered_) GetWorld().GetInput().RemoveReceiver(this);
+    registered_ = false;
+    for (Press& p : presses_)
+        if (Button* b = p.button.get()) b->SetPressed(false);
+    presses_.clear();
+}
+
+Affine UiCanvas::UiMatrix(const Object& o) const {
+    Affine m{};
+    for (const Object* a = &o; a && a != &GetObject(); a = a->Parent()) {
+        Vec2 s = a->LocalScale();
+        if (auto* b = a->Get<Button>(); b && b->Pressed()) s *= b->pressedScale;
+        m = Affine::TRS(a->LocalPosition(), a->LocalRotation(), s) * m;
+    }
+    return m;
+}
+
+static void collect(const Object& o, std::vector<Widget*>& out) {
+    if (!o.ActiveSelf()) return;
+    for (auto& c : o.Components())
+        if (auto* w = dynamic_cast<Widget*>(c.get()); w && w->Enabled()) out.push_back(w);
+    for (auto& ch : o.Children()) collect(*ch, out);
+}
+
+std::vector<Widget*> UiCanvas::DrawOrder() const {
+    std::vector<Widget*> out;
+    if (!GetObject().ActiveInHierarchy()) return out;
+    for (auto& ch : GetObject().Children()) collect(*ch, out);
+    std::stable_sort(out.begin(), out.end(), [](Widget* a, Widget* b) { return a->depth < b->depth; });
+    return out;
+}
+
+// A point outside the viewport of a clipping scroll view (or panel) above o cannot touch o.
+static bool clippedAway(const UiCanvas& canvas, const Object& o, Vec2 ui) {
+    for (const Object* a = o.Parent(); a && a != &canvas.GetObject(); a = a->Parent()) {
+        if (auto* sv = a->Get<ScrollView>(); sv && sv->clip && !sv->ViewportContains(ui)) return true;
+        if (auto* p = a->Get<Panel>(); p && p->clip) {
+            Vec2 local = canvas.UiMatrix(*a).Inverse().Apply(ui);
+            Vec2 h = p->clipSize * 0.5f;
+            if (std::fabs(local.x) > h.x || std::fabs(local.y) > h.y) return true;
+        }
+    }
+    return false;
+}
+
+Widget* UiCanvas::HitTest(Vec2 ui) const {
+    std::vector<Widget*> order = DrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Widget* w = *it;
+        const Object& o = w->GetObject();
+        if (clippedAway(*this, o, ui)) continue;
+        if (auto* b = o.Get<Button>(); b && b->Touchable() && b->HitTest(ui)) return w;
+        if (w->blocksPointer && w->Contains(ui)) return w;
+    }
+    return nullptr;
+}
+
+bool UiCanvas::OnPointerPress(int pointer, Vec2 screen) {
+    if (!GetObject().ActiveInHierarchy()) return false;
+    Vec2 ui = ScreenToUi(screen);
+    Widget* hit = HitTest(ui);
+    ScrollView* scroll = nullptr;
+    if (hit) {
+        scroll = hit->GetObject().GetInParent<ScrollView>();
+    } else {
+        // A press between the pages of a scroll view still drags it.
+        for (ScrollView* sv : GetObject().GetAllInChildren<ScrollView>(false))
+            if (sv->IsActiveAndEnabled() && sv->ViewportContains(ui)) scroll = sv;
+    }
+    if (scroll && !scroll->IsActiveAndEnabled()) scroll = nullptr;
+    if (!hit && !scroll) return false;
+    Press p{pointer, nullptr, scroll, ui, false};
+    if (hit)
+        if (auto* b = hit->GetObject().Get<Button>(); b && b->Touchable() && b->HitTest(ui)) {
+            b->SetPressed(true);
+            p.button = b;
+        }
+    if (scroll) scroll->Hold();
+    std::erase_if(presses_, [&](const Press& q) { return q.pointer == pointer; });
+    presses_.push_back(p);
+    return true;
+}
+
+void UiCanvas::OnPointerMove(int pointer, Vec2 screen) {
+    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == pointer; });
+    if (it == presses_.end()) return;
+    Vec2 ui = ScreenToUi(screen);
+    ScrollView* sv = it->scroll.get();
+    if (sv && !it->dragging && Vec2::Distance(ui, it->startUi) > dragThreshold) {
+        it->dragging = true;
+        if (Button* b = it->button.get()) b->SetPressed(false);
+        it->button.reset();
+        sv->BeginDrag(ui);
+    }
+    if (sv && it->dragging) sv->Drag(ui);
+}
+
+void UiCanvas::OnPointerRelease(int pointer, Vec2 screen) {
+    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == pointer; });
+    if (it == presses_.end()) return;
+    Press p = *it;
+    presses_.erase(it);
+    Vec2 ui = ScreenToUi(screen);
+    if (ScrollView* sv = p.scroll.get()) sv->Release(p.dragging);
+    if (Button* b = p.button.get()) {
+        b->SetPressed(false);
+        if (!p.dragging && b->Touchable() && b->HitTest(ui)) b->Click();
+    }
+}
+
+void UiCanvas::OnPointerCancel(int pointer) {
+    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == pointer; });
+    if (it == presses_.end()) return;
+    if (Button* b = it->button.get()) b->SetPressed(false);
+    if (ScrollView* sv = it->scroll.get()) sv->Release(it->dragging);
+    presses_.erase(it);
+}
+
+void UiAnchor::Apply() {
+    auto* canvas = GetObject().GetInParent<UiCanvas>();
+    if (!canvas) return;
+    Vec2 half = canvas->VisibleSize() * 0.5f;
+    GetObject().SetLocalPosition({side.x * half.x + offset.x, side.y * half.y + offset.y});
+}
+
+}  // namespace nk

@@ -1,0 +1,81 @@
+#pragma once
+// The interface root: a virtual 1920x1080 canvas scaled to fit any window, so the whole
+// reference area is always visible (wider or taller screens show more around it), and the
+// router that hands pointers to buttons and scroll views before the battlefield sees them.
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/input/input.h"
+
+namespace nk {
+
+class Widget;
+class Button;
+class ScrollView;
+
+inline constexpr Vec2 kUiReference{1920, 1080};
+
+// Pure mapping, usable without a world (tests, layout).
+struct UiScaler {
+    Vec2 screen{1920, 1080};
+    [[nodiscard]] float Scale() const;           // screen pixels per virtual pixel
+    [[nodiscard]] Vec2 Visible() const;          // virtual pixels visible across the screen
+    [[nodiscard]] Vec2 ToUi(Vec2 screenPx) const;  // y down pixels -> centred, y up
+    [[nodiscard]] Vec2 ToScreen(Vec2 ui) const;
+};
+
+class UiCanvas : public Behaviour, public PointerReceiver {
+public:
+    int priority = 100;   // above the battlefield's drag surfaces
+    int sortingOrder = 0; // several canvases draw in this order
+
+    [[nodiscard]] UiScaler Scaler() const;
+    [[nodiscard]] Vec2 ScreenToUi(Vec2 screen) const { return Scaler().ToUi(screen); }
+    [[nodiscard]] Vec2 UiToScreen(Vec2 ui) const { return Scaler().ToScreen(ui); }
+    [[nodiscard]] Vec2 VisibleSize() const { return Scaler().Visible(); }
+
+    // Widgets of this canvas in draw order (active objects only).
+    [[nodiscard]] std::vector<Widget*> DrawOrder() const;
+    // The matrix from an object under this canvas to interface pixels, pressed buttons included.
+    [[nodiscard]] Affine UiMatrix(const Object& o) const;
+    // What a press at this interface point would reach: the top-most touchable button or
+    // pointer-blocking widget (nullptr for none).
+    [[nodiscard]] Widget* HitTest(Vec2 uiPoint) const;
+
+    // Pointer routing.
+    [[nodiscard]] int PointerPriority() const override { return priority; }
+    bool OnPointerPress(int pointer, Vec2 screen) override;
+    void OnPointerMove(int pointer, Vec2 screen) override;
+    void OnPointerRelease(int pointer, Vec2 screen) override;
+    void OnPointerCancel(int pointer) override;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Drag distance (virtual pixels) after which a press on a button inside a scroll view scrolls.
+    float dragThreshold = 14;
+
+private:
+    struct Press {
+        int pointer;
+        Handle<Button> button;
+        Handle<ScrollView> scroll;
+        Vec2 startUi;
+        bool dragging = false;
+    };
+    std::vector<Press> presses_;
+    bool registered_ = false;
+};
+
+// Keeps an object at a fixed distance from an edge or corner of the visible screen.
+// side: -1 left/bottom, 0 centre, +1 right/top on each axis; offset in virtual pixels.
+class UiAnchor : public Behaviour {
+public:
+    Vec2 side{0, 0};
+    Vec2 offset{0, 0};
+    void Apply();
+    void Start() override { Apply(); }
+    void LateUpdate() override { Apply(); }
+};
+
+}  // namespace nk
