@@ -1,0 +1,31 @@
+#pragma once
+// The fight's calls into the feedback objects (floating texts, particle effects, following), in
+// one place. Without a floating-text or particles object in the scene the call still leaves its
+// trace: an effect becomes a bare timed object, so lifetimes and positions hold in every scene.
+#include <string>
+
+#include "platform/core/event.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace nockout::fx {
+
+// Every floating word or number the fight shows: (content, colour, position). Tests and the
+// statistics overlay listen here.
+inline nk::Event<const std::string&, nk::Color, nk::Vec2> OnText;
+
+// A floating text of duration 1.
+void Text(nk::World& world, const std::string& content, nk::Color color, nk::Vec2 position);
+// A named particle effect at a point, destroyed after destroyTime seconds when that is > 0.
+nk::Object* Particle(nk::World& world, const std::string& name, nk::Vec2 position, float destroyTime);
+// A named particle effect under a parent, at a point; destroyed after 5 s with autoDestroy.
+nk::Object* ParticleFollow(nk::World& world, const std::string& name, nk::Object* parent, nk::Vec2 position,
+                           bool autoDestroy);
+// Makes `follower` copy the target's world position and/or rotation every physics step.
+void Follow(nk::Object& follower, nk::Object* target, bool position, bool rotation);
+// Switches that following off or on again.
+void SetFollowing(nk::Object& follower, bool on);
+
+inline const nk::Color kFireColor = nk::Color::Bytes(255, 127, 39, 255);
+
+}  // namespace nockout::fx

@@ -1,0 +1,25 @@
+#include "combat/combat_hooks.h"
+
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+
+namespace nockout {
+
+nk::ClipRef EffectClip(int index) {
+    if (!CombatHooks::effectClip) return nullptr;
+    return CombatHooks::effectClip(index);
+}
+
+nk::Vec2 GetScreenWorldSize(nk::World& world) {
+    if (auto* cam = nk::Camera::Main(world)) {
+        // The distance between the screen corners, halved, as the camera maps them.
+        const nk::Vec2 screen = cam->ScreenSize();
+        const nk::Vec2 o = cam->ScreenToWorld({0, 0});
+        const nk::Vec2 w = cam->ScreenToWorld({screen.x, 0});
+        const nk::Vec2 h = cam->ScreenToWorld({0, screen.y});
+        return {nk::Vec2::Distance(o, w) * 0.5f, nk::Vec2::Distance(o, h) * 0.5f};
+    }
+    return {10.0f * 16.0f / 9.0f, 10.0f};
+}
+
+}  // namespace nockout

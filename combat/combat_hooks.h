@@ -1,0 +1,47 @@
+#pragma once
+// What the fight needs from the match, the backdrop and the sound table. Their owners fill these
+// in when they start; an empty hook means the feature quietly does nothing (tests, menus).
+#include <functional>
+
+#include "platform/audio/audio.h"
+#include "platform/core/math.h"
+
+namespace nk {
+class World;
+}
+
+namespace nockout {
+
+struct CombatHooks {
+    // A free spawn point on the left or right half of the field inside a box of this size: where
+    // a phase shift lands. Without it the fighter reappears where it vanished.
+    static inline std::function<nk::Vec2(bool left, nk::Vec2 box)> getSpawnPosition;
+    // Shakes the battle camera along a vector (a kill by a headshot).
+    static inline std::function<void(nk::Vec2)> shakeCamera;
+    // The effect clip of an index of the game's sound table; a null clip plays nothing.
+    static inline std::function<nk::ClipRef(int)> effectClip;
+};
+
+// The clip of the sound table at an index, or null.
+[[nodiscard]] nk::ClipRef EffectClip(int index);
+
+// Half the width and height of the visible world, from the main camera. Without a camera, the
+// view of a 16:9 screen with a half height of 10 units.
+[[nodiscard]] nk::Vec2 GetScreenWorldSize(nk::World& world);
+
+// Sound clip indexes the fight plays.
+namespace Clip {
+inline constexpr int ArrowRelease = 1;
+inline constexpr int PhaseOut = 2;
+inline constexpr int PhaseIn = 3;
+inline constexpr int Appear = 5;
+inline constexpr int ShieldUp = 6;
+inline constexpr int Restore = 8;
+inline constexpr int Draw = 9;
+inline constexpr int HeadHit = 10;
+inline constexpr int BodyHit = 11;
+inline constexpr int GroundHit = 12;
+inline constexpr int Death = 13;
+}  // namespace Clip
+
+}  // namespace nockout
