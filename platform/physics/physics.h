@@ -7,14 +7,30 @@
 //          nothing is changed in the physics world from inside Box2D.
 //   Out:   after the step, for each pair in the order Box2D reported them, OnContactBegin on every
 //          behaviour of A's object (and of A's body object when that differs), then the same for B.
-//          A pair whose collider or object has been destroyed or marked for destruction meanwhile
-//          is skipped, so a handler may destroy either object safely.
+//          A pair whose collider or object has been destroyed, marked for destruction, disabled or
+//          deactivated meanwhile is skipped (checked again before every call), so a handler may
+//          destroy either object safely. Disabled behaviours are not called.
+//   A pair that was touching when its body switched between kinematic and dynamic is not
+//   reported a second time when Box2D finds it again on the next step.
 //
 // Bodies: a RigidBody on an object makes a Box2D body at the object's world pose. Colliders
 // attach to the nearest RigidBody on their object or its ancestors; a collider with none gets a
 // static body of its own that follows its transform. Kinematic bodies (and static ones) take the
 // pose of their transforms before every step, mirrored figures included; dynamic bodies write
-// their pose back to their transforms after the step. Units are world units; angles degrees.
+// their pose back to their transforms after the step, parents before children. Units are world
+// units; angles degrees, counter-clockwise as seen on screen, mirrored or not.
+//
+// A body's frame is its object's world position and visual angle; a collider's box is computed
+// from its object's world matrix relative to that frame, so scale and mirroring are baked into
+// the polygon. Kinematic bodies and collider-only static bodies notice when their transform's
+// scale or mirroring changes and reshape their boxes; dynamic bodies keep their boxes until the
+// collider is changed.
+//
+// Kinematic bodies move by velocity so they arrive at their transform's pose at the end of the
+// step (dynamic bodies touching them are pushed and carried); a jump of more than
+// kTeleportDistance or kTeleportDegrees in one step teleports instead. A dynamic body whose
+// transform was moved by code since the last step is teleported to it, keeping its velocity.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -34,14 +50,22 @@ class HingeJoint;
 
 class Physics {
 public:
+    static constexpr float kTeleportDistance = 0.5f;  // world units per step
+    static constexpr float kTeleportDegrees = 30.0f;  // per step
+    static constexpr int kLayers = 32;
+
     explicit Physics(World& world);
     ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
 
     Vec2 Gravity() const;
     void SetGravity(Vec2 g);
     // Whether objects on these two object layers collide (all pairs do by default).
+    // Layers outside 0..kLayers-1 always collide and cannot be switched off.
     void SetLayerCollision(int layerA, int layerB, bool collide);
     [[nodiscard]] bool LayersCollide(int layerA, int layerB) const;
+    void SetIterations(int velocity, int position);
 
     // Called by the world once per physics step.
     void Step(float dt);
@@ -57,10 +81,14 @@ public:
     void Unregister(HingeJoint* j);
     struct Impl;
 
+    [[nodiscard]] Impl& Internals() noexcept { return *impl_; }
+
 private:
     World& world_;
     std::unique_ptr<b2World> b2_;
     std::unique_ptr<Impl> impl_;
+    uint32_t layerMask_[kLayers];
+    int velocityIterations_ = 8, positionIterations_ = 3;
 };
 
 class RigidBody : public Component {
@@ -94,9 +122,18 @@ protected:
 private:
     friend class Physics;
     friend class Collider;
+    friend class HingeJoint;
+    friend struct Physics::Impl;
+    void applyMass();
+    void rememberTransform() noexcept;
+    [[nodiscard]] bool transformMovedByCode() const noexcept;
     b2Body* body_ = nullptr;
     bool kinematic_ = false;
     float gravityScale_ = 1;
+    float mass_ = 0;  // 0: from the colliders' densities
+    int slot_ = -1;
+    Vec2 lastLocalPos_{};
+    float lastLocalRot_ = 0;
 };
 
 class Collider : public Component {
@@ -114,9 +151,13 @@ public:
     [[nodiscard]] const std::string& Tag() const;
     void SetTag(std::string t) { tag_ = std::move(t); }
     [[nodiscard]] RigidBody* AttachedBody() const noexcept { return body_; }
-    // The world-space corners of the box (for debug drawing).
+    // The world-space corners of the box (for debug drawing): where physics has it while the
+    // collider is live, where its transform puts it otherwise.
     [[nodiscard]] std::vector<Vec2> WorldCorners() const;
+    // False for a collider that is disabled or on an inactive object.
     [[nodiscard]] bool OverlapsPoint(Vec2 world) const;
+    // Whether a Box2D fixture exists for this collider (enabled, active, attached).
+    [[nodiscard]] bool IsLive() const noexcept { return fixture_ != nullptr; }
 
     // Internal.
     void Rebuild();
@@ -129,6 +170,10 @@ protected:
 private:
     friend class Physics;
     friend class RigidBody;
+    friend struct Physics::Impl;
+    void destroyFixture();
+    void reshape(const Affine& shapeMatrix);
+    [[nodiscard]] b2Body* host() const noexcept;
     Vec2 size_{1, 1};
     Vec2 offset_{};
     bool trigger_ = false;
@@ -137,12 +182,18 @@ private:
     RigidBody* body_ = nullptr;
     b2Body* ownStatic_ = nullptr;
     b2Fixture* fixture_ = nullptr;
+    int slot_ = -1;
+    int layer_ = 0;          // the object layer the fixture was filtered with
+    Affine shape_{};         // object matrix relative to the body frame the box was built with
 };
 
 using BoxCollider = Collider;
 
-// A hinge between this object's body and a connected body, anchored at this object's position
-// plus `anchor` (local). Limits are degrees of the connected body relative to this one.
+// A hinge between this object's body (its own RigidBody, else the nearest one above it) and a
+// connected body, anchored at this object's position plus `anchor` (local). Limits are degrees of
+// the connected body relative to this one, measured from their relative angle when the joint was
+// first made. No joint exists until Connect is called; Connect(nullptr) pins to the world. If the
+// connected body is destroyed the joint goes with it.
 class HingeJoint : public Component {
 public:
     void Connect(RigidBody* other);
@@ -168,11 +219,20 @@ protected:
 
 private:
     friend class Physics;
+    friend class RigidBody;
+    friend struct Physics::Impl;
+    void destroyJoint();
     Handle<RigidBody> connected_;
     Vec2 anchor_{};
     float lower_ = 0, upper_ = 0;
     bool useLimits_ = true;
     bool broken_ = false;
+    bool connectCalled_ = false;
+    bool toWorld_ = false;
+    bool hasReference_ = false;
+    bool dirty_ = false;     // wants a joint it could not make yet
+    float reference_ = 0;    // radians, connected relative to this at first creation
+    int slot_ = -1;
     b2Joint* joint_ = nullptr;
 };
 

@@ -1,0 +1,580 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/physics/physics.h"
+
+using namespace nk;
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+void ExpectNear(Vec2 a, Vec2 b, float eps, const char* what = "") {
+    EXPECT_NEAR(a.x, b.x, eps) << what;
+    EXPECT_NEAR(a.y, b.y, eps) << what;
+}
+
+// Every corner of one box has a partner in the other (order and winding may differ).
+void ExpectSameCorners(const std::vector<Vec2>& got, const std::vector<Vec2>& want, float eps) {
+    ASSERT_EQ(got.size(), want.size());
+    for (Vec2 w : want) {
+        float best = 1e9f;
+        for (Vec2 g : got) best = std::min(best, Vec2::Distance(g, w));
+        EXPECT_LT(best, eps) << "no corner near (" << w.x << ", " << w.y << ")";
+    }
+}
+
+std::vector<Vec2> TransformCorners(const Object& o, Vec2 size, Vec2 offset) {
+    Vec2 h = size * 0.5f;
+    std::vector<Vec2> out;
+    for (Vec2 c : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}})
+        out.push_back(o.TransformPoint(offset + c));
+    return out;
+}
+
+class ContactLog : public Behaviour {
+public:
+    std::vector<Contact> seen;
+    std::function<void(const Contact&)> then;
+    void OnContactBegin(const Contact& c) override {
+        seen.push_back(c);
+        if (then) then(c);
+    }
+};
+
+enum class Kind { None, Static, Kinematic, Dynamic };
+
+struct Box {
+    Object* obj = nullptr;
+    RigidBody* rb = nullptr;
+    Collider* col = nullptr;
+};
+
+Box MakeBox(World& w, const char* name, Vec2 pos, Vec2 size, Kind kind, Object* parent = nullptr) {
+    Box b;
+    b.obj = w.Create(name, parent);
+    if (parent) b.obj->SetLocalPosition(pos);
+    else b.obj->SetPosition(pos);
+    if (kind == Kind::Kinematic || kind == Kind::Dynamic) {
+        b.rb = b.obj->Add<RigidBody>();
+        b.rb->SetKinematic(kind == Kind::Kinematic);
+    }
+    if (kind != Kind::None) {
+        b.col = b.obj->Add<Collider>();
+        b.col->SetSize(size);
+    }
+    return b;
+}
+
+// A weightless trigger dart, as the game's arrows are triggers.
+Box MakeDart(World& w, const char* name, Vec2 pos, Vec2 velocity) {
+    Box d = MakeBox(w, name, pos, {0.6f, 0.1f}, Kind::Dynamic);
+    d.col->SetTrigger(true);
+    d.rb->SetGravityScale(0);
+    d.rb->SetVelocity(velocity);
+    return d;
+}
+
+void Steps(World& w, int n) {
+    for (int i = 0; i < n; ++i) w.Step(kStep);
+}
+
+}  // namespace
+
+// --- Flight ---------------------------------------------------------------------------------
+
+TEST(PhysicsFlight, ProjectileFollowsBallisticPath) {
+    struct Case { float gravityScale; Vec2 g; Vec2 p0; Vec2 v; };
+    const Case cases[] = {
+        {1.0f, {0, -9.81f}, {0, 0}, {5, 8}},
+        {2.5f, {0, -9.81f}, {-8, 2}, {20, 10}},
+        {2.5f, {0, -9.81f}, {8, 3}, {-30, 0}},
+        {0.0f, {0, -9.81f}, {1, 1}, {10, -3}},
+        {2.5f, {0, -20.0f}, {0, 5}, {3, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gravity scale " << c.gravityScale << ", v (" << c.v.x << ", " << c.v.y << ")");
+        World w;
+        w.GetPhysics().SetGravity(c.g);
+        Box a = MakeBox(w, "arrow", c.p0, {0.6f, 0.1f}, Kind::Dynamic);
+        a.col->SetTrigger(true);
+        a.rb->SetBullet(true);
+        a.rb->SetGravityScale(c.gravityScale);
+        a.rb->SetVelocity(c.v);
+        const Vec2 g = c.g * c.gravityScale;
+        for (int n = 1; n <= 60; ++n) {
+            w.Step(kStep);
+            const float t = n * kStep;
+            const Vec2 continuous = c.p0 + c.v * t + g * (0.5f * t * t);
+            // The integrator adds velocity before position, so each step lands half a step's
+            // fall below the parabola: exactly this, and never further.
+            const Vec2 discrete = c.p0 + c.v * t + g * (kStep * kStep * n * (n + 1) * 0.5f);
+            ExpectNear(a.rb->Position(), discrete, 2e-3f, "discrete");
+            EXPECT_LE(Vec2::Distance(a.rb->Position(), continuous), 0.5f * g.Length() * kStep * t + 2e-3f);
+            ExpectNear(a.obj->Position(), a.rb->Position(), 1e-4f, "transform");
+        }
+        ExpectNear(a.rb->Velocity(), c.v + g * 1.0f, 1e-3f, "velocity");
+    }
+}
+
+// --- Hinges ---------------------------------------------------------------------------------
+
+// A bar hangs from the right end of a fixed bar; gravity swings it down as far as the limits
+// allow. Under a mirrored parent the bar hangs on the other side and swings the other way.
+TEST(PhysicsHinge, RespectsLimitsMirroredOrNot) {
+    struct Case { bool mirrored; float lo, hi, expect; };
+    const Case cases[] = {
+        {false, -30, 30, -30}, {false, 10, 60, 10}, {false, -120, 0, -90},
+        {true, -30, 30, 30},   {true, -60, -10, -10}, {true, 0, 120, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mirrored ? "mirrored " : "") << c.lo << ".." << c.hi);
+        World w;
+        Object* root = w.Create("figure");
+        root->SetPosition({3, 4});
+        if (c.mirrored) root->SetLocalScale({-1, 1});
+        Box a = MakeBox(w, "upper", {0, 0}, {1, 0.2f}, Kind::Kinematic, root);
+        Box b = MakeBox(w, "lower", {1, 0}, {1, 0.2f}, Kind::Dynamic, root);
+        b.rb->SetAngularDamping(8);
+        b.rb->SetLinearDamping(2);
+        auto* hinge = a.obj->Add<HingeJoint>();
+        hinge->SetAnchor({0.5f, 0});
+        hinge->SetLimits(c.lo, c.hi);
+        hinge->Connect(b.rb);
+        const Vec2 pivot = a.obj->TransformPoint({0.5f, 0});
+        Steps(w, 600);
+        EXPECT_NEAR(hinge->JointAngle(), c.expect, 2.5f);
+        // The dynamic bar's transform shows what the body does, and it still hangs on the pivot.
+        EXPECT_NEAR(WrapAngle(b.obj->VisualAngle() - b.rb->Angle()), 0, 1e-2f);
+        EXPECT_NEAR(WrapAngle(b.obj->VisualAngle()), c.expect, 2.5f);
+        ExpectNear(b.obj->TransformPoint({-0.5f, 0}), pivot, 0.05f, "pivot");
+    }
+}
+
+TEST(PhysicsHinge, BreakingLetsGoForGood) {
+    World w;
+    Box a = MakeBox(w, "body", {0, 0}, {1, 1}, Kind::Kinematic);
+    Box head = MakeBox(w, "head", {0, 1}, {0.5f, 0.5f}, Kind::Dynamic);
+    auto* neck = head.obj->Add<HingeJoint>();
+    neck->SetAnchor({0, -0.5f});
+    neck->SetLimits(-10, 10);
+    neck->Connect(a.rb);
+    Steps(w, 30);
+    EXPECT_GT(head.rb->Position().y, 0.9f);  // held up by the neck
+    neck->Break();
+    EXPECT_TRUE(neck->Broken());
+    EXPECT_EQ(neck->JointAngle(), 0.0f);
+    neck->SetLimits(-5, 5);
+    neck->Connect(a.rb);  // does not come back
+    head.rb->AddImpulse({1.5f, 0});  // knocked off the shoulders
+    Steps(w, 60);
+    EXPECT_LT(head.rb->Position().y, -1.0f);
+    EXPECT_LT(head.obj->Position().y, -1.0f);
+}
+
+// Destroying either body takes the joint with it inside Box2D; nothing may dangle afterwards.
+TEST(PhysicsHinge, SurvivesEitherBodyBeingDestroyed) {
+    for (bool destroyConnected : {true, false}) {
+        SCOPED_TRACE(destroyConnected ? "connected body destroyed" : "joint's own body removed");
+        World w;
+        Box a = MakeBox(w, "upper", {0, 0}, {1, 1}, Kind::Kinematic);
+        Box b = MakeBox(w, "lower", {0, -1.2f}, {0.5f, 1}, Kind::Dynamic);
+        auto* joint = b.obj->Add<HingeJoint>();
+        joint->SetAnchor({0, 0.6f});
+        joint->SetLimits(-45, 45);
+        joint->Connect(a.rb);
+        Steps(w, 10);
+        if (destroyConnected) {
+            a.obj->Destroy();
+        } else {
+            b.obj->RemoveComponent(b.rb);
+        }
+        Steps(w, 30);
+        EXPECT_EQ(joint->JointAngle(), 0.0f);
+        joint->SetLimits(-10, 10);
+        joint->SetAnchor({0, 0.5f});
+        joint->Break();
+        if (destroyConnected) {
+            EXPECT_LT(b.rb->Position().y, -2.0f);  // falls free
+        }
+        b.obj->Destroy();
+        Steps(w, 2);
+    }
+}
+
+// --- Contacts -------------------------------------------------------------------------------
+
+TEST(PhysicsContacts, TriggerContactReachesBothSidesExactlyOnce) {
+    World w;
+    Box target = MakeBox(w, "target", {0, 0}, {1, 1}, Kind::Kinematic);
+    auto* targetLog = target.obj->Add<ContactLog>();
+    auto* muted = target.obj->Add<ContactLog>();
+    muted->SetEnabled(false);
+    Box dart = MakeDart(w, "dart", {-3, 0.2f}, {10, 0});
+    auto* dartLog = dart.obj->Add<ContactLog>();
+    // Long enough to fly in, through and out again.
+    Steps(w, 60);
+    ASSERT_EQ(targetLog->seen.size(), 1u);
+    ASSERT_EQ(dartLog->seen.size(), 1u);
+    EXPECT_TRUE(muted->seen.empty());
+    const Contact& t = targetLog->seen[0];
+    EXPECT_EQ(t.self.get(), target.col);
+    EXPECT_EQ(t.other.get(), dart.col);
+    EXPECT_EQ(t.otherObject.get(), dart.obj);
+    EXPECT_TRUE(t.trigger);
+    EXPECT_NEAR(t.point.x, -0.5f, 0.4f);  // about where the dart went in
+    EXPECT_NEAR(t.point.y, 0.2f, 0.1f);
+    const Contact& d = dartLog->seen[0];
+    EXPECT_EQ(d.self.get(), dart.col);
+    EXPECT_EQ(d.other.get(), target.col);
+    EXPECT_EQ(d.otherObject.get(), target.obj);
+}
+
+TEST(PhysicsContacts, SolidContactIsReportedOnceWithItsPoint) {
+    World w;
+    Box ground = MakeBox(w, "ground", {0, -0.5f}, {20, 1}, Kind::Static);
+    ground.obj->tag = "Ground";
+    auto* groundLog = ground.obj->Add<ContactLog>();
+    Box crate = MakeBox(w, "crate", {2, 2}, {1, 1}, Kind::Dynamic);
+    auto* crateLog = crate.obj->Add<ContactLog>();
+    Steps(w, 120);  // falls, lands, rests
+    ASSERT_EQ(groundLog->seen.size(), 1u);
+    ASSERT_EQ(crateLog->seen.size(), 1u);
+    const Contact& c = crateLog->seen[0];
+    EXPECT_FALSE(c.trigger);
+    EXPECT_EQ(c.other->Tag(), "Ground");
+    EXPECT_NEAR(c.point.y, 0.0f, 0.05f);
+    EXPECT_NEAR(c.point.x, 2.0f, 0.6f);
+    EXPECT_NEAR(crate.obj->Position().y, 0.5f, 0.03f);
+}
+
+// A collider on a child without a body of its own reports to the child and to the body's object.
+TEST(PhysicsContacts, ChildColliderReportsToItsBodyObjectToo) {
+    World w;
+    Object* torso = w.Create("torso");
+    torso->Add<RigidBody>()->SetKinematic(true);
+    auto* torsoLog = torso->Add<ContactLog>();
+    Box head = MakeBox(w, "head", {0, 2}, {1, 1}, Kind::None, torso);
+    head.col = head.obj->Add<Collider>();
+    auto* headLog = head.obj->Add<ContactLog>();
+    EXPECT_EQ(head.col->AttachedBody(), torso->Get<RigidBody>());
+    Box dart = MakeDart(w, "dart", {-3, 2}, {10, 0});
+    Steps(w, 60);
+    ASSERT_EQ(headLog->seen.size(), 1u);
+    ASSERT_EQ(torsoLog->seen.size(), 1u);
+    EXPECT_EQ(torsoLog->seen[0].self.get(), head.col);
+    EXPECT_EQ(torsoLog->seen[0].otherObject.get(), dart.obj);
+}
+
+// A posed figure going limp while an arrow sits in it must not be hit a second time by the
+// same arrow when Box2D re-finds the overlap.
+TEST(PhysicsContacts, SwitchingToDynamicDoesNotRepeatAContact) {
+    World w;
+    w.GetPhysics().SetGravity({0, 0});
+    Box part = MakeBox(w, "part", {0, 0}, {1, 1}, Kind::Kinematic);
+    auto* partLog = part.obj->Add<ContactLog>();
+    MakeDart(w, "dart", {0, 0.1f}, {0, 0});
+    Steps(w, 5);
+    ASSERT_EQ(partLog->seen.size(), 1u);
+    part.rb->SetKinematic(false);
+    Steps(w, 10);
+    EXPECT_EQ(partLog->seen.size(), 1u);
+    part.rb->SetKinematic(true);
+    Steps(w, 10);
+    EXPECT_EQ(partLog->seen.size(), 1u);
+    // Switching a collider off and on again is a new touch.
+    part.col->SetEnabled(false);
+    Steps(w, 2);
+    part.col->SetEnabled(true);
+    Steps(w, 2);
+    EXPECT_EQ(partLog->seen.size(), 2u);
+}
+
+TEST(PhysicsContacts, SwitchedOffCollidersDoNotTouch) {
+    struct Case { const char* name; std::function<void(Box&)> off; std::function<void(Box&)> on; };
+    const Case cases[] = {
+        {"collider disabled", [](Box& b) { b.col->SetEnabled(false); }, [](Box& b) { b.col->SetEnabled(true); }},
+        {"object inactive", [](Box& b) { b.obj->SetActive(false); }, [](Box& b) { b.obj->SetActive(true); }},
+        {"parent inactive", [](Box& b) { b.obj->Parent()->SetActive(false); }, [](Box& b) { b.obj->Parent()->SetActive(true); }},
+        {"body disabled", [](Box& b) { b.rb->SetEnabled(false); }, [](Box& b) { b.rb->SetEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.GetPhysics().SetGravity({0, 0});
+        Object* holder = w.Create("holder");
+        Box target = MakeBox(w, "target", {0, 0}, {1, 1}, Kind::Kinematic, holder);
+        auto* log = target.obj->Add<ContactLog>();
+        c.off(target);
+        EXPECT_FALSE(target.col->OverlapsPoint({0, 0}));
+        MakeDart(w, "dart", {0, 0}, {0, 0});
+        Steps(w, 5);
+        EXPECT_TRUE(log->seen.empty());
+        c.on(target);
+        Steps(w, 5);
+        EXPECT_EQ(log->seen.size(), 1u);
+        EXPECT_TRUE(target.col->OverlapsPoint({0.4f, -0.4f}));
+    }
+}
+
+TEST(PhysicsContacts, LayerMatrixFiltersPairsAndFollowsLayerChanges) {
+    World w;
+    Physics& ph = w.GetPhysics();
+    ph.SetGravity({0, 0});
+    ph.SetLayerCollision(1, 2, false);
+    EXPECT_FALSE(ph.LayersCollide(2, 1));
+    EXPECT_TRUE(ph.LayersCollide(1, 1));
+    EXPECT_TRUE(ph.LayersCollide(2, 3));
+    Box target = MakeBox(w, "target", {0, 0}, {1, 1}, Kind::Kinematic);
+    target.obj->layer = 2;
+    auto* log = target.obj->Add<ContactLog>();
+    Box dart = MakeDart(w, "dart", {0, 0}, {0, 0});
+    dart.obj->layer = 1;
+    Steps(w, 5);
+    EXPECT_TRUE(log->seen.empty());
+    dart.obj->layer = 3;  // as a figure moved to a display layer at run time
+    Steps(w, 5);
+    EXPECT_EQ(log->seen.size(), 1u);
+    // Switching the pair on again through the matrix also takes effect on live fixtures.
+    Box second = MakeDart(w, "second", {0.2f, 0}, {0, 0});
+    second.obj->layer = 1;
+    Steps(w, 3);
+    EXPECT_EQ(log->seen.size(), 1u);
+    ph.SetLayerCollision(2, 1, true);
+    Steps(w, 3);
+    EXPECT_EQ(log->seen.size(), 2u);
+}
+
+// Handlers may destroy the objects of the pair, at the end of the frame or at once; later
+// calls and later pairs about them are dropped.
+TEST(PhysicsContacts, HandlerDestroyingBothObjectsIsSafe) {
+    for (bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate ? "destroyed at once" : "destroyed at end of frame");
+        World w;
+        w.GetPhysics().SetGravity({0, 0});
+        int calls = 0;
+        auto killBoth = [&w, &calls, immediate](const Contact& c) {
+            ++calls;
+            Object* self = &c.self->GetObject();
+            Object* other = c.otherObject.get();
+            if (immediate) {
+                w.DestroyImmediate(other);
+                w.DestroyImmediate(self);
+            } else {
+                other->Destroy();
+                self->Destroy();
+            }
+        };
+        Box t1 = MakeBox(w, "t1", {0, 0}, {1, 1}, Kind::Kinematic);
+        Box t2 = MakeBox(w, "t2", {0.6f, 0}, {1, 1}, Kind::Kinematic);
+        Box dart = MakeDart(w, "dart", {0.3f, 0}, {0, 0});  // inside both at once
+        Handle<Object> h1(t1.obj), h2(t2.obj), hd(dart.obj);
+        for (Object* o : {t1.obj, t2.obj, dart.obj}) {
+            o->Add<ContactLog>()->then = killBoth;
+            o->Add<ContactLog>()->then = [&calls](const Contact&) { ++calls; };
+        }
+        Steps(w, 3);
+        // The first handler ends the dart and one target: the second pair has lost its dart.
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(hd);
+        EXPECT_TRUE(!h1 || !h2);
+        EXPECT_TRUE(h1 || h2);
+    }
+}
+
+// --- Poses ----------------------------------------------------------------------------------
+
+// A posed part under a mirrored, moving, turning parent keeps its box where the sprite is.
+TEST(PhysicsPose, KinematicBoxFollowsMirroredTransform) {
+    World w;
+    Object* root = w.Create("figure");
+    root->SetPosition({10, 2});
+    root->SetLocalScale({-1, 1});
+    Object* part = w.Create("forearm", root);
+    part->SetLocalPosition({2, 1});
+    part->SetLocalRotation(30);
+    auto* rb = part->Add<RigidBody>();
+    rb->SetKinematic(true);
+    const Vec2 size{2, 1}, offset{1, 0.5f};
+    auto* col = part->Add<Collider>();
+    col->SetSize(size);
+    col->SetOffset(offset);
+
+    struct Pose { Vec2 pos; float rot; Vec2 scale; };
+    const Pose poses[] = {
+        {{10, 2}, 0, {-1, 1}},    // as built
+        {{10.2f, 2.1f}, 5, {-1, 1}},  // small moves are followed by velocity
+        {{14, 0}, 40, {-1, 1}},   // a jump is a teleport
+        {{14, 0}, 40, {1, 1}},    // turned to face the other way
+        {{14, 0}, 40, {-1.5f, 1.5f}},
+    };
+    for (const Pose& p : poses) {
+        SCOPED_TRACE(testing::Message() << "root at (" << p.pos.x << ", " << p.pos.y << ") rot " << p.rot << " scale " << p.scale.x);
+        root->SetPosition(p.pos);
+        root->SetLocalRotation(p.rot);
+        root->SetLocalScale(p.scale);
+        w.Step(kStep);
+        ExpectNear(rb->Position(), part->Position(), 1e-3f, "body position");
+        EXPECT_NEAR(WrapAngle(rb->Angle() - part->VisualAngle()), 0, 1e-2f);
+        ExpectSameCorners(col->WorldCorners(), TransformCorners(*part, size, offset), 0.03f);
+        // Inside near the far end of the offset box; the mirror image of that point is outside.
+        EXPECT_TRUE(col->OverlapsPoint(part->TransformPoint({1.8f, 0.8f})));
+        EXPECT_FALSE(col->OverlapsPoint(part->TransformPoint({-1.8f, 0.8f})));
+    }
+}
+
+// An arrow reaches a mirrored figure's box where the figure is drawn, not where it would be
+// unmirrored.
+TEST(PhysicsPose, DartHitsMirroredBoxWhereItIsDrawn) {
+    for (bool atDrawnSide : {true, false}) {
+        SCOPED_TRACE(atDrawnSide ? "shot where the arm is drawn" : "shot where it would be unmirrored");
+        World w;
+        w.GetPhysics().SetGravity({0, 0});
+        Object* root = w.Create("figure");
+        root->SetLocalScale({-1, 1});
+        Object* arm = w.Create("arm", root);
+        arm->SetLocalRotation(30);
+        arm->Add<RigidBody>()->SetKinematic(true);
+        auto* col = arm->Add<Collider>();
+        col->SetSize({1.5f, 0.3f});
+        col->SetOffset({0.75f, 0});
+        auto* log = arm->Add<ContactLog>();
+        const Vec2 end = arm->TransformPoint({1.2f, 0});
+        ASSERT_LT(end.x, -1.0f);  // the mirrored arm reaches to the left
+        const float x = atDrawnSide ? end.x : -end.x;
+        MakeDart(w, "dart", {x, 3}, {0, -12});
+        Steps(w, 40);
+        EXPECT_EQ(log->seen.size(), atDrawnSide ? 1u : 0u);
+    }
+}
+
+// Dynamic bodies write their pose back, parents before children, whatever order they were
+// made in, under a turned, mirrored root.
+TEST(PhysicsPose, NestedDynamicBodiesDriveTheirTransforms) {
+    World w;
+    w.GetPhysics().SetGravity({0, 0});
+    Object* root = w.Create("figure");
+    root->SetPosition({0, 5});
+    root->SetLocalRotation(15);
+    root->SetLocalScale({-1, 1});
+    Object* hips = w.Create("hips", root);
+    Object* leg = w.Create("leg", hips);
+    leg->SetLocalPosition({0.5f, -1});
+    leg->SetLocalRotation(10);
+    Object* foot = w.Create("foot", leg);
+    foot->SetLocalPosition({0, -1});
+    struct Part { Object* obj; Vec2 v; float spin; RigidBody* rb = nullptr; Vec2 p0{}; float a0 = 0; };
+    Part parts[] = {{foot, {-1, 1}, 90}, {leg, {0, 2}, -45}, {hips, {1, 0}, 30}};  // children first
+    for (Part& p : parts) {
+        p.p0 = p.obj->Position();
+        p.a0 = p.obj->VisualAngle();
+        p.rb = p.obj->Add<RigidBody>();
+        p.rb->SetVelocity(p.v);
+        p.rb->SetAngularVelocity(p.spin);
+    }
+    Steps(w, 30);
+    const float t = 30 * kStep;
+    for (const Part& p : parts) {
+        SCOPED_TRACE(p.obj->name);
+        ExpectNear(p.rb->Position(), p.p0 + p.v * t, 1e-3f, "body");
+        ExpectNear(p.obj->Position(), p.p0 + p.v * t, 1e-3f, "transform");
+        EXPECT_NEAR(WrapAngle(p.obj->VisualAngle() - (p.a0 + p.spin * t)), 0, 1e-2f);
+        EXPECT_NEAR(p.obj->LossyScale().x, -1, 1e-5f);  // still mirrored
+    }
+}
+
+TEST(PhysicsPose, GoingLimpKeepsTheDrawnPoseAtRest) {
+    World w;
+    w.GetPhysics().SetGravity({0, 0});
+    Box part = MakeBox(w, "part", {0, 0}, {1, 1}, Kind::Kinematic);
+    for (int i = 1; i <= 10; ++i) {
+        part.obj->SetPosition({0.1f * i, 0});
+        part.obj->SetRotation(2.0f * i);
+        w.Step(kStep);
+    }
+    ExpectNear(part.rb->Velocity(), {0.1f / kStep, 0}, 1e-2f, "follow velocity");
+    EXPECT_NEAR(part.rb->AngularVelocity(), 2.0f / kStep, 0.1f);
+    // Moved again since the last step, then let go: it starts from the new pose at rest.
+    part.obj->SetPosition({1.3f, 0.2f});
+    part.obj->SetRotation(25);
+    part.rb->SetKinematic(false);
+    ExpectNear(part.rb->Position(), {1.3f, 0.2f}, 1e-5f, "pose");
+    EXPECT_NEAR(part.rb->Angle(), 25, 1e-3f);
+    ExpectNear(part.rb->Velocity(), {0, 0}, 1e-6f, "velocity");
+    EXPECT_EQ(part.rb->AngularVelocity(), 0.0f);
+    Steps(w, 10);
+    ExpectNear(part.obj->Position(), {1.3f, 0.2f}, 1e-4f, "at rest");
+}
+
+TEST(PhysicsPose, CodeMovingADynamicBodyTeleportsIt) {
+    World w;
+    w.GetPhysics().SetGravity({0, 0});
+    Box b = MakeBox(w, "b", {0, 0}, {1, 1}, Kind::Dynamic);
+    b.rb->SetVelocity({3, 0});
+    Steps(w, 10);
+    b.obj->SetPosition({5, 5});
+    w.Step(kStep);
+    ExpectNear(b.obj->Position(), {5 + 3 * kStep, 5}, 1e-4f, "moved");
+    ExpectNear(b.rb->Velocity(), {3, 0}, 1e-4f, "velocity kept");
+    b.rb->MovePose({-2, 1}, 90);
+    ExpectNear(b.obj->Position(), {-2, 1}, 1e-5f, "MovePose transform");
+    EXPECT_NEAR(b.obj->VisualAngle(), 90, 1e-3f);
+    w.Step(kStep);
+    ExpectNear(b.rb->Position(), {-2 + 3 * kStep, 1}, 1e-4f, "MovePose body");
+}
+
+// --- Attachment -----------------------------------------------------------------------------
+
+TEST(PhysicsAttach, CollidersFindTheNearestBodyAsBodiesComeAndGo) {
+    World w;
+    w.GetPhysics().SetGravity({0, 0});
+    Object* arm = w.Create("arm");
+    Object* hand = w.Create("hand", arm);
+    hand->SetLocalPosition({1, 0});
+    auto* col = hand->Add<Collider>();
+    EXPECT_EQ(col->AttachedBody(), nullptr);  // a static body of its own
+    EXPECT_TRUE(col->IsLive());
+    auto* armBody = arm->Add<RigidBody>();
+    EXPECT_EQ(col->AttachedBody(), armBody);
+    auto* handBody = hand->Add<RigidBody>();
+    EXPECT_EQ(col->AttachedBody(), handBody);
+    handBody->SetVelocity({1, 0});
+    Steps(w, 10);
+    hand->RemoveComponent(handBody);
+    Steps(w, 2);
+    EXPECT_EQ(col->AttachedBody(), armBody);
+    EXPECT_TRUE(col->IsLive());
+    arm->RemoveComponent(armBody);
+    Steps(w, 2);
+    EXPECT_EQ(col->AttachedBody(), nullptr);
+    ASSERT_TRUE(col->IsLive());
+    // Its own static body follows the transform.
+    arm->SetPosition({4, 4});
+    w.Step(kStep);
+    ExpectSameCorners(col->WorldCorners(), TransformCorners(*hand, {1, 1}, {0, 0}), 1e-3f);
+}
+
+TEST(PhysicsAttach, MassAndDensityShapeTheResponseToAnImpulse) {
+    World w;
+    w.GetPhysics().SetGravity({0, 0});
+    Box light = MakeBox(w, "light", {0, 0}, {1, 1}, Kind::Dynamic);
+    Box heavy = MakeBox(w, "heavy", {0, 5}, {1, 1}, Kind::Dynamic);
+    heavy.rb->SetMass(4);
+    Box dense = MakeBox(w, "dense", {0, 10}, {1, 1}, Kind::Dynamic);
+    dense.col->SetDensity(2);
+    for (Box* b : {&light, &heavy, &dense}) b->rb->AddImpulse({4, 0});
+    EXPECT_NEAR(light.rb->Velocity().x, 4, 1e-4f);  // 1 x 1 at density 1: 1 kg
+    EXPECT_NEAR(heavy.rb->Velocity().x, 1, 1e-4f);
+    EXPECT_NEAR(dense.rb->Velocity().x, 2, 1e-4f);
+    // A set mass survives the collider being switched off and on.
+    heavy.col->SetEnabled(false);
+    heavy.col->SetEnabled(true);
+    heavy.rb->SetVelocity({0, 0});
+    heavy.rb->AddImpulse({4, 0});
+    EXPECT_NEAR(heavy.rb->Velocity().x, 1, 1e-4f);
+}
