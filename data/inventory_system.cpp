@@ -182,8 +182,8 @@ void InventorySystem::RemoveItem(int32_t uniqueID) {
 
 void InventorySystem::DeleteInventory() {
     inventory.clear();
-    // The reset deletes the stored text with everything else, so nothing unreadable is left.
-    blocked_ = false;
+    // Once the reset has deleted an unreadable saved text there is nothing left to protect.
+    if (blocked_ && !nk::store().HasKey(kStoreKey)) blocked_ = false;
     Save();
 }
 

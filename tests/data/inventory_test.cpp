@@ -104,6 +104,19 @@ TEST_F(Inventory, DamagedSavedTextIsReportedAndNeverOverwritten) {
     }
 }
 
+TEST_F(Inventory, OnlyTheResetReleasesADamagedInventory) {
+    nk::store().SetString(InventorySystem::kStoreKey, "3-0:0");
+    EXPECT_THROW(InventorySystem::Load(), StoredDataError);
+    InventorySystem::DeleteInventory();
+    EXPECT_TRUE(InventorySystem::IsBlocked());
+    EXPECT_EQ(Stored(), "3-0:0");
+    PlayerData::DevelopmentShortcuts = true;
+    ASSERT_TRUE(PlayerData::Reset());
+    EXPECT_FALSE(InventorySystem::IsBlocked());
+    InventorySystem::Load();
+    EXPECT_EQ(Stored(), "3-0:0:0:0-1:1:0:0-2:2:0:0");
+}
+
 TEST_F(Inventory, SavedTextStoredAsNumberIsReportedAndKept) {
     nk::store().SetInt(InventorySystem::kStoreKey, 7);
     EXPECT_THROW(InventorySystem::Load(), StoredDataError);
