@@ -56,6 +56,8 @@ nk::Object* BuildFloatingText(nk::World& world) {
     auto* body = o->Add<nk::RigidBody>();
     body->SetKinematic(true);
     body->SetFixedRotation(true);
+    // Box2D gives a body without colliders no mass, and then no impulse or gravity moves it.
+    body->SetMass(1);
     nk::Tween* fade = nk::TweenAlpha(*o, 1, 0, 1);
     fade->SetEnabled(false);  // ShowText starts it
     o->Add<FloatingText>();
