@@ -62,7 +62,9 @@ void ParticleSystem::emit(int n) {
             dir = Vec2::FromAngleDeg(ang);
         }
         if (config.worldSpace) {
-            offset = m.ApplyVector(offset);
+            // Turned (and mirrored) with the object, but never scaled: the sizes in the config are
+            // world units, the same for an effect under a scaled figure and one on its own.
+            offset = m.ApplyVector(offset).Normalized() * r;
             dir = m.ApplyVector(dir).Normalized();
         }
         float speed = Lerp(config.speedMin, config.speedMax, random01());
@@ -70,7 +72,7 @@ void ParticleSystem::emit(int n) {
         p.vel = dir * speed;
         p.age = 0;
         p.life = std::max(0.01f, Lerp(config.lifetimeMin, config.lifetimeMax, random01()));
-        p.rot = (random01() * 2 - 1) * config.startRotationJitter;
+        p.rot = config.startRotation + (random01() * 2 - 1) * config.startRotationJitter;
         p.sizeScale = 1.0f + (random01() * 2 - 1) * config.sizeJitter;
         particles_.push_back(p);
     }

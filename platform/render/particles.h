@@ -1,6 +1,8 @@
 #pragma once
 // A small particle system: burst and rate emitters, lifetime, speed, spread, gravity, size and
 // colour over life, in world space or following its object.
+// In world space the numbers of a config are world units whatever the scale of the object the
+// system sits on (it only turns and mirrors the emission); in local space they are the object's.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,7 +31,10 @@ struct ParticleConfig {
     int maxParticles = 200;
     // Variety, so a burst never looks stamped out.
     float sizeJitter = 0.3f;      // each particle's size is scaled by 1 +- this
+    float startRotation = 0;      // degrees
     float startRotationJitter = 0;  // degrees, random start angle either way
+    bool alignToVelocity = false; // turn each particle along its motion (sparks, streaks)
+    float stretch = 1;            // length over width of one particle
     bool shapeEdge = false;       // start on the circle's edge instead of inside it (rings, bubbles)
     bool radial = false;          // move away from the centre instead of along direction+spread
     float fadeInFraction = 0;     // share of the life spent fading in from transparent

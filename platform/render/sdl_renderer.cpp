@@ -433,13 +433,14 @@ private:
         use(tex, c.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
         const Object& o = ps.GetObject();
         Affine m = c.worldSpace ? toScreen : toScreen * o.WorldMatrix();
-        float sizeScale = c.worldSpace ? std::fabs(o.LossyScale().x) : 1.0f;
         for (const auto& p : ps.Particles()) {
             float t = p.life > 0 ? p.age / p.life : 1;
             Color col = mul(ParticleColorAt(c, t), ps.color);
-            float h = ps.SizeOf(p) * 0.5f * sizeScale;
+            float h = ps.SizeOf(p) * 0.5f;
             if (h <= 0) continue;
-            Vec2 ax = Vec2::FromAngleDeg(p.rot) * h, ay{-ax.y, ax.x};
+            float rot = c.alignToVelocity && p.vel.SqrLength() > 1e-6f ? p.vel.AngleDeg() : p.rot;
+            Vec2 dir = Vec2::FromAngleDeg(rot);
+            Vec2 ax = dir * (h * c.stretch), ay = Vec2{-dir.y, dir.x} * h;
             Vec2 q[4] = {m.Apply(p.pos - ax + ay), m.Apply(p.pos + ax + ay), m.Apply(p.pos + ax - ay), m.Apply(p.pos - ax - ay)};
             quad(q, uv, col);
         }

@@ -1,0 +1,29 @@
+#pragma once
+// Every sound of the game, synthesised: the effect clips numbered as the sound table and two
+// layered music loops per campaign world.
+//
+//   0 button click        5 fighter presentation   10 arrow strikes a head
+//   1 arrow shot          6 shield raised          11 arrow strikes another body part
+//   2 phase shift leaving 7 match lost             12 arrow strikes the ground
+//   3 phase shift return  8 health or mana restore 13 fighter dies
+//   4 match won           9 drawing the bow
+#include <vector>
+
+#include "platform/audio/audio.h"
+
+namespace nockout {
+
+inline constexpr int kEffectClipCount = 14;
+
+// The fourteen effect clips, by sound-table index (made once, then shared).
+[[nodiscard]] const std::vector<nk::ClipRef>& EffectClips();
+[[nodiscard]] nk::ClipRef EffectClip(int index);  // nullptr outside 0..13
+
+// Music of a world: track 0 is the main loop, track 1 the second layer played over it; both
+// have the same length so they stay in step when looped together. Worlds past the designed
+// ones get moods derived from their id.
+[[nodiscard]] nk::ClipRef MusicClip(int world, int track);
+// Main and second tracks for worlds 0..count-1.
+[[nodiscard]] std::vector<nk::ClipRef> MusicTracks(int count, int track);
+
+}  // namespace nockout
