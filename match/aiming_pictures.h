@@ -1,0 +1,8 @@
+#pragma once
+// The pictures of aiming: the guide dots and the drag markers, painted once when first needed.
+
+namespace nockout {
+
+void RegisterAimingPictures();
+
+}  // namespace nockout

@@ -1,0 +1,154 @@
+#include "match/animated_background_controller.h"
+
+#include <string>
+
+#include "combat/combat_hooks.h"
+#include "data/player_data.h"
+#include "match/plain_backdrop.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+
+namespace nockout {
+
+float AnimatedBackgroundController::ScaleForScreen(nk::Vec2 screen) {
+    if (screen.y <= 0) return 1.0f;
+    const float w = screen.x * 1080.0f / screen.y;
+    return w > 1920.0f ? w / 1920.0f : 1.0f;
+}
+
+void AnimatedBackgroundController::Awake() {
+    if (instance && instance != this) {
+        duplicate_ = true;
+        GetObject().Destroy();
+        return;
+    }
+    instance = this;
+    GetObject().DontDestroyOnLoad();
+}
+
+void AnimatedBackgroundController::Start() {
+    if (duplicate_) return;
+    const float k = ScaleForScreen(GetWorld().GetInput().screenSize);
+    GetObject().SetLocalScale({k, k});
+    if (!BackgroundToShow.empty()) ShowBackground(nk::rng().Range(0, static_cast<int>(BackgroundToShow.size())));
+    musicSub_ = PlayerData::OnMusicChange.Subscribe([this](bool on) { ApplyMusic(on); });
+    nk::Handle<AnimatedBackgroundController> self(this);
+    CombatHooks::shakeCamera = [self](nk::Vec2 dir) {
+        if (auto* c = self.get()) c->ShakeCamera({dir.x, dir.y, 0});
+    };
+}
+
+void AnimatedBackgroundController::OnDestroy() {
+    if (duplicate_) return;
+    PlayerData::OnMusicChange.Unsubscribe(musicSub_);
+    if (instance == this) {
+        instance = nullptr;
+        CombatHooks::shakeCamera = nullptr;
+    }
+}
+
+void AnimatedBackgroundController::ShowBackground(int bgID) {
+    if (bgID == showingBG) return;
+    if (bgID < 0 || bgID >= static_cast<int>(BackgroundToShow.size())) bgID = 0;
+    showingBG = bgID;
+    for (auto& bg : BackgroundToShow)
+        if (nk::Object* o = bg.get()) o->SetActive(false);
+    if (!BackgroundToShow.empty())
+        if (nk::Object* o = BackgroundToShow[static_cast<size_t>(bgID)].get()) o->SetActive(true);
+    ApplyMusic(PlayerData::Music() == 1);
+}
+
+void AnimatedBackgroundController::ApplyMusic(bool on) {
+    nk::AudioSource* a = mainBG.get();
+    nk::AudioSource* b = subBG.get();
+    if (!a || !b) return;
+    if (!on) {
+        a->Stop();
+        b->Stop();
+        return;
+    }
+    if (showingBG < 0) return;
+    const auto i = static_cast<size_t>(showingBG);
+    a->clip = i < MainBGAudio.size() ? MainBGAudio[i] : nullptr;
+    b->clip = i < SubBGAudio.size() ? SubBGAudio[i] : nullptr;
+    if (!a->clip || !b->clip) nk::log_debug("backdrop: world " + std::to_string(showingBG) + " has no music yet");
+    a->Stop();
+    b->Stop();
+    if (a->clip) a->Play();
+    if (b->clip) b->Play();
+}
+
+void AnimatedBackgroundController::MuteAudioWhenPlayAds(bool flag) {
+    if (nk::AudioSource* a = mainBG.get()) a->SetVolume(flag ? 0.0f : 0.4f);
+    if (nk::AudioSource* b = subBG.get()) b->SetVolume(flag ? 0.0f : 0.3f);
+}
+
+nk::Tween* AnimatedBackgroundController::CameraTween() {
+    if (nk::Tween* t = camToShake.get()) return t;
+    // The battle camera comes with each scene; the jolt is set up on the one in view.
+    nk::Camera* cam = nk::Camera::Main(GetWorld());
+    if (!cam) return nullptr;
+    nk::Object& co = cam->GetObject();
+    nk::Tween* t = co.Add<nk::Tween>();
+    t->property = nk::TweenProperty::Position;
+    t->style = nk::TweenStyle::Once;
+    t->curve = nk::TweenCurve::EaseOut;
+    t->duration = 0.07f;
+    t->fromVec = co.LocalPosition();
+    t->toVec = t->fromVec;
+    nk::Tween* raw = t;
+    // Out to the end point, then back where the camera stood.
+    t->onFinished = [raw] {
+        if (raw->Direction() > 0) raw->PlayReverse();
+    };
+    t->SetEnabled(false);
+    camToShake = t;
+    return t;
+}
+
+void AnimatedBackgroundController::ShakeCamera(nk::Vec3 dir) {
+    nk::Tween* t = CameraTween();
+    if (!t) return;
+    const nk::Vec2 d = nk::Vec2{dir.x, dir.y}.Normalized() * 0.12f;
+    // (0, 0, -10) is where the battle camera stands; z has no part in a 2D view.
+    t->toVec = d;
+    t->ResetToBeginning();
+    t->PlayForward();
+}
+
+AnimatedBackgroundController* EnsureBackgroundController(nk::World& world, int worldCount) {
+    if (AnimatedBackgroundController::instance) return AnimatedBackgroundController::instance;
+    nk::Object* root = world.Create("AnimatedBackground");
+    // The sources and backdrops exist before the controller first runs.
+    auto* main = root->Add<nk::AudioSource>();
+    main->loop = true;
+    main->volume = 0.4f;
+    auto* sub = root->Add<nk::AudioSource>();
+    sub->loop = true;
+    sub->volume = 0.3f;
+    std::vector<nk::Handle<nk::Object>> backdrops;
+    std::vector<nk::ClipRef> mains, subs;
+    for (int i = 0; i < worldCount; ++i) {
+        nk::Object* bg = AnimatedBackgroundController::backdropBuilder
+                             ? AnimatedBackgroundController::backdropBuilder(world, i, root)
+                             : BuildPlainBackdrop(world, i, root);
+        if (bg) bg->SetActive(false);
+        backdrops.emplace_back(bg);
+        mains.push_back(AnimatedBackgroundController::musicClip ? AnimatedBackgroundController::musicClip(i, false)
+                                                                : nullptr);
+        subs.push_back(AnimatedBackgroundController::musicClip ? AnimatedBackgroundController::musicClip(i, true)
+                                                               : nullptr);
+    }
+    auto* c = root->Add<AnimatedBackgroundController>();
+    c->BackgroundToShow = std::move(backdrops);
+    c->MainBGAudio = std::move(mains);
+    c->SubBGAudio = std::move(subs);
+    c->mainBG = main;
+    c->subBG = sub;
+    return c;
+}
+
+}  // namespace nockout

@@ -1,0 +1,56 @@
+#pragma once
+// The animated world backdrops behind the battles and the campaign map, the two layered music
+// tracks of each backdrop, and the small camera jolt of a killing headshot. One instance lives
+// for the whole run; later copies destroy themselves.
+#include <functional>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/event.h"
+#include "platform/core/handle.h"
+#include "platform/core/tween.h"
+
+namespace nockout {
+
+class AnimatedBackgroundController : public nk::Behaviour {
+public:
+    static inline AnimatedBackgroundController* instance = nullptr;
+
+    // Where the painted backdrops and the synthesised music come from: the art and sound of each
+    // world. A backdrop is built under `parent` and covers a 16:9 view of the battle camera.
+    static inline std::function<nk::Object*(nk::World&, int world, nk::Object* parent)> backdropBuilder;
+    static inline std::function<nk::ClipRef(int world, bool second)> musicClip;
+    // The number of worlds the controller builds backdrops for.
+    static constexpr int kDefaultWorldCount = 6;
+
+    std::vector<nk::Handle<nk::Object>> BackgroundToShow;
+    std::vector<nk::ClipRef> MainBGAudio, SubBGAudio;
+    nk::Handle<nk::AudioSource> mainBG, subBG;
+    nk::Handle<nk::Tween> camToShake;
+    int showingBG = -1;
+
+    void ShowBackground(int bgID);
+    void MuteAudioWhenPlayAds(bool flag);
+    // A jolt of the battle camera 0.12 units towards `dir` (from the victim to the attacker).
+    void ShakeCamera(nk::Vec3 dir);
+    void Slam() {}
+
+    // The backdrop scale for a screen: wider than 16:9 grows it, narrower keeps 1.
+    [[nodiscard]] static float ScaleForScreen(nk::Vec2 screen);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void ApplyMusic(bool on);
+    nk::Tween* CameraTween();
+    bool duplicate_ = false;
+    nk::Subscription musicSub_ = 0;
+};
+
+// The backdrops of the battles, made once and kept across scene loads.
+AnimatedBackgroundController* EnsureBackgroundController(nk::World& world, int worldCount);
+
+}  // namespace nockout

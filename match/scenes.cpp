@@ -1,0 +1,145 @@
+#include "match/scenes.h"
+
+#include <cstdio>
+
+#include "combat/aiming/drag_screen.h"
+#include "combat/aiming/guide_line_dots.h"
+#include "combat/aiming/player_controller.h"
+#include "combat/feedback/floating_hp_bar.h"
+#include "data/game_data.h"
+#include "match/animated_background_controller.h"
+#include "match/aiming_pictures.h"
+#include "match/battle_templates.h"
+#include "match/game_bounder.h"
+#include "match/match_autopilot.h"
+#include "match/plain_backdrop.h"
+#include "match/spawn_grid.h"
+#include "match/two_players_mode.h"
+#include "match/two_players_ui.h"
+#include "platform/app/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/components.h"
+
+namespace nockout {
+
+namespace {
+
+MatchRecord g_record;
+
+// The game tables of a run that started straight in a battle (no boot scene yet).
+GameData& tables() {
+    if (!GameData::instance) {
+        static GameData data = GameData::LoadContent(GameData::DefaultContentDir());
+        GameData::instance = &data;
+    }
+    return *GameData::instance;
+}
+
+// A person's drag surface over a part of the screen, its controller and drag line.
+PlayerController* make_player(nk::World& w, const char* name, float left, float right) {
+    nk::Object* o = w.Create(name);
+    auto* drag = o->Add<DragScreen>();
+    drag->SetArea(left, 0, right, 1);
+    auto* pc = o->Add<PlayerController>();
+    pc->dragger = drag;
+    BuildDragLine(w, *pc, o);
+    return pc;
+}
+
+// The moving bar of the middle strip. This duel keeps it hidden; the one-player modes move it.
+void make_bar(nk::World& w, Game& game, float bestY) {
+    nk::Object* holder = w.Create("LenXuong");
+    nk::Object* bar = w.Create("ThanhLenXuong", holder);
+    auto* s = bar->Add<nk::Sprite>();
+    s->picture = "white";
+    s->size = {1.6f, 0.5f * bestY + 6.0f};
+    s->color = nk::Color::Bytes(110, 85, 60);
+    auto* rb = bar->Add<nk::RigidBody>();
+    rb->SetKinematic(true);
+    auto* col = bar->Add<nk::Collider>();
+    col->SetSize(s->size);
+    col->SetTag("Ground");
+    auto* move = bar->Add<nk::Tween>();
+    move->property = nk::TweenProperty::Position;
+    move->style = nk::TweenStyle::PingPong;
+    move->SetEnabled(false);
+    auto* turn = bar->Add<nk::Tween>();
+    turn->property = nk::TweenProperty::Rotation;
+    turn->style = nk::TweenStyle::Loop;
+    turn->fromValue = 0;
+    turn->toValue = 360;
+    turn->SetEnabled(false);
+    game.ThanhLenXuong = move;
+    game.lenXuongRotation = turn;
+    bar->SetActive(false);
+}
+
+}  // namespace
+
+const MatchRecord& PlayedMatches() { return g_record; }
+
+void BuildTwoPlayersScene(nk::World& w, const MatchLaunch& launch) {
+    GameData& data = tables();
+    RegisterAimingPictures();
+    w.GetPhysics().SetGravity({0, kBattleGravity});
+    w.Time().timeScale = 1;
+
+    nk::Object* camObj = w.Create("Main Camera");
+    auto* cam = camObj->Add<nk::Camera>();
+    cam->size = kBattleCameraSize;
+    cam->background = nk::Color::Bytes(40, 48, 64);
+
+    AnimatedBackgroundController* bg = EnsureBackgroundController(w, std::max(1, data.GetWorldCount()));
+    (void)bg;
+
+    auto* grid = w.Create("SpawnGrid")->Add<SpawnGrid>();
+    w.Create("GameBounder")->Add<GameBounder>();
+
+    nk::Object* modeObj = w.Create("TwoPlayersMode");
+    auto* mode = modeObj->Add<TwoPlayersMode>();
+    mode->spwnGrid = grid;
+    mode->templates = MakeBattleTemplates(data, kFighterScale);
+    mode->lineDrawerTemplate = [](nk::World& world, nk::Object* parent) -> GuideLineDrawer* {
+        return MakeGuideLineDrawer(world, parent);
+    };
+    mode->hpBar = [](nk::World& world, nk::Object* parent) { return BuildFloatingHPBar(world, parent); };
+    for (int i = 0; i < std::max(1, data.GetWorldCount()); ++i) mode->worldSprs.push_back(PlainBackdropPicture(i));
+    mode->computerLeft = launch.autoplay;
+    mode->computerRight = launch.autoplay || launch.versusComputer;
+    make_bar(w, *mode, grid->bestY);
+
+    // One drag surface per person: each half of the screen, or all of it for one person.
+    const bool onePerson = !launch.autoplay && launch.versusComputer;
+    mode->controllerLeft = make_player(w, "PlayerLeft", 0.0f, onePerson ? 1.0f : 0.5f);
+    if (!onePerson) mode->controllerRight = make_player(w, "PlayerRight", 0.5f, 1.0f);
+
+    BuildTwoPlayersScreens(w, *mode);
+
+    if (launch.autoplay) {
+        auto* pilot = w.Create("Autopilot")->Add<MatchAutopilot>();
+        pilot->mode = mode;
+        pilot->record = &g_record;
+        pilot->matches = launch.matches;
+        if (launch.matches > 0) {
+            pilot->startDelay = 0;
+            pilot->resultDelay = 0;
+            pilot->onDone = [] {
+                if (nk::Engine* e = nk::Engine::Current()) e->Quit(0);
+            };
+        }
+    }
+}
+
+void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch) {
+    GameData& data = tables();
+    if (!data.hooks.loadScene) {
+        nk::World* w = &world;
+        data.hooks.loadScene = [w](const std::string& scene) { w->LoadSceneAsync(scene); };
+    }
+    world.RegisterScene(kTwoPlayersScene, [launch](nk::World& w) { BuildTwoPlayersScene(w, launch); });
+}
+
+}  // namespace nockout

@@ -1,0 +1,42 @@
+#pragma once
+// The battle scenes of the match layer and how the executable starts them.
+#include <memory>
+#include <string>
+
+namespace nk {
+class World;
+}
+
+namespace nockout {
+
+struct MatchLaunch {
+    bool autoplay = false;        // both sides under computer control (attract mode, soak)
+    bool versusComputer = false;  // the right side under computer control
+    int matches = 0;              // with autoplay: duels to play back to back, then quit (0: no end)
+    bool quiet = false;           // headless: keep the per-match lines to stdout only
+};
+
+// What a run of duels has done so far (the autoplay summary and the soak read it).
+struct MatchRecord {
+    int played = 0;
+    int leftWins = 0, rightWins = 0, draws = 0;
+    long kills = 0, headshots = 0;
+};
+
+inline constexpr const char* kTwoPlayersScene = "gameplay-2players";
+
+// World gravity of the battles: arrows fall at 2.5 times this, which makes the computer's rule of
+// thumb (14 degrees of lift at 80 units) land for the bows' speeds.
+inline constexpr float kBattleGravity = -2.4f;
+// Fighters are built 4.9 units tall; the battlefield shows them at this scale.
+inline constexpr float kFighterScale = 2.5f;
+
+// Registers "gameplay-2players". Makes the game tables' instance if there is none yet.
+void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch);
+// The record of the duels played since the scenes were registered.
+[[nodiscard]] const MatchRecord& PlayedMatches();
+
+// Builds the battle scene into the world as it stands (tests call it directly).
+void BuildTwoPlayersScene(nk::World& world, const MatchLaunch& launch);
+
+}  // namespace nockout

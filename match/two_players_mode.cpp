@@ -1,0 +1,185 @@
+#include "match/two_players_mode.h"
+
+#include "combat/aiming/player_controller.h"
+#include "combat/stickman.h"
+#include "combat/stickman_ai.h"
+#include "data/game_data.h"
+#include "match/animated_background_controller.h"
+#include "match/two_players_ui.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "services/advertising.h"
+#include "services/sharing.h"
+
+namespace nockout {
+
+namespace {
+constexpr const char* kSceneName = "gameplay-2players";
+}
+
+void TwoPlayersMode::Start() {
+    OnGameStateChange.Subscribe([this](Gameplay_State s) { CampaignMode_OnGameStateChange(s); });
+    PrepareGame();
+}
+
+void TwoPlayersMode::CampaignMode_OnGameStateChange(Gameplay_State state) {
+    auto show = [](auto& screen, bool on) {
+        if (auto* s = screen.get()) s->GetObject().SetActive(on);
+    };
+    switch (state) {
+        case Gameplay_State::Pregame:
+            show(pregame, true), show(ingame, false), show(postgame, false), show(pausegame, false);
+            break;
+        case Gameplay_State::Ingame:
+            show(pregame, false), show(ingame, true), show(postgame, false), show(pausegame, false);
+            break;
+        case Gameplay_State::Pause:
+            show(pausegame, true);
+            break;
+        case Gameplay_State::PostGame:
+            show(pregame, false), show(ingame, false), show(postgame, true), show(pausegame, false);
+            break;
+        case Gameplay_State::None:
+            break;
+    }
+}
+
+void TwoPlayersMode::StartGame() {
+    // The start button may be pressed only once per scene.
+    if (GameState() != Gameplay_State::Pregame) return;
+    if (auto* bg = AnimatedBackgroundController::instance) bg->ShowBackground(currentWorld);
+    rightKill = 0;
+    rightHeadshot = 0;
+    playTime = kMatchSeconds;
+    leftKill = 0;
+    leftHeadshot = 0;
+    SpawnPlayerLeft();
+    SpawnPlayerRight();
+    AssignTargets();
+    StartRoutine(clockTickTick());
+    Game::StartGame();
+}
+
+Stickman* TwoPlayersMode::LeftFighter() const { return left_.get(); }
+Stickman* TwoPlayersMode::RightFighter() const { return right_.get(); }
+
+void TwoPlayersMode::SpawnPlayerLeft() { SpawnSide(true); }
+void TwoPlayersMode::SpawnPlayerRight() { SpawnSide(false); }
+
+void TwoPlayersMode::SpawnSide(bool left) {
+    const nk::Vec3 pos = GetSpawnPosition(left, PlayerSpawnBox());
+    Stickman* s = SpawnStickman("Player", pos, left ? Player_Side::Left : Player_Side::Right, left ? 0 : 1, 0,
+                                left ? leftOutfit : rightOutfit, 0, left ? leftBow : rightBow, 0, 0, 0, false);
+    (left ? left_ : right_) = s;
+    if (!s) return;
+    const bool computer = left ? computerLeft : computerRight;
+    if (PlayerController* c = (left ? controllerLeft : controllerRight).get()) c->archer = computer ? nullptr : s;
+    if (computer) {
+        if (auto* ai = s->GetObject().Get<StickmanAI>()) {
+            ai->archer = s;
+            ai->SetLevel(computerLevel);
+            ai->SetEnabled(true);
+        }
+    }
+    if (TwoPlayersIngameUI* ui = ingame.get()) {
+        nk::Handle<TwoPlayersIngameUI> h(ui);
+        s->OnHealthChange.Subscribe([h, left](float v) {
+            if (auto* u = h.get()) left ? u->ShowPlayerHealthLeft(v) : u->ShowPlayerHealthRight(v);
+        });
+        s->OnManaChange.Subscribe([h, left](float v) {
+            if (auto* u = h.get()) left ? u->ShowPlayerManaLeft(v) : u->ShowPlayerManaRight(v);
+        });
+        if (left) {
+            ui->ShowPlayerHealthLeft(1);
+            ui->ShowPlayerManaLeft(1);
+        } else {
+            ui->ShowPlayerHealthRight(1);
+            ui->ShowPlayerManaRight(1);
+        }
+    }
+}
+
+void TwoPlayersMode::AssignTargets() {
+    for (Stickman* s : {left_.get(), right_.get()}) {
+        if (!s) continue;
+        auto* ai = s->GetObject().Get<StickmanAI>();
+        if (ai && ai->Enabled()) ai->SetTarget(s == left_.get() ? right_.get() : left_.get());
+    }
+}
+
+nk::Routine TwoPlayersMode::clockTickTick() {
+    while (playTime > 0) {
+        co_await nk::wait(1.0);
+        --playTime;
+        if (TwoPlayersIngameUI* ui = ingame.get()) ui->ShowTime(playTime);
+        if (playTime <= 0) {
+            StopAllRoutines();
+            Endgame();
+            co_return;
+        }
+    }
+}
+
+void TwoPlayersMode::StickmanDie(Stickman* s, Stickman* /*k*/, bool headshot) {
+    if (!s) return;
+    if (s == right_.get()) {
+        leftKill += 1;
+        if (headshot) leftHeadshot += 1;
+        SpawnPlayerRight();
+    } else if (s == left_.get()) {
+        rightKill += 1;
+        if (headshot) rightHeadshot += 1;
+        SpawnPlayerLeft();
+    }
+    AssignTargets();
+    std::erase_if(sticks, [s](const nk::Handle<Stickman>& h) { return h.get() == s || !h; });
+    s->GetObject().Destroy(5.0f);
+}
+
+int TwoPlayersMode::DecideWinner(int lk, int rk, int lh, int rh) {
+    if (lk > rk) return 1;
+    if (rk > lk) return 2;
+    if (lh > rh) return 1;
+    if (rh > lh) return 2;
+    return 0;
+}
+
+const char* TwoPlayersMode::ResultText(int side) {
+    if (side == 1) return "Player 1 Wins";
+    if (side == 2) return "Player 2 Wins";
+    return "DRAW!";
+}
+
+void TwoPlayersMode::Endgame() {
+    winSide = DecideWinner(leftKill, rightKill, leftHeadshot, rightHeadshot);
+    Game::Endgame();
+    advertising().ShowInterstitial("two players, after the match");
+}
+
+void TwoPlayersMode::Replay() {
+    if (GameData* gd = GameData::instance; gd && gd->hooks.loadScene) {
+        gd->LoadGame(2, 0, 0);
+        return;
+    }
+    GetWorld().LoadSceneAsync(kSceneName);
+}
+
+void TwoPlayersMode::BackToMenu() {
+    nk::World& w = GetWorld();
+    // Until the menu exists, the way back leads to this duel's own pre-game screen.
+    if (!w.HasScene("menu")) {
+        nk::log_info("two players: no menu yet; back to the pre-game screen");
+        w.Time().timeScale = 1;
+        w.LoadSceneAsync(kSceneName);
+        return;
+    }
+    if (GameData* gd = GameData::instance; gd && gd->hooks.loadScene) {
+        gd->LoadMenu();
+        return;
+    }
+    w.LoadSceneAsync("menu");
+}
+
+void TwoPlayersMode::Share() { sharing().Share(); }
+
+}  // namespace nockout

@@ -1,0 +1,65 @@
+#pragma once
+// The two-player duel: player 1 on the left, player 2 on the right, 60 seconds of game time.
+// Every death scores a kill for the other side and the fallen archer is replaced at once; when
+// the clock runs out, more kills win, then more headshots, else a draw. Nothing is earned or kept.
+#include "match/game.h"
+
+namespace nockout {
+
+class PlayerController;
+class TwoPlayersPregameUI;
+class TwoPlayersIngameUI;
+class TwoPlayersPostGameUI;
+class TwoPlayersPauseUI;
+
+class TwoPlayersMode : public Game {
+public:
+    static constexpr int kMatchSeconds = 60;
+
+    nk::Handle<PlayerController> controllerLeft, controllerRight;
+    int playTime = kMatchSeconds;
+    int leftKill = 0, leftHeadshot = 0, rightKill = 0, rightHeadshot = 0;
+    int leftOutfit = 0, leftBow = 0, rightOutfit = 0, rightBow = 0;
+    int currentWorld = 0;
+    int winSide = 0;  // 1 left wins, 2 right wins, 0 draw
+    nk::Handle<TwoPlayersPregameUI> pregame;
+    nk::Handle<TwoPlayersIngameUI> ingame;
+    nk::Handle<TwoPlayersPostGameUI> postgame;
+    nk::Handle<TwoPlayersPauseUI> pausegame;
+
+    // Sides the computer plays (the attract mode, or one person against the computer), and how
+    // well it plays them.
+    bool computerLeft = false, computerRight = false;
+    int computerLevel = 40;
+
+    void StartGame() override;
+    void Start() override;
+
+    // The side's current fighter (empty between a death and its replacement).
+    [[nodiscard]] Stickman* LeftFighter() const;
+    [[nodiscard]] Stickman* RightFighter() const;
+    // "Player 1 Wins", "Player 2 Wins" or "DRAW!".
+    [[nodiscard]] static const char* ResultText(int winSide);
+    // The result rule on its own: kills, then headshots.
+    [[nodiscard]] static int DecideWinner(int leftKill, int rightKill, int leftHeadshot, int rightHeadshot);
+
+    // The post-game and pause buttons.
+    void Replay();
+    void BackToMenu();
+    void Share();
+
+protected:
+    void Endgame() override;
+    void StickmanDie(Stickman* s, Stickman* k, bool headshot) override;
+
+private:
+    void CampaignMode_OnGameStateChange(Gameplay_State state);
+    void SpawnPlayerLeft();
+    void SpawnPlayerRight();
+    void SpawnSide(bool left);
+    void AssignTargets();
+    nk::Routine clockTickTick();
+    nk::Handle<Stickman> left_, right_;
+};
+
+}  // namespace nockout

@@ -1,0 +1,308 @@
+#include "match/two_players_ui.h"
+
+#include <string>
+
+#include "combat/stickman.h"
+#include "combat/bow.h"
+#include "combat/jewel.h"
+#include "combat/combat_hooks.h"
+#include "data/game_data.h"
+#include "data/player_data.h"
+#include "match/screen_kit.h"
+#include "match/two_players_mode.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui_canvas.h"
+
+namespace nockout {
+
+namespace {
+
+void destroy_previews(std::vector<nk::Handle<nk::Object>>& previews) {
+    for (auto& p : previews)
+        if (nk::Object* o = p.get()) o->Destroy();
+    previews.clear();
+}
+
+void click_sound() {
+    if (GameData* gd = GameData::instance) gd->PlayClickButtonSound();
+}
+
+}  // namespace
+
+Stickman* MakePreviewFigure(TwoPlayersMode& mode, nk::Transform& anchor, bool left) {
+    const FighterTemplates& t = mode.templates;
+    nk::World& w = mode.GetWorld();
+    if (!t.stickman || !t.bow || !t.jewel) return nullptr;
+    Stickman* s = t.stickman(w, 0, left);
+    if (!s) return nullptr;
+    nk::Object& so = s->GetObject();
+    so.SetParent(&anchor, false);
+    s->teamID = left ? 0 : 1;
+    Bow* b = t.bow(w, 0, &so);
+    Jewel* j = t.jewel(w, 0, &so);
+    s->EquipPlayer(b, j);
+    so.SetLocalPosition({0, -30});
+    s->SetDummyMode();
+    s->SetSide(left ? Player_Side::Left : Player_Side::Right);
+    so.SetLocalScale({so.LocalScale().x * 40, 40});
+    return s;
+}
+
+// --- Pre-game ---
+
+void TwoPlayersPregameUI::OnEnable() {
+    TwoPlayersMode* mode = controller.get();
+    if (!mode) return;
+    SetWorld(mode->currentWorld);
+    destroy_previews(previews_);
+    if (nk::Transform* a = posLeft.get())
+        if (Stickman* s = MakePreviewFigure(*mode, *a, true)) previews_.emplace_back(&s->GetObject());
+    if (nk::Transform* a = posRight.get())
+        if (Stickman* s = MakePreviewFigure(*mode, *a, false)) previews_.emplace_back(&s->GetObject());
+}
+
+void TwoPlayersPregameUI::OnDisable() { destroy_previews(previews_); }
+
+void TwoPlayersPregameUI::SetWorld(int id) {
+    TwoPlayersMode* mode = controller.get();
+    if (!mode) return;
+    const int n = static_cast<int>(backgrounds.size());
+    if (n > 0 && (id < 0 || id >= n)) id = 0;
+    std::string name = "World " + std::to_string(id + 1);
+    if (GameData* gd = GameData::instance)
+        if (const World* world = gd->GetWorld(id)) name = world->name;
+    if (nk::Label* l = lbWorldName.get()) l->text = name;
+    mode->currentWorld = id;
+    if (nk::UiSprite* bg = bgImage.get(); bg && n > 0) bg->picture = backgrounds[static_cast<size_t>(id)];
+}
+
+void TwoPlayersPregameUI::NextWorld() {
+    TwoPlayersMode* mode = controller.get();
+    const int n = static_cast<int>(backgrounds.size());
+    if (!mode || n == 0) return;
+    int id = mode->currentWorld + 1;
+    if (id > n - 1) id = 0;
+    SetWorld(id);
+}
+
+void TwoPlayersPregameUI::PrevWorld() {
+    TwoPlayersMode* mode = controller.get();
+    const int n = static_cast<int>(backgrounds.size());
+    if (!mode || n == 0) return;
+    int id = mode->currentWorld - 1;
+    if (id < 0) id = n - 1;
+    SetWorld(id);
+}
+
+void TwoPlayersPregameUI::StartGame() {
+    if (TwoPlayersMode* mode = controller.get()) mode->StartGame();
+}
+
+void TwoPlayersPregameUI::BackToMenu() {
+    if (TwoPlayersMode* mode = controller.get()) mode->BackToMenu();
+}
+
+// --- In-match ---
+
+namespace {
+void set_bar(const nk::Handle<nk::Bar>& bar, float amount, float width) {
+    if (nk::Bar* b = bar.get()) {
+        const float v = nk::Clamp01(amount);
+        b->SetValue(v);
+        b->SetFillWidth(v * width);
+    }
+}
+}  // namespace
+
+void TwoPlayersIngameUI::ShowPlayerHealthLeft(float amount) { set_bar(playerHealthLeft, amount, kHealthWidth); }
+void TwoPlayersIngameUI::ShowPlayerManaLeft(float amount) { set_bar(playerManaLeft, amount, kManaWidth); }
+void TwoPlayersIngameUI::ShowPlayerHealthRight(float amount) { set_bar(playerHealthRight, amount, kHealthWidth); }
+void TwoPlayersIngameUI::ShowPlayerManaRight(float amount) { set_bar(playerManaRight, amount, kManaWidth); }
+
+void TwoPlayersIngameUI::ShowTime(int timeLeft) {
+    if (nk::Label* l = timeText.get()) l->text = "00:" + std::to_string(timeLeft);
+}
+
+void TwoPlayersIngameUI::OnEnable() {
+    if (TwoPlayersMode* mode = twoplayers.get()) ShowTime(mode->playTime);
+}
+
+void TwoPlayersIngameUI::Update() {
+    // Escape (or the phone's back key) pauses, as the pause button does.
+    if (GetWorld().GetInput().KeyDown(nk::Key::Escape)) PauseGame();
+}
+
+void TwoPlayersIngameUI::PauseGame() {
+    TwoPlayersMode* mode = twoplayers.get();
+    if (!mode || mode->GameState() != Gameplay_State::Ingame) return;
+    mode->PauseGame();
+    if (PlayerData::Sound() == 1) click_sound();
+}
+
+// --- Pause ---
+
+void TwoPlayersPauseUI::Resume() {
+    if (TwoPlayersMode* mode = twoplayers.get()) mode->ResumeGame();
+}
+
+void TwoPlayersPauseUI::ToMenu() {
+    if (TwoPlayersMode* mode = twoplayers.get()) mode->BackToMenu();
+}
+
+// --- Post-game ---
+
+void TwoPlayersPostGameUI::OnEnable() {
+    TwoPlayersMode* mode = twoplayers.get();
+    if (!mode) return;
+    destroy_previews(previews_);
+    if (nk::Transform* a = posLeft.get())
+        if (Stickman* s = MakePreviewFigure(*mode, *a, true)) previews_.emplace_back(&s->GetObject());
+    if (nk::Transform* a = posRight.get())
+        if (Stickman* s = MakePreviewFigure(*mode, *a, false)) previews_.emplace_back(&s->GetObject());
+    auto set = [](const nk::Handle<nk::Label>& l, std::string text) {
+        if (nk::Label* x = l.get()) x->text = std::move(text);
+    };
+    set(lbKillLeft, "Kills: " + std::to_string(mode->leftKill));
+    set(lbHeadShotLeft, "Headshots: " + std::to_string(mode->leftHeadshot));
+    set(lbKillRight, "Kills: " + std::to_string(mode->rightKill));
+    set(lbHeadShotRight, "Headshots: " + std::to_string(mode->rightHeadshot));
+    set(lbResult, TwoPlayersMode::ResultText(mode->winSide));
+}
+
+void TwoPlayersPostGameUI::OnDisable() { destroy_previews(previews_); }
+
+void TwoPlayersPostGameUI::BackToMenu() {
+    if (TwoPlayersMode* mode = twoplayers.get()) mode->BackToMenu();
+}
+
+void TwoPlayersPostGameUI::Share() {
+    if (TwoPlayersMode* mode = twoplayers.get()) mode->Share();
+}
+
+void TwoPlayersPostGameUI::Replay() {
+    if (TwoPlayersMode* mode = twoplayers.get()) mode->Replay();
+}
+
+// --- Building ---
+
+namespace {
+
+const nk::Color kGold = nk::Color::Bytes(255, 214, 90);
+const nk::Color kBlue = nk::Color::Bytes(120, 170, 255);
+const nk::Color kRed = nk::Color::Bytes(255, 120, 110);
+
+// Anchors of the preview figures, in the world: the figures are fighters drawn above the interface.
+nk::Transform* preview_anchor(nk::World& w, const char* name, float fx, float fy) {
+    const nk::Vec2 half = GetScreenWorldSize(w);
+    nk::Object* a = w.Create(name);
+    a->SetPosition({half.x * fx, half.y * fy});
+    // A fighter 4.9 units tall at scale 40 stands about half the view's half height.
+    const float k = 0.5f * half.y / (40.0f * 4.9f);
+    a->SetLocalScale({k, k});
+    return a;
+}
+
+template <class T>
+T* screen_root(nk::World& w, nk::Object* canvas, const char* name) {
+    nk::Object* o = w.Create(name, canvas);
+    T* t = o->Add<T>();
+    o->SetActive(false);
+    return t;
+}
+
+}  // namespace
+
+void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
+    nk::Object* canvasObj = w.Create("Canvas");
+    canvasObj->Add<nk::UiCanvas>();
+
+    // Pre-game: the world card between the two figures, the arrows, start and back.
+    auto* pre = screen_root<TwoPlayersPregameUI>(w, canvasObj, "TwoPlayersPregameUI");
+    {
+        nk::Object* root = &pre->GetObject();
+        pre->controller = &mode;
+        pre->backgrounds = mode.worldSprs;
+        screen::Label(w, root, "TWO PLAYERS", {0, 430}, 76, kGold);
+        nk::UiSprite* card = screen::Picture(w, root, "ui_panel", {0, 60}, {820, 462});
+        card->picture = pre->backgrounds.empty() ? "white" : pre->backgrounds[0];
+        pre->bgImage = card;
+        pre->lbWorldName = screen::Label(w, root, "", {0, -225}, 54);
+        nk::Handle<TwoPlayersPregameUI> h(pre);
+        screen::Button(w, root, "ui_btn_arrow", "<", {-520, 60}, {110, 130}, [h] { if (h) h->PrevWorld(); });
+        screen::Button(w, root, "ui_btn_arrow", ">", {520, 60}, {110, 130}, [h] { if (h) h->NextWorld(); });
+        screen::Button(w, root, "ui_btn_green", "START", {0, -370}, {380, 120}, [h] { if (h) h->StartGame(); });
+        nk::Object* corner = screen::Anchored(w, root, "TopLeft", {-1, 1}, {150, -80});
+        screen::Button(w, corner, "ui_btn_normal", "MENU", {0, 0}, {220, 90}, [h] { if (h) h->BackToMenu(); });
+        screen::Label(w, root, "PLAYER 1", {-720, -380}, 44, kBlue);
+        screen::Label(w, root, "PLAYER 2", {720, -380}, 44, kRed);
+        pre->posLeft = preview_anchor(w, "PregamePosLeft", -0.74f, -0.22f);
+        pre->posRight = preview_anchor(w, "PregamePosRight", 0.74f, -0.22f);
+    }
+
+    // In-match: each side's health and mana at its top corner, the clock and pause in the middle.
+    auto* in = screen_root<TwoPlayersIngameUI>(w, canvasObj, "TwoPlayersIngameUI");
+    {
+        nk::Object* root = &in->GetObject();
+        in->twoplayers = &mode;
+        nk::Object* tl = screen::Anchored(w, root, "TopLeft", {-1, 1}, {60, -60});
+        screen::Label(w, tl, "P1", {20, 0}, 40, kBlue);
+        in->playerHealthLeft = screen::Bar(w, tl, {70, 18}, {TwoPlayersIngameUI::kHealthWidth, 30}, "ui_bar_fill_red");
+        in->playerManaLeft = screen::Bar(w, tl, {70, -22}, {TwoPlayersIngameUI::kManaWidth, 30}, "ui_bar_fill_blue");
+        nk::Object* tr = screen::Anchored(w, root, "TopRight", {1, 1}, {-60, -60});
+        screen::Label(w, tr, "P2", {-20, 0}, 40, kRed);
+        in->playerHealthRight = screen::Bar(w, tr, {-70 - TwoPlayersIngameUI::kHealthWidth, 18},
+                                            {TwoPlayersIngameUI::kHealthWidth, 30}, "ui_bar_fill_red");
+        in->playerManaRight = screen::Bar(w, tr, {-70 - TwoPlayersIngameUI::kManaWidth, -22},
+                                          {TwoPlayersIngameUI::kManaWidth, 30}, "ui_bar_fill_blue");
+        nk::Object* top = screen::Anchored(w, root, "Top", {0, 1}, {0, -60});
+        in->timeText = screen::Label(w, top, "00:60", {0, 0}, 60, kGold);
+        nk::Handle<TwoPlayersIngameUI> h(in);
+        screen::Button(w, top, "ui_btn_pause", "II", {0, -95}, {90, 90}, [h] { if (h) h->PauseGame(); });
+    }
+
+    // Pause: a dimmed screen over the match with resume and menu.
+    auto* pause = screen_root<TwoPlayersPauseUI>(w, canvasObj, "TwoPlayersPauseUI");
+    {
+        nk::Object* root = &pause->GetObject();
+        pause->twoplayers = &mode;
+        nk::UiSprite* dim = screen::Picture(w, root, "white", {0, 0}, {4000, 3000});
+        dim->color = nk::Color{0, 0, 0, 0.55f};
+        dim->blocksPointer = true;
+        dim->depth = 50;
+        nk::Label* title = screen::Label(w, root, "PAUSED", {0, 200}, 90, kGold);
+        title->depth = 51;
+        nk::Handle<TwoPlayersPauseUI> h(pause);
+        nk::Button* resume = screen::Button(w, root, "ui_btn_green", "RESUME", {0, 10}, {400, 120}, [h] { if (h) h->Resume(); });
+        nk::Button* menu = screen::Button(w, root, "ui_btn_normal", "MENU", {0, -150}, {400, 120}, [h] { if (h) h->ToMenu(); });
+        for (nk::Button* b : {resume, menu}) {
+            for (nk::Widget* wd : b->GetObject().GetAllInChildren<nk::Widget>()) wd->depth += 52;
+        }
+    }
+
+    // Post-game: the result between the two figures and their counts, then the follow-ups.
+    auto* post = screen_root<TwoPlayersPostGameUI>(w, canvasObj, "TwoPlayersPostGameUI");
+    {
+        nk::Object* root = &post->GetObject();
+        post->twoplayers = &mode;
+        post->lbResult = screen::Label(w, root, "", {0, 330}, 110, kGold);
+        post->lbKillLeft = screen::Label(w, root, "", {-520, 110}, 56, kBlue);
+        post->lbHeadShotLeft = screen::Label(w, root, "", {-520, 30}, 44);
+        post->lbKillRight = screen::Label(w, root, "", {520, 110}, 56, kRed);
+        post->lbHeadShotRight = screen::Label(w, root, "", {520, 30}, 44);
+        nk::Handle<TwoPlayersPostGameUI> h(post);
+        screen::Button(w, root, "ui_btn_normal", "MENU", {-420, -380}, {300, 110}, [h] { if (h) h->BackToMenu(); });
+        screen::Button(w, root, "ui_btn_normal", "SHARE", {0, -380}, {300, 110}, [h] { if (h) h->Share(); });
+        screen::Button(w, root, "ui_btn_green", "REPLAY", {420, -380}, {300, 110}, [h] { if (h) h->Replay(); });
+        post->posLeft = preview_anchor(w, "PostgamePosLeft", -0.80f, -0.25f);
+        post->posRight = preview_anchor(w, "PostgamePosRight", 0.80f, -0.25f);
+    }
+
+    mode.pregame = pre;
+    mode.ingame = in;
+    mode.pausegame = pause;
+    mode.postgame = post;
+}
+
+}  // namespace nockout

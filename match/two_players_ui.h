@@ -1,0 +1,89 @@
+#pragma once
+// The four screens of the two-player duel: the pre-game world choice with the two preview
+// figures, the in-match bars and clock, the pause screen and the post-game results.
+// The mode shows and hides them on its state changes; each "when shown" step runs on activation.
+#include <string>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/handle.h"
+#include "platform/ui/widget.h"
+
+namespace nockout {
+
+class TwoPlayersMode;
+class Stickman;
+
+class TwoPlayersPregameUI : public nk::Behaviour {
+public:
+    nk::Handle<TwoPlayersMode> controller;
+    nk::Handle<nk::UiSprite> bgImage;
+    std::vector<std::string> backgrounds;
+    nk::Handle<nk::Label> lbWorldName;
+    nk::Handle<nk::Transform> posLeft, posRight;
+
+    void SetWorld(int id);
+    void NextWorld();
+    void PrevWorld();
+    void StartGame();
+    void BackToMenu();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::vector<nk::Handle<nk::Object>> previews_;
+};
+
+class TwoPlayersIngameUI : public nk::Behaviour {
+public:
+    static constexpr float kHealthWidth = 286.0f;
+    static constexpr float kManaWidth = 237.0f;
+
+    nk::Handle<TwoPlayersMode> twoplayers;
+    nk::Handle<nk::Bar> playerHealthLeft, playerManaLeft, playerHealthRight, playerManaRight;
+    nk::Handle<nk::Label> timeText;
+
+    void ShowPlayerHealthLeft(float amount);
+    void ShowPlayerManaLeft(float amount);
+    void ShowPlayerHealthRight(float amount);
+    void ShowPlayerManaRight(float amount);
+    // "00:" and the seconds without a leading zero (nine seconds read 00:9).
+    void ShowTime(int timeLeft);
+    void PauseGame();
+
+    void OnEnable() override;
+    void Update() override;
+};
+
+class TwoPlayersPauseUI : public nk::Behaviour {
+public:
+    nk::Handle<TwoPlayersMode> twoplayers;
+    void Resume();
+    void ToMenu();
+};
+
+class TwoPlayersPostGameUI : public nk::Behaviour {
+public:
+    nk::Handle<TwoPlayersMode> twoplayers;
+    nk::Handle<nk::Label> lbKillLeft, lbKillRight, lbHeadShotLeft, lbHeadShotRight, lbResult;
+    nk::Handle<nk::Transform> posLeft, posRight;
+
+    void BackToMenu();
+    void Share();
+    void Replay();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::vector<nk::Handle<nk::Object>> previews_;
+};
+
+// The preview figure of a side: a default fighter shown on the interface above an anchor.
+Stickman* MakePreviewFigure(TwoPlayersMode& mode, nk::Transform& anchor, bool left);
+
+// Builds the interface canvas with the four screens (hidden) and links them to the mode.
+void BuildTwoPlayersScreens(nk::World& world, TwoPlayersMode& mode);
+
+}  // namespace nockout

@@ -1,0 +1,25 @@
+#pragma once
+// What the match and the potion button need from the shop: the currency header, the rating
+// prompt's match count and the coin check that flashes the coin counter. The shop fills these in
+// when it exists; until then each call logs what it would do, and the coin check compares the
+// stored coins itself.
+#include <cstdint>
+#include <functional>
+
+namespace nockout {
+
+struct ShopLink {
+    static inline std::function<void(bool show)> showCurrency;
+    static inline std::function<void()> openRateGame;
+    static inline std::function<bool(int64_t amount)> checkEnoughCoin;
+
+    // `ShopUI.ShowCurrenncy(flag)`.
+    static void ShowCurrenncy(bool show);
+    // `ShopUI.OpenRateGame()`: counts the match and may offer the rating prompt.
+    static void OpenRateGame();
+    // `ShopUI.CheckEnoughCoin(amount)`: true when the player has the coins; flashes the counter otherwise.
+    [[nodiscard]] static bool CheckEnoughCoin(int64_t amount);
+    static void Reset();
+};
+
+}  // namespace nockout
