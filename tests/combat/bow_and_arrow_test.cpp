@@ -1,0 +1,290 @@
+// Bows and arrows in a running scene: launch, flight, contact with zones, ground and shields.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "combat_scene.h"
+#include "platform/physics/physics.h"
+
+namespace combat_test {
+namespace {
+
+class BowAndArrow : public CombatScene {
+protected:
+    // The low ballistic angle from p to t at speed v under the arrows' gravity (degrees).
+    [[nodiscard]] float AngleTo(nk::Vec2 p, nk::Vec2 t, float v) {
+        const float g = -world.GetPhysics().Gravity().y * 2.5f;
+        const float dx = std::fabs(t.x - p.x), dy = t.y - p.y;
+        const float root = std::sqrt(v * v * v * v - g * (g * dx * dx + 2 * dy * v * v));
+        return std::atan2(v * v - root, g * dx) * nk::kRad2Deg;
+    }
+    // Aims the shooter's bow so its first arrow reaches the point, and shoots at full draw.
+    void ShootAt(nockout::Stickman* s, nk::Vec2 target) {
+        nockout::Bow* bow = s->holdingWeapon.get();
+        const float side = target.x > s->GetObject().Position().x ? 1.0f : -1.0f;
+        nk::Vec2 dir{side, 0};
+        for (int pass = 0; pass < 3; ++pass) {
+            s->Aim(dir, 1.0f);
+            Run(3 * kStep);
+            const nk::Vec2 p = bow->GetCurrenShootPositions()[0];
+            const float a = AngleTo(p, target, bow->bowMaxVelocity) * nk::kDeg2Rad;
+            dir = {side * std::cos(a), std::sin(a)};
+        }
+        s->Aim(dir, 1.0f);
+        Run(3 * kStep);
+        s->Attack(1.0f);
+    }
+    // Runs until the arrow stops flying (or is gone), at most `seconds`.
+    void RunUntilLanded(const nk::Handle<nockout::Arrow>& a, float seconds = 2.0f) {
+        for (int i = 0; i < static_cast<int>(seconds / kStep) && a && a->flying; ++i) world.Step(kStep);
+    }
+};
+
+TEST_F(BowAndArrow, AnAimedArrowFliesTurningWithItsVelocitySticksAndDealsTheZoneDamage) {
+    auto* blue = Spawn(true, {-8, 0});
+    auto* red = Spawn(false, {8, 0});
+    ShootAt(blue, red->chest->Position() + nk::Vec2{0, 0.35f});
+    nockout::Bow* bow = blue->holdingWeapon.get();
+    ASSERT_EQ(bow->lastVolley.size(), 1u);
+    nk::Handle<nockout::Arrow> arrow = bow->lastVolley[0];
+    EXPECT_EQ(blue->arrows, 1);
+    EXPECT_EQ(Played("clip1"), 1);
+    EXPECT_EQ(Played("clip9"), 1) << "one draw sound per draw";
+
+    Run(0.1f);
+    ASSERT_TRUE(arrow && arrow->flying);
+    const nk::Vec2 v = arrow->body->Velocity();
+    EXPECT_NEAR(arrow->GetObject().Rotation(), v.AngleDeg(), 1.0f);
+
+    RunUntilLanded(arrow);
+    ASSERT_TRUE(arrow);
+    EXPECT_FALSE(arrow->flying);
+    nockout::StickmanPart* zone = arrow->GetObject().Parent()->Get<nockout::StickmanPart>();
+    ASSERT_NE(zone, nullptr) << "stuck in " << arrow->GetObject().Parent()->name;
+    EXPECT_EQ(zone->MainStick(), red);
+    EXPECT_TRUE(arrow->body->IsKinematic());
+    EXPECT_FALSE(arrow->collider->Enabled());
+    EXPECT_FLOAT_EQ(100 - red->PlayerCurrentHealth, 50 * zone->partDamageMultiplier);
+    EXPECT_FLOAT_EQ(blue->damage_dealt, 50 * zone->partDamageMultiplier);
+    EXPECT_EQ(Played(zone->head ? "clip10" : "clip11"), 1);
+
+    // The stuck arrow rides with the zone and goes 5 s later.
+    Run(4.8f);
+    EXPECT_TRUE(arrow);
+    Run(0.3f);
+    EXPECT_FALSE(arrow);
+}
+
+TEST_F(BowAndArrow, TheDrawSetsTheSpeedButNotTheDamage) {
+    const float draws[] = {1.0f, 0.5f, 0.3f};
+    for (float m : draws) {
+        auto* blue = Spawn(true, {-8, 0});
+        blue->Aim({1, 0.1f}, m);
+        Run(2 * kStep);
+        blue->Attack(m);
+        nockout::Arrow* a = blue->holdingWeapon->lastVolley.at(0).get();
+        ASSERT_NE(a, nullptr);
+        EXPECT_NEAR(a->body->Velocity().Length(), 60 * m, 1e-3) << m;
+        EXPECT_FLOAT_EQ(a->damage, 50) << m;
+        EXPECT_EQ(a->shooter.get(), blue);
+        EXPECT_EQ(a->trail->startColor.a, 0.85f);
+        EXPECT_EQ(a->trail->endColor.a, 0.2f);
+        EXPECT_EQ(a->trail->startColor.b, nockout::GameUtils::BlueTeam.b);
+        blue->GetObject().Destroy();
+        for (auto* x : Arrows()) x->GetObject().Destroy();
+        world.Step(kStep);
+    }
+}
+
+TEST_F(BowAndArrow, AVolleyReleasesOneArrowPerLaunchPointAlongItsOwnLine) {
+    Loadout l;
+    l.numArrow = 3;
+    auto* blue = Spawn(true, {-8, 0}, l);
+    nockout::Bow* bow = blue->holdingWeapon.get();
+    blue->Aim({1, 0.3f}, 1);
+    Run(2 * kStep);
+    for (auto& d : bow->drawer) EXPECT_TRUE(d->shown);
+    const auto spos = bow->GetCurrenShootPositions();
+    const nk::Vec2 centre = bow->GetBowPositionWhenShoot();
+    blue->Attack(1);
+    ASSERT_EQ(bow->lastVolley.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const nk::Vec2 want = (spos[i] - centre).Normalized() * 60;
+        const nk::Vec2 got = bow->lastVolley[i]->body->Velocity();
+        EXPECT_NEAR(got.x, want.x, 1e-3) << i;
+        EXPECT_NEAR(got.y, want.y, 1e-3) << i;
+        EXPECT_FALSE(bow->drawer[i]->shown) << i;
+        EXPECT_FALSE(bow->fakeArrow[i]->ActiveSelf()) << i;
+    }
+    EXPECT_EQ(blue->arrows, 1);
+    // The resting arrows come back once the pose is at rest again.
+    Run(0.2f);
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(bow->fakeArrow[i]->ActiveSelf()) << i;
+}
+
+TEST_F(BowAndArrow, RepeatVolleysLeaveAtATenthOfASecondEachAimedLower) {
+    Loadout l;
+    l.repeatArrow = 3;
+    auto* blue = Spawn(true, {-8, 0}, l);
+    nockout::Bow* bow = blue->holdingWeapon.get();
+    blue->Aim({1, 0.2f}, 1);
+    Run(2 * kStep);
+    const nk::Vec2 spos = bow->GetCurrenShootPositions()[0];
+    const nk::Vec2 centre = bow->GetBowPositionWhenShoot();
+    const double t0 = world.Time().time;
+    blue->Attack(1);
+    // The captured points are used even when the fighter moves meanwhile.
+    blue->GetObject().SetPosition({-6, 0});
+
+    std::vector<std::pair<double, nk::Vec2>> volleys{{0.0, bow->lastVolley.at(0)->body->Velocity()}};
+    nockout::Arrow* last = bow->lastVolley.at(0).get();
+    for (int i = 0; i < 30; ++i) {
+        world.Step(kStep);
+        if (!bow->lastVolley.empty() && bow->lastVolley[0].get() != last) {
+            last = bow->lastVolley[0].get();
+            volleys.push_back({world.Time().time - t0, last->body->Velocity()});
+            EXPECT_NEAR(last->GetObject().Position().x, spos.x, 1e-4);
+        }
+    }
+    ASSERT_EQ(volleys.size(), 3u);
+    EXPECT_EQ(blue->arrows, 3);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(volleys[i].first, 0.1 * static_cast<double>(i), kStep + 1e-6) << i;
+        const nk::Vec2 want = ((spos - centre) - nk::Vec2{0, 0.12f * static_cast<float>(i)}).Normalized() * 60;
+        EXPECT_NEAR(volleys[i].second.x, want.x, 1e-3) << i;
+        EXPECT_NEAR(volleys[i].second.y, want.y, 1e-3) << i;
+    }
+}
+
+TEST_F(BowAndArrow, ArrowsPassTeammatesAndHitTheEnemyBehind) {
+    auto* blue = Spawn(true, {-8, 0});
+    auto* mate = Spawn(true, {0, 0});
+    auto* red = Spawn(false, {8, 0});
+    // Straight through the teammate's chest height.
+    ShootAt(blue, red->chest->Position() + nk::Vec2{0, 0.35f});
+    nk::Handle<nockout::Arrow> arrow = blue->holdingWeapon->lastVolley.at(0);
+    RunUntilLanded(arrow);
+    ASSERT_TRUE(arrow);
+    EXPECT_FLOAT_EQ(mate->PlayerCurrentHealth, 100);
+    EXPECT_LT(red->PlayerCurrentHealth, 100);
+}
+
+TEST_F(BowAndArrow, AShieldStopsOneArrowShotTowardsItsHalf) {
+    auto* blue = Spawn(true, {-8, 0});
+    auto* red = Spawn(false, {8, 0});
+    red->ShieldUp();
+    EXPECT_EQ(Played("clip6"), 1);
+    const nk::Vec2 target = red->chest->Position() + nk::Vec2{0, 0.35f};
+    ShootAt(blue, target);
+    nk::Handle<nockout::Arrow> first = blue->holdingWeapon->lastVolley.at(0);
+    RunUntilLanded(first);
+    EXPECT_FALSE(first) << "a blocked arrow is gone at once";
+    EXPECT_FLOAT_EQ(red->PlayerCurrentHealth, 100);
+    EXPECT_EQ(TextsOnly(), std::vector<std::string>{"Blocked"});
+    Run(0.2f);
+    ShootAt(blue, target);
+    nk::Handle<nockout::Arrow> second = blue->holdingWeapon->lastVolley.at(0);
+    RunUntilLanded(second);
+    ASSERT_TRUE(second);
+    EXPECT_LT(red->PlayerCurrentHealth, 100) << "the shield is gone";
+}
+
+TEST_F(BowAndArrow, AShieldIsJudgedByTheShootersFacingNotItsTeam) {
+    struct Case {
+        float shooterSide;
+        float shieldX;
+        bool blocked;
+    };
+    const Case cases[] = {{1, 3, true}, {1, 0, true}, {1, -3, false}, {-1, -3, true}, {-1, 3, false}};
+    for (const Case& c : cases) {
+        auto* shooter = Spawn(true, {-15, 20});
+        shooter->SetSide(c.shooterSide > 0 ? nockout::Player_Side::Left : nockout::Player_Side::Right);
+        nk::Object* shield = world.Create("Shield");
+        shield->SetPosition({c.shieldX, 0});
+        nk::Object* wall = world.Create("Wall", shield);
+        auto* col = wall->Add<nk::Collider>();
+        col->SetTrigger(true);
+        col->SetTag("Shield");
+        col->SetSize({0.5f, 4});
+        nockout::Arrow* a = nockout::BuildArrow(world);
+        a->Shoot({c.shieldX - 0.8f, 0}, {1, 0}, 10, 1, 10, nk::kWhite, shooter);
+        nk::Handle<nockout::Arrow> h(a);
+        nk::Handle<nk::Object> hs(shield);
+        Run(0.2f);
+        EXPECT_EQ(!h, c.blocked) << c.shooterSide << " " << c.shieldX;
+        EXPECT_EQ(!hs, c.blocked) << c.shooterSide << " " << c.shieldX;
+        if (h) h->GetObject().Destroy();
+        if (hs) hs->Destroy();
+        shooter->GetObject().Destroy();
+        world.Step(kStep);
+    }
+}
+
+TEST_F(BowAndArrow, GroundStopsArrowsAndTheFieldEdgeRemovesThem) {
+    nk::Object* ground = world.Create("Floor");
+    ground->SetPosition({0, -5});
+    auto* gcol = ground->Add<nk::Collider>();
+    gcol->SetSize({10, 1});
+    ground->tag = "Ground";
+    auto* shooter = Spawn(true, {-40, 40});
+
+    nockout::Arrow* down = nockout::BuildArrow(world);
+    down->Shoot({0, -3}, {0.2f, -1}, 20, 1, 10, nk::kWhite, shooter);
+    nk::Handle<nockout::Arrow> hd(down);
+    nockout::Arrow* away = nockout::BuildArrow(world);
+    away->Shoot({0, 3}, {1, 0}, 60, 1, 10, nk::kWhite, shooter);
+    nk::Handle<nockout::Arrow> ha(away);
+    nockout::Arrow* up = nockout::BuildArrow(world);
+    up->Shoot({2, 3}, {0, 1}, 60, 1, 10, nk::kWhite, shooter);
+    nk::Handle<nockout::Arrow> hu(up);
+
+    Run(0.5f);
+    ASSERT_TRUE(hd);
+    EXPECT_FALSE(hd->flying);
+    EXPECT_EQ(hd->GetObject().Parent(), ground);
+    EXPECT_EQ(Played("clip12"), 1);
+    EXPECT_TRUE(ha) << "outside the field but younger than a second";
+    Run(0.6f);
+    EXPECT_FALSE(ha);
+    EXPECT_TRUE(hu) << "no upper bound: it falls back";
+    Run(4.0f);
+    EXPECT_FALSE(hd);
+}
+
+TEST_F(BowAndArrow, GuideLinesShowFromThreeTenthsOfADraw) {
+    auto* blue = Spawn(true, {-8, 0});
+    nockout::Bow* bow = blue->holdingWeapon.get();
+    nockout::GuideLineDrawer* d = bow->drawer.at(0).get();
+    blue->Aim({1, 0}, 0.29f);
+    EXPECT_FALSE(d->shown);
+    EXPECT_EQ(d->drawCount, 0);
+    blue->Aim({1, 0}, 0.3f);
+    EXPECT_TRUE(d->shown);
+    EXPECT_FLOAT_EQ(d->lastMultiplier, 0.3f);
+    EXPECT_FLOAT_EQ(d->lastVelocity, 60);
+    EXPECT_EQ(d->lastAimRange, 5);
+    const nk::Vec2 p = bow->GetCurrenShootPositions()[0];
+    EXPECT_FLOAT_EQ(d->lastStart.x, p.x);
+    EXPECT_NEAR((d->lastDir - (p - bow->GetBowPositionWhenShoot())).Length(), 0, 1e-5);
+    blue->Aim({1, 0}, 0.1f);
+    EXPECT_EQ(d->drawCount, 1) << "a short pull keeps what the dots showed";
+    EXPECT_TRUE(d->shown);
+}
+
+TEST_F(BowAndArrow, TheStringFollowsTheDrawingHandAcrossTheBowOnly) {
+    auto* blue = Spawn(true, {-8, 0});
+    nockout::Bow* bow = blue->holdingWeapon.get();
+    Run(2 * kStep);
+    const nk::Vec2 rest = bow->stringMidPos->LocalPosition();
+    blue->Aim({1, 0.2f}, 1);
+    Run(2 * kStep);
+    blue->Aim({1, 0.2f}, 1);  // the hand has reached its pose
+    EXPECT_FLOAT_EQ(bow->stringMidPos->LocalPosition().x, 0);
+    EXPECT_GT(bow->stringMidPos->LocalPosition().y, rest.y + 0.3f) << "pulled back";
+    ASSERT_EQ(bow->bowString->points.size(), 3u);
+    blue->Attack(1);
+    EXPECT_EQ(bow->stringMidPos->LocalPosition(), rest) << "released by the shot";
+}
+
+}  // namespace
+}  // namespace combat_test
