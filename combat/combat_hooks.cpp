@@ -1,13 +1,14 @@
 #include "combat/combat_hooks.h"
 
+#include "data/sound/sound_bank.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 
 namespace nockout {
 
-nk::ClipRef EffectClip(int index) {
-    if (!CombatHooks::effectClip) return nullptr;
-    return CombatHooks::effectClip(index);
+nk::ClipRef CombatClip(int index) {
+    if (CombatHooks::effectClip) return CombatHooks::effectClip(index);
+    return EffectClip(index);
 }
 
 nk::Vec2 GetScreenWorldSize(nk::World& world) {

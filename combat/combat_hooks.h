@@ -18,12 +18,12 @@ struct CombatHooks {
     static inline std::function<nk::Vec2(bool left, nk::Vec2 box)> getSpawnPosition;
     // Shakes the battle camera along a vector (a kill by a headshot).
     static inline std::function<void(nk::Vec2)> shakeCamera;
-    // The effect clip of an index of the game's sound table; a null clip plays nothing.
+    // Replaces the game's sound table (tests, silent soaks); a null clip plays nothing.
     static inline std::function<nk::ClipRef(int)> effectClip;
 };
 
 // The clip of the sound table at an index, or null.
-[[nodiscard]] nk::ClipRef EffectClip(int index);
+[[nodiscard]] nk::ClipRef CombatClip(int index);
 
 // Half the width and height of the visible world, from the main camera. Without a camera, the
 // view of a 16:9 screen with a half height of 10 units.

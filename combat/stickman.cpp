@@ -612,7 +612,7 @@ void Stickman::ManaUp() { RestoreMana(PlayerMaxMana, true); }
 
 void Stickman::PlaySound(int clip) {
     nk::AudioSource* src = aSourcePlayer.get();
-    nk::ClipRef c = EffectClip(clip);
+    nk::ClipRef c = CombatClip(clip);
     if (src && c) src->PlayOneShot(c);
 }
 

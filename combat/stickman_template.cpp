@@ -93,14 +93,15 @@ const ZoneSpec* FindZoneSpec(const std::string& name) {
 }
 
 BodyLook StickmanLook(int outfitId, bool blue) {
-    // Plain stick pictures tinted by team until each outfit has pictures of its own.
-    (void)outfitId;
+    // Each outfit has its body pieces painted per team; they are drawn untinted.
+    const std::string stem = "char" + std::to_string(outfitId);
+    const std::string team = blue ? "_blue" : "_red";
     BodyLook look;
-    look.head = "stick_head";
-    look.torso = "stick_torso";
-    look.limb = "stick_limb";
+    look.head = stem + "_head" + team;
+    look.torso = stem + "_torso" + team;
+    look.limb = stem + "_limb" + team;
     look.platform = "stick_platform";
-    look.tint = blue ? nk::Color::Bytes(40, 70, 190) : nk::Color::Bytes(190, 50, 35);
+    look.tint = nk::kWhite;
     return look;
 }
 
@@ -129,7 +130,7 @@ Stickman* BuildStickman(nk::World& world, const OutfitTemplate& outfit, bool blu
         sprite->size = p.size;
         sprite->offset = p.offset;
         sprite->sortingOrder = p.order;
-        sprite->color = p.kind == Piece::Head ? nk::kWhite : look.tint;
+        sprite->color = look.tint;
 
         auto* rb = o->Add<nk::RigidBody>();
         rb->SetKinematic(true);
@@ -218,7 +219,7 @@ Bow* BuildBow(nk::World& world, const BowTemplateData& data, nk::Object* parent)
     bow->bowMaxVelocity = data.bowMaxVelocity;
 
     auto* sprite = root->Add<nk::Sprite>();
-    sprite->picture = "bow" + std::to_string(id);
+    sprite->picture = "bow" + std::to_string(id) + "_fight";
     sprite->size = {0.9f, 2.4f};
     sprite->offset = {0.15f, 0};
     sprite->sortingOrder = 210;
