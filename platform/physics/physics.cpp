@@ -207,6 +207,16 @@ struct Physics::Impl : b2ContactListener, b2ContactFilter, b2DestructionListener
         item->slot_ = -1;
     }
 
+    // Whether a kinematic body has something dynamic resting on it or hanging from it.
+    static bool Carries(b2Body* b) {
+        for (b2ContactEdge* e = b->GetContactList(); e; e = e->next)
+            if (e->contact->IsTouching() && !e->contact->GetFixtureA()->IsSensor() &&
+                !e->contact->GetFixtureB()->IsSensor() && e->other->GetType() == b2_dynamicBody) return true;
+        for (b2JointEdge* e = b->GetJointList(); e; e = e->next)
+            if (e->other->GetType() == b2_dynamicBody) return true;
+        return false;
+    }
+
     void Prepare();
     void SyncPosed(float dt);
     void WriteBack();
@@ -348,14 +358,23 @@ void Physics::Impl::SyncPosed(float dt) {
         b2Vec2 cur = b->GetPosition();
         Vec2 d = f.pos - FromB2(cur);
         float da = WrapAngle(f.deg - b->GetAngle() * kRad2Deg);
-        if (d.SqrLength() > teleportDist2 || std::fabs(da) > kTeleportDegrees) {
-            b->SetTransform(ToB2(f.pos), f.deg * kDeg2Rad);
-            b->SetLinearVelocity(b2Vec2_zero);
-            b->SetAngularVelocity(0);
-        } else {
-            // Arrive exactly at the transform's pose at the end of the step.
-            b->SetLinearVelocity(ToB2(d * (1.0f / dt)));
+        rb->followVelocity_ = d * (1.0f / dt);
+        rb->followSpin_ = da / dt;
+        bool jump = d.SqrLength() > teleportDist2 || std::fabs(da) > kTeleportDegrees;
+        if (!jump && Carries(b)) {
+            // Arrive exactly at the transform's pose at the end of the step, pushing and
+            // carrying what it touches.
+            b->SetLinearVelocity(ToB2(rb->followVelocity_));
             b->SetAngularVelocity(da * kDeg2Rad / dt);
+            continue;
+        }
+        // Nothing rests on it: place it and let it sleep, so it costs no island and its joints
+        // to other posed parts are not solved. Awake arrows still find it.
+        if (d.SqrLength() > 1e-12f || std::fabs(da) > 1e-6f) b->SetTransform(ToB2(f.pos), f.deg * kDeg2Rad);
+        if (b->IsAwake()) b->SetAwake(false);
+        if (jump) {
+            rb->followVelocity_ = {};
+            rb->followSpin_ = 0;
         }
     }
     for (Collider* c : colliders) {
@@ -388,10 +407,19 @@ void Physics::Impl::WriteBack() {
         if (depth >= byDepth.size()) byDepth.resize(depth + 1);
         byDepth[depth].push_back(rb);
     }
-    for (auto& bucket : byDepth) {
-        for (RigidBody* rb : bucket) {
+    for (size_t depth = 0; depth < byDepth.size(); ++depth) {
+        for (RigidBody* rb : byDepth[depth]) {
             b2Body* b = rb->body_;
-            rb->GetObject().SetWorldPose(FromB2(b->GetPosition()), b->GetAngle() * kRad2Deg);
+            Object& o = rb->GetObject();
+            Vec2 pos = FromB2(b->GetPosition());
+            float deg = b->GetAngle() * kRad2Deg;
+            if (depth == 0 && o.LocalScale().y > 0) {
+                // A root's local pose is its world pose (a mirror in x leaves the y axis alone).
+                o.SetLocalPosition(pos);
+                o.SetLocalRotation(WrapAngle(deg));
+            } else {
+                o.SetWorldPose(pos, deg);
+            }
             rb->rememberTransform();
         }
     }
@@ -525,6 +553,8 @@ void RigidBody::SetKinematic(bool k) {
     kinematic_ = k;
     if (!body_) return;
     GetWorld().GetPhysics().Internals().SetType(body_, k ? b2_kinematicBody : b2_dynamicBody);
+    followVelocity_ = {};
+    followSpin_ = 0;
     body_->SetLinearVelocity(b2Vec2_zero);
     body_->SetAngularVelocity(0);
     if (!k) {
@@ -537,13 +567,19 @@ void RigidBody::SetKinematic(bool k) {
     }
 }
 
-Vec2 RigidBody::Velocity() const { return body_ ? FromB2(body_->GetLinearVelocity()) : Vec2{}; }
+Vec2 RigidBody::Velocity() const {
+    if (kinematic_) return followVelocity_;
+    return body_ ? FromB2(body_->GetLinearVelocity()) : Vec2{};
+}
 
 void RigidBody::SetVelocity(Vec2 v) {
     if (body_) body_->SetLinearVelocity(ToB2(v));
 }
 
-float RigidBody::AngularVelocity() const { return body_ ? body_->GetAngularVelocity() * kRad2Deg : 0.0f; }
+float RigidBody::AngularVelocity() const {
+    if (kinematic_) return followSpin_;
+    return body_ ? body_->GetAngularVelocity() * kRad2Deg : 0.0f;
+}
 
 void RigidBody::SetAngularVelocity(float degPerSec) {
     if (body_) body_->SetAngularVelocity(degPerSec * kDeg2Rad);

@@ -26,9 +26,11 @@
 // scale or mirroring changes and reshape their boxes; dynamic bodies keep their boxes until the
 // collider is changed.
 //
-// Kinematic bodies move by velocity so they arrive at their transform's pose at the end of the
-// step (dynamic bodies touching them are pushed and carried); a jump of more than
-// kTeleportDistance or kTeleportDegrees in one step teleports instead. A dynamic body whose
+// A kinematic body that carries something (a dynamic body resting on it or jointed to it) moves
+// by velocity so it arrives at its transform's pose at the end of the step, pushing and carrying
+// what it touches; one that carries nothing, or jumps more than kTeleportDistance or
+// kTeleportDegrees in one step, is placed there and left asleep (awake bodies such as arrows
+// still meet it). Either way Velocity() reads how fast it followed its transform. A dynamic body whose
 // transform was moved by code since the last step is teleported to it, keeping its velocity.
 #include <cstdint>
 #include <memory>
@@ -134,6 +136,8 @@ private:
     int slot_ = -1;
     Vec2 lastLocalPos_{};
     float lastLocalRot_ = 0;
+    Vec2 followVelocity_{};  // a kinematic body's speed along its transform in the last step
+    float followSpin_ = 0;   // degrees per second
 };
 
 class Collider : public Component {

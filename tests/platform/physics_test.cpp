@@ -511,6 +511,32 @@ TEST(PhysicsPose, GoingLimpKeepsTheDrawnPoseAtRest) {
     ExpectNear(part.obj->Position(), {1.3f, 0.2f}, 1e-4f, "at rest");
 }
 
+// A posed platform carries what rests on it; one that carries nothing is just placed, and both
+// report how fast they follow their transforms.
+TEST(PhysicsPose, MovingPlatformCarriesWhatRestsOnIt) {
+    World w;
+    Box platform = MakeBox(w, "platform", {0, 0}, {6, 0.5f}, Kind::Kinematic);
+    Box empty = MakeBox(w, "empty", {0, 10}, {6, 0.5f}, Kind::Kinematic);
+    Box crate = MakeBox(w, "crate", {0, 0.75f}, {1, 1}, Kind::Dynamic);
+    crate.col->SetFriction(1);
+    Steps(w, 30);  // settle
+    const float crateX = crate.obj->Position().x;
+    for (int i = 1; i <= 60; ++i) {
+        platform.obj->SetPosition({0.03f * i, 0});
+        empty.obj->SetPosition({0.03f * i, 10});
+        w.Step(kStep);
+        ExpectNear(platform.rb->Position(), platform.obj->Position(), 1e-4f, "platform");
+        ExpectNear(empty.rb->Position(), empty.obj->Position(), 1e-4f, "empty");
+    }
+    // It slips while the platform sets off, then rides along at the platform's speed.
+    EXPECT_GT(crate.obj->Position().x - crateX, 1.4f);
+    EXPECT_LT(crate.obj->Position().x - crateX, 1.85f);
+    EXPECT_NEAR(crate.rb->Velocity().x, 0.03f / kStep, 0.05f);
+    EXPECT_NEAR(crate.obj->Position().y, 0.75f, 0.05f);
+    ExpectNear(platform.rb->Velocity(), {0.03f / kStep, 0}, 1e-2f, "platform velocity");
+    ExpectNear(empty.rb->Velocity(), {0.03f / kStep, 0}, 1e-2f, "empty velocity");
+}
+
 TEST(PhysicsPose, CodeMovingADynamicBodyTeleportsIt) {
     World w;
     w.GetPhysics().SetGravity({0, 0});

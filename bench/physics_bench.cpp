@@ -1,0 +1,226 @@
+// One physics step of a battle at its busiest: 20 fighters of 11 boxes joined by 10 hinges each,
+// and 300 arrows in flight (dynamic triggers, bullets, 2.5 times gravity).
+//
+//   Posed:   the fighters alive, kinematic, swaying every step (their boxes follow transforms).
+//   Ragdoll: the fighters dead and dynamic, collapsing onto the ground, stood up again every
+//            `resetEvery` steps so the measurement is not of sleeping bodies.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/physics/physics.h"
+
+using namespace nk;
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kFighters = 20;
+
+struct PartSpec {
+    const char* name;
+    int parent;  // index in the table, -1 for the figure root
+    Vec2 local;
+    Vec2 size;
+    Vec2 offset;
+    float lo, hi;
+};
+
+// Joints sit at each part's origin; limbs hang from it.
+const PartSpec kParts[] = {
+    {"hips", -1, {0, 1.9f}, {0.5f, 0.4f}, {0, 0}, 0, 0},
+    {"chest", 0, {0, 0.25f}, {0.5f, 0.7f}, {0, 0.35f}, -20, 20},
+    {"head", 1, {0, 0.75f}, {0.45f, 0.45f}, {0, 0.25f}, -30, 30},
+    {"upperArmR", 1, {0.3f, 0.6f}, {0.15f, 0.5f}, {0, -0.25f}, -90, 90},
+    {"foreArmR", 3, {0, -0.5f}, {0.13f, 0.45f}, {0, -0.22f}, -60, 0},
+    {"upperArmL", 1, {-0.3f, 0.6f}, {0.15f, 0.5f}, {0, -0.25f}, -90, 90},
+    {"foreArmL", 5, {0, -0.5f}, {0.13f, 0.45f}, {0, -0.22f}, -60, 0},
+    {"thighR", 0, {0.15f, -0.15f}, {0.18f, 0.6f}, {0, -0.3f}, 0, 90},
+    {"shinR", 7, {0, -0.6f}, {0.16f, 0.6f}, {0, -0.3f}, 0, 90},
+    {"thighL", 0, {-0.15f, -0.15f}, {0.18f, 0.6f}, {0, -0.3f}, -90, 0},
+    {"shinL", 9, {0, -0.6f}, {0.16f, 0.6f}, {0, -0.3f}, 0, 90},
+};
+constexpr int kPartCount = sizeof(kParts) / sizeof(kParts[0]);
+
+struct Fighter {
+    Object* root = nullptr;
+    Object* parts[kPartCount] = {};
+    RigidBody* bodies[kPartCount] = {};
+    Vec2 restPos[kPartCount];
+    float restDeg[kPartCount];
+};
+
+struct Battle {
+    std::unique_ptr<World> world = std::make_unique<World>();
+    std::vector<Fighter> fighters;
+    std::vector<RigidBody*> arrows;
+    uint32_t seed = 12345;
+    int contacts = 0;
+
+    float Random(float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    }
+};
+
+class HitCounter : public Behaviour {
+public:
+    int* count = nullptr;
+    void OnContactBegin(const Contact&) override { ++*count; }
+};
+
+void BuildFighter(Battle& b, Vec2 at, bool mirrored, bool posed) {
+    World& w = *b.world;
+    Fighter f;
+    f.root = w.Create("fighter");
+    f.root->SetPosition(at);
+    if (mirrored) f.root->SetLocalScale({-1, 1});
+    for (int i = 0; i < kPartCount; ++i) {
+        const PartSpec& s = kParts[i];
+        Object* o = w.Create(s.name, s.parent < 0 ? f.root : f.parts[s.parent]);
+        o->SetLocalPosition(s.local);
+        f.parts[i] = o;
+        f.bodies[i] = o->Add<RigidBody>();
+        f.bodies[i]->SetKinematic(posed);
+        auto* c = o->Add<Collider>();
+        c->SetSize(s.size);
+        c->SetOffset(s.offset);
+        if (s.parent >= 0) {
+            auto* j = o->Add<HingeJoint>();
+            j->SetLimits(mirrored ? -s.hi : s.lo, mirrored ? -s.lo : s.hi);
+            j->Connect(f.bodies[s.parent]);
+        }
+        f.restPos[i] = o->Position();
+        f.restDeg[i] = o->VisualAngle();
+    }
+    b.fighters.push_back(f);
+}
+
+void LaunchArrow(Battle& b, RigidBody* rb) {
+    Vec2 p{b.Random(-25, 25), b.Random(2, 12)};
+    Vec2 v{b.Random(-18, 18), b.Random(0, 12)};
+    rb->MovePose(p, v.AngleDeg());
+    rb->SetVelocity(v);
+}
+
+constexpr int kArrowLayer = 8;
+
+std::unique_ptr<Battle> BuildBattle(bool posed, int arrows, bool arrowsTouchArrows = false) {
+    auto b = std::make_unique<Battle>();
+    World& w = *b->world;
+    // Arrows only care about bodies, the ground and shields, not about each other.
+    w.GetPhysics().SetLayerCollision(kArrowLayer, kArrowLayer, arrowsTouchArrows);
+    Object* ground = w.Create("ground");
+    ground->tag = "Ground";
+    ground->SetPosition({0, -0.5f});
+    ground->Add<Collider>()->SetSize({80, 1});
+    for (int i = 0; i < kFighters; ++i) BuildFighter(*b, {-24.0f + 2.5f * i, 0}, i >= kFighters / 2, posed);
+    for (int i = 0; i < arrows; ++i) {
+        Object* a = w.Create("arrow");
+        a->layer = kArrowLayer;
+        auto* rb = a->Add<RigidBody>();
+        rb->SetGravityScale(2.5f);
+        rb->SetBullet(true);
+        auto* c = a->Add<Collider>();
+        c->SetSize({0.6f, 0.08f});
+        c->SetTrigger(true);
+        a->Add<HitCounter>()->count = &b->contacts;
+        b->arrows.push_back(rb);
+        LaunchArrow(*b, rb);
+    }
+    return b;
+}
+
+void RecycleArrows(Battle& b) {
+    for (RigidBody* rb : b.arrows)
+        if (rb->Position().y < -3 || std::fabs(rb->Position().x) > 30) LaunchArrow(b, rb);
+}
+
+void StandUp(Battle& b) {
+    for (Fighter& f : b.fighters)
+        for (int i = 0; i < kPartCount; ++i) {
+            f.bodies[i]->MovePose(f.restPos[i], f.restDeg[i]);
+            f.bodies[i]->SetVelocity({0, 0});
+            f.bodies[i]->SetAngularVelocity(0);
+        }
+}
+
+void Sway(Battle& b, float t) {
+    for (size_t k = 0; k < b.fighters.size(); ++k) {
+        Fighter& f = b.fighters[k];
+        f.parts[1]->SetLocalRotation(6 * std::sin(2 * t + k));
+        f.parts[3]->SetLocalRotation(-70 + 20 * std::sin(3 * t + k));
+        f.parts[5]->SetLocalRotation(60 + 15 * std::sin(3 * t + k));
+        f.parts[4]->SetLocalRotation(-30 + 10 * std::sin(4 * t + k));
+    }
+}
+
+// Arguments: arrows in flight; whether arrows also touch each other (their layer collides with
+// itself).
+void BM_PhysicsStepPosed(benchmark::State& state) {
+    auto b = BuildBattle(true, static_cast<int>(state.range(0)), state.range(1) != 0);
+    Physics& ph = b->world->GetPhysics();
+    float t = 0;
+    int n = 0;
+    for (auto _ : state) {
+        t += kStep;
+        Sway(*b, t);
+        ph.Step(kStep);
+        ph.DeliverContacts();
+        if (++n % 30 == 0) {
+            state.PauseTiming();
+            RecycleArrows(*b);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["contacts/step"] = benchmark::Counter(static_cast<double>(b->contacts) / n);
+}
+
+// Arguments: arrows in flight; steps between standing the fallen figures up again.
+void BM_PhysicsStepRagdoll(benchmark::State& state) {
+    const int resetEvery = static_cast<int>(state.range(1));
+    auto b = BuildBattle(false, static_cast<int>(state.range(0)));
+    Physics& ph = b->world->GetPhysics();
+    int n = 0;
+    for (auto _ : state) {
+        ph.Step(kStep);
+        ph.DeliverContacts();
+        ++n;
+        if (n % 30 == 0 || n % resetEvery == 0) {
+            state.PauseTiming();
+            RecycleArrows(*b);
+            if (n % resetEvery == 0) StandUp(*b);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["contacts/step"] = benchmark::Counter(static_cast<double>(b->contacts) / n);
+}
+
+// The whole fixed step as the world runs it, behaviours and routines included.
+void BM_WorldStepPosed(benchmark::State& state) {
+    auto b = BuildBattle(true, static_cast<int>(state.range(0)));
+    float t = 0;
+    int n = 0;
+    for (auto _ : state) {
+        t += kStep;
+        Sway(*b, t);
+        b->world->Step(kStep);
+        if (++n % 30 == 0) {
+            state.PauseTiming();
+            RecycleArrows(*b);
+            state.ResumeTiming();
+        }
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PhysicsStepPosed)->Args({300, 0})->Args({300, 1})->Args({30, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepRagdoll)->Args({300, 60})->Args({300, 240})->Args({30, 240})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldStepPosed)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
