@@ -13,15 +13,17 @@ namespace nockout {
 namespace {
 
 // The pose of the draw and of the rest, as turns from the joints' built pose in degrees. The
-// body is built facing right (+x) with the limbs hanging down; a turn of +90 lifts an arm
-// straight forward. Mirrored fighters mirror these with their root.
+// body is built facing right (+x) with the limbs hanging down, so a turn of +90 lifts an arm
+// straight forward: held out with the chest's bend, the bow arm points along the aim. At full
+// draw the string hand is back at the chin with the elbow dropped, which is where "RightHolder"
+// takes the string. Mirrored fighters mirror all of it with their root.
 struct ArmPose {
-    float bowArm, bowHand;      // the arm that holds the bow out
-    float drawArm, drawHand;    // the arm that pulls the string
+    float bowArm, bowHand;    // the arm that holds the bow out
+    float drawArm, drawHand;  // the arm that pulls the string
 };
-constexpr ArmPose kUndrawn{90, 0, 90, 0};     // both hands at the grip
-constexpr ArmPose kFullDraw{90, 0, 100, 150}; // the string hand back at the chin
-constexpr ArmPose kRestLow{35, 10, 25, 35};   // bow lowered, breathing
+constexpr ArmPose kUndrawn{90, 0, 90, 0};      // both hands at the grip
+constexpr ArmPose kFullDraw{90, 0, 43, 167};
+constexpr ArmPose kRestLow{35, 10, 25, 35};    // bow lowered, breathing
 constexpr ArmPose kRestHigh{40, 8, 28, 40};
 
 // Object names the fighter template gives its pieces, most likely first.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "combat/stickman_anim.h"
+#include "combat_scene.h"
 #include "platform/core/world.h"
 
 using namespace nk;
@@ -255,4 +256,86 @@ TEST(StickmanAnim, IdleSwayAndStanceMoveTheBodyButNotTheBend) {
     // Idle breathing leans the back by less than two degrees.
     EXPECT_LT(std::fabs(f.spine->LocalRotation()), 2);
     EXPECT_EQ(f.chest->LocalRotation(), 0);
+}
+
+// The real fighter: the pose decides where its bow points, so the arrows fly where it is bent.
+class FighterPose : public combat_test::CombatScene {
+protected:
+    void PhysicsStep() {
+        long before = world.Time().stepCount;
+        while (world.Time().stepCount == before) world.Step(kStep / 4);
+    }
+    static Vec2 BowDirection(nockout::Stickman* s) {
+        nockout::Bow* b = s->holdingWeapon.get();
+        return (b->shootPositions[0]->Position() - b->GetBowPositionWhenShoot()).Normalized();
+    }
+};
+
+TEST_F(FighterPose, TheBowPointsAlongTheDragForEitherFacing) {
+    nockout::Stickman* blue = Spawn(true, {-8, 0});
+    nockout::Stickman* red = Spawn(false, {8, 0});
+    world.Step(kStep);
+    for (float deg : {0.0f, 30.0f, -20.0f, 60.0f}) {
+        for (nockout::Stickman* s : {blue, red}) {
+            Vec2 ahead = Vec2::FromAngleDeg(deg);
+            Vec2 drag = s == blue ? ahead : Vec2{-ahead.x, ahead.y};
+            s->Aim(drag, 0.8f);
+            EXPECT_NEAR(s->spine->LocalRotation(), deg / 2, 1e-3);
+            PhysicsStep();  // the bow follows the hand at the step
+            Vec2 d = BowDirection(s);
+            EXPECT_NEAR(d.x, drag.x, 2e-3) << deg << (s == blue ? " blue" : " red");
+            EXPECT_NEAR(d.y, drag.y, 2e-3) << deg << (s == blue ? " blue" : " red");
+        }
+    }
+}
+
+TEST_F(FighterPose, AFullDrawPullsTheStringHandBackAlongTheArrow) {
+    nockout::Stickman* red = Spawn(false, {8, 0});
+    world.Step(kStep);
+    Vec2 drag = Vec2{-1, 0.5f}.Normalized();
+    float drawn[2];
+    for (int i = 0; i < 2; ++i) {
+        red->Aim(drag, i == 0 ? 0.0f : 1.0f);
+        PhysicsStep();
+        Vec2 grip = red->weaponHold->Position();
+        Vec2 back = red->RightHolder()->Position() - grip;
+        drawn[i] = -Vec2::Dot(back, drag);  // how far behind the grip along the shot
+        float aside = std::fabs(back.x * drag.y - back.y * drag.x);
+        EXPECT_LT(aside, 0.25f) << "the string hand stays on the line of the arrow";
+    }
+    EXPECT_LT(drawn[0], 0.2f) << "undrawn: the hand is at the grip";
+    EXPECT_GT(drawn[1], 1.0f) << "full draw";
+}
+
+TEST_F(FighterPose, AShotHitAndDeathDriveTheRealBody) {
+    nockout::Stickman* blue = Spawn(true, {-8, 0});
+    nockout::Stickman* red = Spawn(false, {8, 0});
+    world.Step(kStep);
+    StickmanAnim* anim = blue->anima.get();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_TRUE(anim->Bound());
+    EXPECT_EQ(anim->Spine.get(), blue->spine.get());
+    EXPECT_FALSE(anim->rotAnims.empty());
+
+    blue->Aim(Vec2::FromAngleDeg(40), 1);
+    blue->Attack(1);
+    EXPECT_NEAR(blue->spine->LocalRotation(), 16, 1e-3);
+    for (int i = 0; i < 4; ++i) PhysicsStep();
+    EXPECT_NEAR(blue->spine->LocalRotation(), 0, 1e-3);
+    EXPECT_NEAR(blue->chest->LocalRotation(), 0, 1e-3);
+
+    Hit(blue, "Chest", 1, red);
+    ASSERT_TRUE(blue->IsAlive());
+    EXPECT_NEAR(blue->chest->LocalRotation(), 1, 1e-3) << "recoil";
+
+    Hit(blue, "Head", 10000, red);
+    ASSERT_FALSE(blue->IsAlive());
+    EXPECT_TRUE(anim->isDie);
+    EXPECT_FALSE(anim->Enabled());
+    EXPECT_FALSE(anim->ArcherAnim->Enabled());
+    EXPECT_FALSE(anim->LegAnim->Enabled());
+    // The ragdoll falls on its own: nothing poses it back.
+    Vec2 head = blue->GetObject().Find("Head")->Position();
+    Run(1.0f);
+    EXPECT_LT(blue->GetObject().Find("Head")->Position().y, head.y - 0.5f);
 }
