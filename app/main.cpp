@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "app/options.h"
+#include "data/game_data.h"
+#include "match/scenes.h"
+#include "platform/audio/audio.h"
+#include "platform/input/input.h"
 #include "platform/app/demo_scene.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
@@ -118,10 +122,29 @@ int main(int argc, char** argv) {
         }
         engine.GetRenderer().debugView = opt.debugView;
 
+        // The tables and the player's saved state are read before anything is shown: a broken
+        // content file or a stored text that no longer reads stops here with one message.
+        nockout::GameData gameData = nockout::GameData::LoadContent(nockout::GameData::DefaultContentDir());
+        nockout::GameData::instance = &gameData;
+        gameData.StartUp();
+
         nk::World world;
+        gameData.hooks.loadScene = [&world](const std::string& scene) { world.LoadSceneAsync(scene); };
         nk::RegisterDemoScene(world);
         std::string first = opt.scene.empty() ? "demo" : opt.scene;
         // --- game scenes: registered here; they may pick the first scene ---
+        {
+            // Scenes measure the view when they are built: give them the real drawable size.
+            world.GetInput().screenSize = engine.GetRenderer().DrawableSize();
+            nockout::MatchLaunch launch;
+            launch.autoplay = opt.autoplay;
+            launch.versusComputer = opt.versusComputer;
+            launch.matches = opt.autoplay ? opt.matches : 0;
+            launch.quiet = opt.headless;
+            nockout::RegisterMatchScenes(world, launch);
+            // Until the menu exists, the game starts straight in the duel.
+            if (opt.scene.empty()) first = nockout::kTwoPlayersScene;
+        }
         // --- end of game scenes ---
         if (!world.HasScene(first)) {
             std::fprintf(stderr, "nockout: no scene named \"%s\"\n", first.c_str());
@@ -129,6 +152,7 @@ int main(int argc, char** argv) {
         }
         world.LoadScene(first);
         int code = engine.Run(world);
+        nockout::GameData::instance = nullptr;
         nk::set_store(nullptr);
         return code;
     } catch (const nk::StoreError& e) {
