@@ -92,6 +92,7 @@ void ParticlesController::Awake() {
         if (const nk::ParticleConfig* art = ParticleTemplate(e.name)) p.look = *art;
 #endif
         p.lifetime = e.lifetime;
+        p.blood = p.name == "Hit_Blood" || p.name == "Tear_Blood";
     }
     Shield.decorate.emplace_back(add_shield_collider);
 }
@@ -112,8 +113,11 @@ ParticleEffect* ParticlesController::Find(const std::string& name) {
 }
 
 namespace {
-void play_all(nk::Object& o) {
-    for (auto* ps : o.GetAllInChildren<nk::ParticleSystem>()) ps->Play();
+void play_all(nk::Object& o, float scale) {
+    for (auto* ps : o.GetAllInChildren<nk::ParticleSystem>()) {
+        ps->scale = scale;
+        ps->Play();
+    }
 }
 }  // namespace
 
@@ -121,7 +125,7 @@ nk::Object* ParticlesController::PlayParticle(const ParticleEffect& ps, nk::Vec2
     nk::Object* o = ps.Instantiate(GetWorld());
     o->SetPosition(position);
     o->SetRotation(0);
-    play_all(*o);
+    play_all(*o, ps.blood ? bloodScale : 1.0f);
     if (destroyTime > 0) o->Destroy(destroyTime);
     return o;
 }
@@ -130,7 +134,7 @@ nk::Object* ParticlesController::PlayParticleAndFollow(const ParticleEffect& ps,
                                                        nk::Vec2 position, bool autoDestroy) {
     nk::Object* o = ps.Instantiate(GetWorld(), parent);
     o->SetPosition(position);
-    play_all(*o);
+    play_all(*o, ps.blood ? bloodScale : 1.0f);
     if (autoDestroy) o->Destroy(kFollowLifetime);
     return o;
 }

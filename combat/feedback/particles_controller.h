@@ -21,6 +21,8 @@ struct ParticleEffect {
     // Called on every new copy before it plays: extra parts of the template (the shield's
     // collider, the damage-over-time behaviour of burn and poison).
     std::vector<std::function<void(nk::Object&)>> decorate;
+    // Blood: its particle count follows the player's blood setting.
+    bool blood = false;
 
     // A fresh copy: an object named after the template with a ParticleSystem, not yet playing.
     nk::Object* Instantiate(nk::World& world, nk::Object* parent = nullptr) const;
@@ -34,6 +36,9 @@ public:
     static inline nk::Handle<ParticlesController> instance;
 
     static constexpr float kFollowLifetime = 5.0f;  // autoDestroy of PlayParticleAndFollow
+    // Share of the blood particles shown (ParticleSystem::scale); the battle scene sets it from
+    // the profile's Blood setting with BloodParticleScale.
+    float bloodScale = 1.0f;
 
     // A copy at the position, unrotated, playing; removed after destroyTime seconds when > 0.
     nk::Object* PlayParticle(const ParticleEffect& ps, nk::Vec2 position, float destroyTime);

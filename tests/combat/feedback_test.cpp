@@ -217,7 +217,7 @@ TEST(ParticlesController, FollowingEffectsMoveWithTheirParentAndGoWithIt) {
     EXPECT_EQ(loose->Position(), Vec2(7, 7));
 }
 
-TEST(ParticlesController, TheShieldCarriesItsTaggedColliderOneLevelDown) {
+TEST(ParticlesController, CopiesCarryTheShieldColliderTheBloodSettingAndExtraParts) {
     Scene s;
     auto* pc = s.w.Create("Particles")->Add<ParticlesController>();
     Object* hips = s.w.Create("hips");
@@ -231,6 +231,11 @@ TEST(ParticlesController, TheShieldCarriesItsTaggedColliderOneLevelDown) {
     // Each shield is its own copy.
     Object* second = pc->PlayParticleAndFollow(pc->Shield, hips, hips->Position(), false);
     EXPECT_NE(second->Find(kShieldColliderName), c);
+    // The blood setting thins out the blood only.
+    pc->bloodScale = 0.3f;
+    EXPECT_FLOAT_EQ(pc->PlayParticle(pc->Hit_Blood, {0, 0}, 1)->Get<ParticleSystem>()->scale, 0.3f);
+    EXPECT_FLOAT_EQ(pc->PlayParticleAndFollow(pc->Tear_Blood, hips, {0, 0}, true)->Get<ParticleSystem>()->scale, 0.3f);
+    EXPECT_FLOAT_EQ(pc->PlayParticle(pc->Heal, {0, 0}, 1)->Get<ParticleSystem>()->scale, 1.0f);
     // Extra parts a caller adds reach every later copy.
     int decorated = 0;
     pc->Fire_Burn.decorate.emplace_back([&](Object&) { ++decorated; });
