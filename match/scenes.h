@@ -27,7 +27,7 @@ inline constexpr const char* kTwoPlayersScene = "gameplay-2players";
 
 // World gravity of the battles: arrows fall at 2.5 times this, which makes the computer's rule of
 // thumb (14 degrees of lift at 80 units) land for the bows' speeds.
-inline constexpr float kBattleGravity = -2.4f;
+inline constexpr float kBattleGravity = -2.2f;
 // Fighters are built 4.9 units tall; the battlefield shows them at this scale.
 inline constexpr float kFighterScale = 2.5f;
 

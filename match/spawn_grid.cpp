@@ -59,10 +59,10 @@ nk::Vec3 SpawnGrid::GetNextSpawnPoint(const std::vector<nk::Vec3>& existPoints, 
         for (const nk::Vec3& e : existPoints) {
             const float d = nk::Vec2::Distance(p.xy(), e.xy());
             if (d < g) notCrowded = false;
-            if (d < 2 * g || std::fabs(e.x - p.x) < g) {
-                clear = false;
-                break;
-            }
+            if (d < 2 * g || std::fabs(e.x - p.x) < g) clear = false;
+            // Crowding is judged against every fighter: stopping at the first one that spoils
+            // "clear" would let a fallback point sit right on a later fighter.
+            if (!clear && !notCrowded) break;
         }
         if (clear) preferred.push_back(p);
         if (notCrowded) fallback.push_back(p);

@@ -30,7 +30,7 @@ public:
     // Sides the computer plays (the attract mode, or one person against the computer), and how
     // well it plays them.
     bool computerLeft = false, computerRight = false;
-    int computerLevel = 40;
+    int computerLevel = 400;
 
     void StartGame() override;
     void Start() override;
