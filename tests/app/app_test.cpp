@@ -9,14 +9,14 @@
 
 namespace {
 
-struct Run {
+struct RunResult {
     int code = -1;
     std::string output;
 };
 
-Run run(const std::string& env, const std::string& args) {
+RunResult run(const std::string& env, const std::string& args) {
     std::string cmd = env + " " + NOCKOUT_BINARY + " " + args + " 2>&1";
-    Run r;
+    RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 512> buf{};
@@ -37,14 +37,14 @@ std::filesystem::path temp_dir(const char* name) {
 
 TEST(Executable, HeadlessRunStopsAfterItsFrames) {
     auto dir = temp_dir("nockout-app-headless");
-    Run r = run("", "--headless --frames 120 --seed 5 --scene demo --data-dir " + dir.string());
+    RunResult r = run("", "--headless --frames 120 --seed 5 --scene demo --data-dir " + dir.string());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(dir / "settings.sqlite"));
 }
 
 TEST(Executable, WithoutADisplayItPointsAtHeadless) {
     auto dir = temp_dir("nockout-app-nodisplay");
-    Run r = run("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", "--frames 5 --data-dir " + dir.string());
+    RunResult r = run("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", "--frames 5 --data-dir " + dir.string());
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
 }
@@ -52,7 +52,7 @@ TEST(Executable, WithoutADisplayItPointsAtHeadless) {
 TEST(Executable, BadCommandLinesAreRefused) {
     const char* cases[] = {"--frames", "--frames ten", "--size 10", "--bogus", "--headless --screenshot x.png"};
     for (const char* args : cases) {
-        Run r = run("", std::string(args) + " --data-dir " + temp_dir("nockout-app-bad").string());
+        RunResult r = run("", std::string(args) + " --data-dir " + temp_dir("nockout-app-bad").string());
         EXPECT_EQ(r.code, 2) << args << "\n" << r.output;
     }
 }
@@ -67,7 +67,7 @@ TEST(Executable, ADamagedStoreStopsTheGameAndIsKept) {
         std::fclose(f);
     }
     auto before = std::filesystem::file_size(file);
-    Run r = run("", "--headless --frames 5 --data-dir " + dir.string());
+    RunResult r = run("", "--headless --frames 5 --data-dir " + dir.string());
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.output.find("settings.sqlite"), std::string::npos) << r.output;
     EXPECT_EQ(std::filesystem::file_size(file), before);
