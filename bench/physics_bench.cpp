@@ -19,6 +19,8 @@ using namespace nk;
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
+constexpr int kArrowLayer = 8;
+constexpr int kBodyLayer = 9;
 constexpr int kFighters = 20;
 
 struct PartSpec {
@@ -83,6 +85,7 @@ void BuildFighter(Battle& b, Vec2 at, bool mirrored, bool posed) {
         const PartSpec& s = kParts[i];
         Object* o = w.Create(s.name, s.parent < 0 ? f.root : f.parts[s.parent]);
         o->SetLocalPosition(s.local);
+        o->layer = kBodyLayer;
         f.parts[i] = o;
         f.bodies[i] = o->Add<RigidBody>();
         f.bodies[i]->SetKinematic(posed);
@@ -107,13 +110,13 @@ void LaunchArrow(Battle& b, RigidBody* rb) {
     rb->SetVelocity(v);
 }
 
-constexpr int kArrowLayer = 8;
-
 std::unique_ptr<Battle> BuildBattle(bool posed, int arrows, bool arrowsTouchArrows = false) {
     auto b = std::make_unique<Battle>();
     World& w = *b->world;
-    // Arrows only care about bodies, the ground and shields, not about each other.
+    // As the game sets it up: arrows only care about bodies, the ground and shields, and body
+    // parts do not push each other.
     w.GetPhysics().SetLayerCollision(kArrowLayer, kArrowLayer, arrowsTouchArrows);
+    w.GetPhysics().SetLayerCollision(kBodyLayer, kBodyLayer, false);
     Object* ground = w.Create("ground");
     ground->tag = "Ground";
     ground->SetPosition({0, -0.5f});

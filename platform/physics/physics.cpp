@@ -217,6 +217,21 @@ struct Physics::Impl : b2ContactListener, b2ContactFilter, b2DestructionListener
         return false;
     }
 
+    // Marks the joints of a body for making again before the next step.
+    void RefreshJoints(const RigidBody* rb) {
+        for (HingeJoint* j : joints)
+            if (j->body_ == rb || j->connected_.get() == rb) {
+                j->dirty_ = true;
+                rebuildJoints = true;
+            }
+    }
+    void RebuildJoints() {
+        if (!rebuildJoints) return;
+        rebuildJoints = false;
+        for (size_t i = 0; i < joints.size(); ++i)
+            if (joints[i]->dirty_) joints[i]->Rebuild();
+    }
+
     void Prepare();
     void SyncPosed(float dt);
     void WriteBack();
@@ -301,6 +316,7 @@ void Physics::Step(float dt) {
     if (!(dt > 0)) return;
     impl_->Prepare();
     impl_->SyncPosed(dt);
+    impl_->RebuildJoints();
     b2_->Step(dt, velocityIterations_, positionIterations_);
     // Anything not re-found in this step really did separate.
     impl_->suppressed.clear();
@@ -313,13 +329,6 @@ void Physics::Impl::Prepare() {
         for (size_t i = 0; i < colliders.size(); ++i) {
             Collider* c = colliders[i];
             if (!c->fixture_ && c->IsActiveAndEnabled()) c->Rebuild();
-        }
-    }
-    if (rebuildJoints) {
-        rebuildJoints = false;
-        for (size_t i = 0; i < joints.size(); ++i) {
-            HingeJoint* j = joints[i];
-            if (j->dirty_ && !j->joint_) j->Rebuild();
         }
     }
     for (Collider* c : colliders) {
@@ -347,6 +356,11 @@ void Physics::Impl::SyncPosed(float dt) {
             continue;
         }
         Frame f = FrameOf(rb->GetObject());
+        if (bool mirrored = f.world.Det() < 0; mirrored != rb->mirrored_) {
+            // Joint anchors live in unmirrored body frames: make them again from the new pose.
+            rb->mirrored_ = mirrored;
+            if (b->GetJointList()) RefreshJoints(rb);
+        }
         // Boxes follow a change of scale or mirroring of a posed figure.
         for (b2Fixture* fx = b->GetFixtureList(); fx; fx = fx->GetNext()) {
             Collider* c = ColliderOf(fx);
@@ -489,6 +503,7 @@ void RigidBody::OnAttach() {
     def.enabled = IsActiveAndEnabled();
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = ph.B2().CreateBody(&def);
+    mirrored_ = f.world.Det() < 0;
     rememberTransform();
     ph.Register(this);
     // Colliders below that settled for an ancestor's body or one of their own now belong here.
@@ -525,6 +540,12 @@ void RigidBody::OnDetach() {
         ph.B2().DestroyBody(body_);  // joints say goodbye through the destruction listener
         body_ = nullptr;
     }
+    for (HingeJoint* j : ph.Internals().joints)
+        if (j->body_ == this) {
+            j->body_ = nullptr;
+            j->dirty_ = true;
+            ph.Internals().rebuildJoints = true;
+        }
     ph.Unregister(this);
 }
 
@@ -552,7 +573,9 @@ void RigidBody::SetKinematic(bool k) {
     if (k == kinematic_) return;
     kinematic_ = k;
     if (!body_) return;
-    GetWorld().GetPhysics().Internals().SetType(body_, k ? b2_kinematicBody : b2_dynamicBody);
+    Physics::Impl& impl = GetWorld().GetPhysics().Internals();
+    impl.SetType(body_, k ? b2_kinematicBody : b2_dynamicBody);
+    impl.RefreshJoints(this);
     followVelocity_ = {};
     followSpin_ = 0;
     body_->SetLinearVelocity(b2Vec2_zero);
@@ -836,22 +859,32 @@ void HingeJoint::SetUseLimits(bool use) {
 }
 
 float HingeJoint::JointAngle() const {
-    return joint_ ? static_cast<const b2RevoluteJoint*>(joint_)->GetJointAngle() * kRad2Deg : 0.0f;
+    if (joint_) return static_cast<const b2RevoluteJoint*>(joint_)->GetJointAngle() * kRad2Deg;
+    if (!dormant_ || !body_ || !body_->body_) return 0.0f;
+    // Posed: read it from the bodies as the joint would.
+    RigidBody* other = connected_.get();
+    if (!toWorld_ && !(other && other->body_)) return 0.0f;
+    float a = body_->body_->GetAngle(), b = other ? other->body_->GetAngle() : 0.0f;
+    float ref = body_->mirrored_ == referenceMirrored_ ? reference_ : -reference_;
+    return WrapAngle((b - a - ref) * kRad2Deg);
 }
 
 void HingeJoint::Break() {
     broken_ = true;
     dirty_ = false;
+    dormant_ = false;
     destroyJoint();
 }
 
 void HingeJoint::Rebuild() {
     destroyJoint();
     dirty_ = false;
+    dormant_ = false;
     if (broken_ || !connectCalled_ || !IsActiveAndEnabled()) return;
     Physics& ph = GetWorld().GetPhysics();
     Object& o = GetObject();
     RigidBody* self = o.GetInParent<RigidBody>();
+    body_ = self;
     RigidBody* other = connected_.get();
     if (!toWorld_ && !other) return;  // the connected body is gone, and the joint with it
     if (!self || !self->body_ || (other && !other->body_)) {
@@ -865,24 +898,25 @@ void HingeJoint::Rebuild() {
     }
     // Anchors come from the transforms: a kinematic body may still be on its way to its pose.
     Frame fa = FrameOf(self->GetObject());
+    Frame fb;
+    if (other) fb = FrameOf(other->GetObject());
+    const bool mirrored = fa.world.Det() < 0;
+    if (!hasReference_) {
+        reference_ = WrapAngle(fb.deg - fa.deg) * kDeg2Rad;
+        referenceMirrored_ = mirrored;
+        hasReference_ = true;
+    }
+    if (self->kinematic_ && (!other || other->kinematic_)) {
+        dormant_ = true;
+        return;
+    }
     Vec2 anchor = o.TransformPoint(anchor_);
     b2RevoluteJointDef def;
     def.bodyA = self->body_;
     def.bodyB = other ? other->body_ : ph.Internals().Ground();
     def.localAnchorA = ToB2(Affine::TRS(fa.pos, fa.deg, {1, 1}).Inverse().Apply(anchor));
-    float degB = 0;
-    if (other) {
-        Frame fb = FrameOf(other->GetObject());
-        def.localAnchorB = ToB2(Affine::TRS(fb.pos, fb.deg, {1, 1}).Inverse().Apply(anchor));
-        degB = fb.deg;
-    } else {
-        def.localAnchorB = ToB2(anchor);
-    }
-    if (!hasReference_) {
-        reference_ = WrapAngle(degB - fa.deg) * kDeg2Rad;
-        hasReference_ = true;
-    }
-    def.referenceAngle = reference_;
+    def.localAnchorB = other ? ToB2(Affine::TRS(fb.pos, fb.deg, {1, 1}).Inverse().Apply(anchor)) : ToB2(anchor);
+    def.referenceAngle = mirrored == referenceMirrored_ ? reference_ : -reference_;
     def.enableLimit = useLimits_;
     def.lowerAngle = lower_ * kDeg2Rad;
     def.upperAngle = upper_ * kDeg2Rad;

@@ -134,6 +134,7 @@ private:
     float gravityScale_ = 1;
     float mass_ = 0;  // 0: from the colliders' densities
     int slot_ = -1;
+    bool mirrored_ = false;  // handedness of the transform when last looked at
     Vec2 lastLocalPos_{};
     float lastLocalRot_ = 0;
     Vec2 followVelocity_{};  // a kinematic body's speed along its transform in the last step
@@ -196,8 +197,11 @@ using BoxCollider = Collider;
 // A hinge between this object's body (its own RigidBody, else the nearest one above it) and a
 // connected body, anchored at this object's position plus `anchor` (local). Limits are degrees of
 // the connected body relative to this one, measured from their relative angle when the joint was
-// first made. No joint exists until Connect is called; Connect(nullptr) pins to the world. If the
-// connected body is destroyed the joint goes with it.
+// first made (the sign flips with the figure's mirroring). No joint exists until Connect is
+// called; Connect(nullptr) pins to the world. If the connected body is destroyed the joint goes
+// with it. While neither body is dynamic the hinge can do nothing, so its Box2D joint is made
+// only when one of them turns dynamic, from the transforms of that moment: a posed figure
+// mirrored or re-posed after building goes limp exactly as drawn.
 class HingeJoint : public Component {
 public:
     void Connect(RigidBody* other);
@@ -234,8 +238,11 @@ private:
     bool connectCalled_ = false;
     bool toWorld_ = false;
     bool hasReference_ = false;
-    bool dirty_ = false;     // wants a joint it could not make yet
+    bool referenceMirrored_ = false;  // handedness of this object when the reference was taken
+    bool dirty_ = false;     // wants its Box2D joint made again
+    bool dormant_ = false;   // both bodies posed: no Box2D joint until one goes dynamic
     float reference_ = 0;    // radians, connected relative to this at first creation
+    RigidBody* body_ = nullptr;  // this object's body as last found
     int slot_ = -1;
     b2Joint* joint_ = nullptr;
 };

@@ -156,6 +156,50 @@ TEST(PhysicsHinge, RespectsLimitsMirroredOrNot) {
     }
 }
 
+// The spawner builds a figure facing right and turns it round afterwards; when it goes limp its
+// limbs must stay hinged where they are drawn, at their drawn angles.
+TEST(PhysicsHinge, FigureMirroredAfterBuildingGoesLimpAsDrawn) {
+    struct Case { const char* name; bool mirrorBefore, mirrorAfter; };
+    const Case cases[] = {
+        {"mirrored after building", false, true},
+        {"mirrored before building", true, true},
+        {"mirrored and turned back", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.GetPhysics().SetGravity({0, 0});
+        Object* root = w.Create("figure");
+        root->SetPosition({2, 5});
+        if (c.mirrorBefore) root->SetLocalScale({-1, 1});
+        Box chest = MakeBox(w, "chest", {0, 0}, {0.5f, 1}, Kind::Kinematic, root);
+        Box arm = MakeBox(w, "arm", {0.4f, 0.3f}, {0.15f, 0.6f}, Kind::Kinematic, chest.obj);
+        arm.obj->SetLocalRotation(20);  // a bent rest pose: the hinge's zero
+        arm.col->SetOffset({0, -0.3f});
+        auto* shoulder = arm.obj->Add<HingeJoint>();
+        shoulder->Connect(chest.rb);
+        shoulder->SetLimits(-10, 10);
+        Steps(w, 2);
+        root->SetLocalScale({c.mirrorAfter ? -1.0f : 1.0f, 1});
+        Steps(w, 2);
+        EXPECT_NEAR(shoulder->JointAngle(), 0, 1e-2f);
+        const Vec2 armAt = arm.obj->Position();
+        const float armDeg = arm.obj->VisualAngle();
+        chest.rb->SetKinematic(false);
+        arm.rb->SetKinematic(false);
+        Steps(w, 10);
+        ExpectNear(arm.obj->Position(), armAt, 0.01f, "arm position");
+        EXPECT_NEAR(WrapAngle(arm.obj->VisualAngle() - armDeg), 0, 0.5f);
+        EXPECT_NEAR(shoulder->JointAngle(), 0, 0.5f);
+        // And it is a real hinge: a push on the arm's end turns it, but no further than allowed.
+        arm.rb->AddImpulseAt({c.mirrorAfter ? -1.0f : 1.0f, 0}, arm.obj->TransformPoint({0, -0.6f}));
+        Steps(w, 30);
+        EXPECT_LE(std::fabs(shoulder->JointAngle()), 12.5f);
+        EXPECT_GT(std::fabs(shoulder->JointAngle()), 5.0f);
+        ExpectNear(arm.obj->Position(), chest.obj->TransformPoint({0.4f, 0.3f}), 0.02f, "still on the shoulder");
+    }
+}
+
 TEST(PhysicsHinge, BreakingLetsGoForGood) {
     World w;
     Box a = MakeBox(w, "body", {0, 0}, {1, 1}, Kind::Kinematic);
