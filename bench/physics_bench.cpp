@@ -1,6 +1,8 @@
 // One physics step of a battle at its busiest: 20 fighters of 11 boxes joined by 10 hinges each,
 // and 300 arrows in flight (dynamic triggers, bullets, 2.5 times gravity).
 //
+// The arrows turn to face their velocity before every step, as the arrow behaviour does.
+//
 //   Posed:   the fighters alive, kinematic, swaying every step (their boxes follow transforms).
 //   Ragdoll: the fighters dead and dynamic, collapsing onto the ground, stood up again every
 //            `resetEvery` steps so the measurement is not of sleeping bodies.
@@ -143,6 +145,14 @@ void RecycleArrows(Battle& b) {
         if (rb->Position().y < -3 || std::fabs(rb->Position().x) > 30) LaunchArrow(b, rb);
 }
 
+// What the arrow behaviour does every physics step: turn to face its velocity.
+void FaceVelocity(Battle& b) {
+    for (RigidBody* rb : b.arrows) {
+        Vec2 v = rb->Velocity();
+        if (v.x != 0 || v.y != 0) rb->MovePose(rb->Position(), std::atan2(v.y, v.x) * kRad2Deg);
+    }
+}
+
 void StandUp(Battle& b) {
     for (Fighter& f : b.fighters)
         for (int i = 0; i < kPartCount; ++i) {
@@ -172,6 +182,7 @@ void BM_PhysicsStepPosed(benchmark::State& state) {
     for (auto _ : state) {
         t += kStep;
         Sway(*b, t);
+        FaceVelocity(*b);
         ph.Step(kStep);
         ph.DeliverContacts();
         if (++n % 30 == 0) {
@@ -190,6 +201,7 @@ void BM_PhysicsStepRagdoll(benchmark::State& state) {
     Physics& ph = b->world->GetPhysics();
     int n = 0;
     for (auto _ : state) {
+        FaceVelocity(*b);
         ph.Step(kStep);
         ph.DeliverContacts();
         ++n;
@@ -211,6 +223,7 @@ void BM_WorldStepPosed(benchmark::State& state) {
     for (auto _ : state) {
         t += kStep;
         Sway(*b, t);
+        FaceVelocity(*b);
         b->world->Step(kStep);
         if (++n % 30 == 0) {
             state.PauseTiming();

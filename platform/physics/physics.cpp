@@ -98,6 +98,7 @@ struct Physics::Impl : b2ContactListener, b2ContactFilter, b2DestructionListener
     std::vector<Pair> pending, delivering;
     std::vector<Handle<Behaviour>> targets;
     std::vector<std::vector<RigidBody*>> byDepth;
+    std::vector<RigidBody*> turning;  // spun this step to reach a MovePose angle
     // Touching pairs whose contact Box2D threw away when a body changed type; their re-discovery
     // on the next step is not a new contact.
     std::vector<Key> suppressed;
@@ -320,6 +321,9 @@ void Physics::Step(float dt) {
     b2_->Step(dt, velocityIterations_, positionIterations_);
     // Anything not re-found in this step really did separate.
     impl_->suppressed.clear();
+    for (RigidBody* rb : impl_->turning)
+        if (rb->body_) rb->body_->SetAngularVelocity(rb->spinBeforeTurn_);
+    impl_->turning.clear();
     impl_->WriteBack();
 }
 
@@ -348,10 +352,24 @@ void Physics::Impl::SyncPosed(float dt) {
         if (!b || !b->IsEnabled()) continue;
         if (!rb->kinematic_) {
             if (rb->transformMovedByCode()) {
+                rb->turnPending_ = false;
                 Frame f = FrameOf(rb->GetObject());
                 b->SetTransform(ToB2(f.pos), f.deg * kDeg2Rad);
                 b->SetAwake(true);
                 rb->rememberTransform();
+            } else if (rb->turnPending_) {
+                rb->turnPending_ = false;
+                float da = WrapAngle(rb->turnTo_ - b->GetAngle() * kRad2Deg) * kDeg2Rad;
+                if (std::fabs(da) > 45.0f * kDeg2Rad) {
+                    b->SetTransform(b->GetPosition(), rb->turnTo_ * kDeg2Rad);
+                    continue;
+                }
+                // Box2D damps the spin before it turns the body by it.
+                float w = b->GetAngularVelocity();
+                rb->spinBeforeTurn_ = w;
+                b->SetAngularVelocity((da / dt + w) * (1.0f + dt * b->GetAngularDamping()));
+                b->SetAwake(true);
+                turning.push_back(rb);
             }
             continue;
         }
@@ -574,6 +592,10 @@ void RigidBody::SetKinematic(bool k) {
     kinematic_ = k;
     if (!body_) return;
     Physics::Impl& impl = GetWorld().GetPhysics().Internals();
+    if (turnPending_) {
+        turnPending_ = false;
+        body_->SetTransform(body_->GetPosition(), turnTo_ * kDeg2Rad);
+    }
     impl.SetType(body_, k ? b2_kinematicBody : b2_dynamicBody);
     impl.RefreshJoints(this);
     followVelocity_ = {};
@@ -645,15 +667,29 @@ void RigidBody::SetFixedRotation(bool f) {
 
 Vec2 RigidBody::Position() const { return body_ ? FromB2(body_->GetPosition()) : GetObject().Position(); }
 
-float RigidBody::Angle() const { return body_ ? body_->GetAngle() * kRad2Deg : GetObject().VisualAngle(); }
+float RigidBody::Angle() const {
+    if (turnPending_) return turnTo_;
+    return body_ ? body_->GetAngle() * kRad2Deg : GetObject().VisualAngle();
+}
 
 void RigidBody::MovePose(Vec2 pos, float visualDeg) {
     GetObject().SetWorldPose(pos, visualDeg);
     rememberTransform();
-    if (body_) {
-        body_->SetTransform(ToB2(pos), visualDeg * kDeg2Rad);
-        body_->SetAwake(true);
+    turnPending_ = false;
+    if (!body_) return;
+    if (!kinematic_ && body_->IsEnabled() && !body_->GetJointList() && Vec2::Distance(FromB2(body_->GetPosition()), pos) < 1e-5f) {
+        // A teleport re-inserts the body's boxes in the broad-phase twice per step. When nothing
+        // solid is attached, spinning it to the new angle during the step is the same to everyone.
+        bool triggersOnly = body_->GetFixtureList() != nullptr;
+        for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) triggersOnly = triggersOnly && f->IsSensor();
+        if (triggersOnly) {
+            turnPending_ = true;
+            turnTo_ = visualDeg;
+            return;
+        }
     }
+    body_->SetTransform(ToB2(pos), visualDeg * kDeg2Rad);
+    body_->SetAwake(true);
 }
 
 void RigidBody::SetBullet(bool b) {

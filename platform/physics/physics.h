@@ -111,7 +111,10 @@ public:
     void SetFixedRotation(bool f);
     [[nodiscard]] Vec2 Position() const;           // the body's world position
     [[nodiscard]] float Angle() const;             // the body's visible angle in degrees
-    void MovePose(Vec2 pos, float visualDeg);      // teleport the body and its transform
+    // Teleport the body and its transform. A trigger-only body turned on the spot (an arrow
+    // facing its flight) is turned during the next step instead, which spares the broad-phase;
+    // Angle() reads the new angle at once.
+    void MovePose(Vec2 pos, float visualDeg);
     void SetBullet(bool b);                        // continuous collision for fast projectiles
 
     [[nodiscard]] b2Body* B2() const noexcept { return body_; }
@@ -139,6 +142,9 @@ private:
     float lastLocalRot_ = 0;
     Vec2 followVelocity_{};  // a kinematic body's speed along its transform in the last step
     float followSpin_ = 0;   // degrees per second
+    bool turnPending_ = false;  // MovePose asked for turnTo_ without a teleport
+    float turnTo_ = 0;          // degrees
+    float spinBeforeTurn_ = 0;  // radians per second, given back after the turning step
 };
 
 class Collider : public Component {

@@ -122,6 +122,48 @@ TEST(PhysicsFlight, ProjectileFollowsBallisticPath) {
     }
 }
 
+// As the arrow does every physics step: turn to face the flight.
+class FaceFlight : public Behaviour {
+public:
+    RigidBody* rb = nullptr;
+    float asked = 0;
+    void FixedUpdate() override {
+        const Vec2 v = rb->Velocity();
+        asked = v.AngleDeg();
+        rb->MovePose(GetObject().Position(), asked);
+        EXPECT_NEAR(rb->Angle(), asked, 1e-4f);  // reads back at once
+    }
+};
+
+TEST(PhysicsFlight, ArrowTurningToFaceItsFlightKeepsPathSpinAndContacts) {
+    for (bool trigger : {true, false}) {
+        SCOPED_TRACE(trigger ? "trigger arrow" : "solid arrow");
+        World w;
+        Box target = MakeBox(w, "target", {6, -2}, {1, 8}, Kind::Kinematic);
+        auto* hits = target.obj->Add<ContactLog>();
+        const Vec2 p0{0, 0}, v0{12, 6};
+        Box a = MakeBox(w, "arrow", p0, {1.3f, 0.12f}, Kind::Dynamic);
+        a.col->SetTrigger(trigger);
+        a.rb->SetGravityScale(2.5f);
+        a.rb->SetVelocity(v0);
+        auto* face = a.obj->Add<FaceFlight>();
+        face->rb = a.rb;
+        const Vec2 g = w.GetPhysics().Gravity() * 2.5f;
+        for (int n = 1; n <= 20; ++n) {
+            w.Step(kStep);
+            const float t = n * kStep;
+            ExpectNear(a.rb->Position(), p0 + v0 * t + g * (kStep * kStep * n * (n + 1) * 0.5f), 2e-3f, "path");
+            EXPECT_NEAR(WrapAngle(a.rb->Angle() - face->asked), 0, 1e-3f);
+            EXPECT_NEAR(WrapAngle(a.obj->VisualAngle() - face->asked), 0, 1e-3f);
+            EXPECT_NEAR(a.rb->AngularVelocity(), 0, 1e-4f);
+        }
+        if (trigger) {
+            Steps(w, 40);
+            EXPECT_EQ(hits->seen.size(), 1u);
+        }
+    }
+}
+
 // --- Hinges ---------------------------------------------------------------------------------
 
 // A bar hangs from the right end of a fixed bar; gravity swings it down as far as the limits
