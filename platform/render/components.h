@@ -39,7 +39,7 @@ public:
     Vec2 offset{};             // local offset of the pivot
     bool flipX = false;
     DrawMode drawMode = DrawMode::Simple;
-    float sliceBorder = 0.25f; // sliced: fraction of the height kept unscaled at each end
+    float sliceBorder = 0.25f; // sliced: share of the shorter side kept unstretched at each edge
     Vec2 uvOffset{};           // scrolling texture offset (tiled)
     Vec2 uvScale{1, 1};
 };

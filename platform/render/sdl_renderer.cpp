@@ -188,20 +188,26 @@ private:
             return;
         }
         if (mode == DrawMode::Sliced) {
+            // Nine pieces: the corners keep their shape, the edges stretch one way, the middle both.
+            // The border is sliceBorder of the picture's shorter side in the texture and of the
+            // drawn rectangle's shorter side on screen (a bar keeps round ends at any length).
             Vec2 px = atlas().PictureSize(name);
-            float h = std::fabs(y1 - y0), w = std::fabs(x1 - x0);
-            float cap = sliceBorder * h;
-            float capU = px.x > 0 ? sliceBorder * px.y / px.x : 0.25f;
-            capU = std::min(capU, 0.5f);
-            if (2 * cap > w && cap > 0) {
-                capU *= w / (2 * cap);
-                cap = w / 2;
-            }
-            float du = uv.u1 - uv.u0;
-            float ua = uv.u0 + du * capU, ub = uv.u1 - du * capU;
-            rectQuad(m, x0, y0, x0 + cap, y1, {uv.u0, uv.v0, ua, uv.v1}, c);
-            if (w > 2 * cap) rectQuad(m, x0 + cap, y0, x1 - cap, y1, {ua, uv.v0, ub, uv.v1}, c);
-            rectQuad(m, x1 - cap, y0, x1, y1, {ub, uv.v0, uv.u1, uv.v1}, c);
+            float w = std::fabs(x1 - x0), h = std::fabs(y1 - y0);
+            float b = sliceBorder * std::min(w, h);
+            float bt = sliceBorder * std::min(px.x, px.y);
+            float bu = px.x > 0 ? std::min(0.5f, bt / px.x) : 0.25f;
+            float bv = px.y > 0 ? std::min(0.5f, bt / px.y) : 0.25f;
+            float bx = std::min(b, w / 2), by = std::min(b, h / 2);
+            float du = uv.u1 - uv.u0, dv = uv.v1 - uv.v0;
+            const float xs[4] = {x0, x0 + bx, x1 - bx, x1};
+            const float ys[4] = {y1, y1 - by, y0 + by, y0};  // top to bottom, as the texture runs
+            const float us[4] = {uv.u0, uv.u0 + du * bu, uv.u1 - du * bu, uv.u1};
+            const float vs[4] = {uv.v0, uv.v0 + dv * bv, uv.v1 - dv * bv, uv.v1};
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i) {
+                    if (std::fabs(xs[i + 1] - xs[i]) < 1e-6f || std::fabs(ys[j + 1] - ys[j]) < 1e-6f) continue;
+                    rectQuad(m, xs[i], ys[j + 1], xs[i + 1], ys[j], {us[i], vs[j], us[i + 1], vs[j + 1]}, c);
+                }
             return;
         }
         // Tiled: the picture repeats uvScale times with a scrolling offset; cut at each repeat.

@@ -45,7 +45,7 @@ class UiSprite : public Widget {
 public:
     std::string picture;
     DrawMode drawMode = DrawMode::Simple;
-    float sliceBorder = 0.5f;  // sliced: each end keeps this fraction of the height unstretched
+    float sliceBorder = 0.5f;  // sliced: share of the shorter side kept unstretched at each edge
     bool flipX = false;
     Vec2 uvOffset{};           // tiled: scrolling offset in picture widths and heights
     Vec2 uvScale{1, 1};        // tiled: repeats across the widget
