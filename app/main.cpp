@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
             launch.autoplay = opt.autoplay;
             launch.versusComputer = opt.versusComputer;
             launch.matches = opt.autoplay ? opt.matches : 0;
-            launch.quiet = opt.headless;
+            launch.headless = opt.headless;
             nockout::RegisterMatchScenes(world, launch);
             // Until the menu exists, the game starts straight in the duel.
             if (opt.scene.empty()) first = nockout::kTwoPlayersScene;

@@ -9,11 +9,13 @@
 namespace nockout {
 
 std::string MatchAutopilot::SummaryLine(int index, int total, const TwoPlayersMode& m, long frames) {
+    char head[32];
+    if (total > 0) std::snprintf(head, sizeof head, "match %d/%d", index, total);
+    else std::snprintf(head, sizeof head, "match %d", index);
     char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "match %d/%d: %s, left %d kills %d headshots, right %d kills %d headshots, %ld frames",
-                  index, total, TwoPlayersMode::ResultText(m.winSide), m.leftKill, m.leftHeadshot, m.rightKill,
-                  m.rightHeadshot, frames);
+    std::snprintf(buf, sizeof buf, "%s: %s, left %d kills %d headshots, right %d kills %d headshots, %ld frames", head,
+                  TwoPlayersMode::ResultText(m.winSide), m.leftKill, m.leftHeadshot, m.rightKill, m.rightHeadshot,
+                  frames);
     return buf;
 }
 

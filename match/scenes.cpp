@@ -7,6 +7,9 @@
 #include "combat/aiming/player_controller.h"
 #include "combat/feedback/floating_hp_bar.h"
 #include "data/game_data.h"
+#include "data/sound/sound_bank.h"
+#include "match/art/backdrop_art.h"
+#include "menus/art/game_art.h"
 #include "match/animated_background_controller.h"
 #include "match/aiming_pictures.h"
 #include "match/battle_templates.h"
@@ -20,6 +23,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
+#include "platform/render/atlas.h"
 #include "platform/render/camera.h"
 #include "platform/render/components.h"
 
@@ -106,7 +110,8 @@ void BuildTwoPlayersScene(nk::World& w, const MatchLaunch& launch) {
         return MakeGuideLineDrawer(world, parent);
     };
     mode->hpBar = [](nk::World& world, nk::Object* parent) { return BuildFloatingHPBar(world, parent); };
-    for (int i = 0; i < std::max(1, data.GetWorldCount()); ++i) mode->worldSprs.push_back(PlainBackdropPicture(i));
+    for (int i = 0; i < std::max(1, data.GetWorldCount()); ++i)
+        mode->worldSprs.push_back(nk::atlas().Registered("bg" + std::to_string(i) + "_sky") ? "bg" + std::to_string(i) + "_sky" : PlainBackdropPicture(i));
     mode->computerLeft = launch.autoplay;
     mode->computerRight = launch.autoplay || launch.versusComputer;
     make_bar(w, *mode, grid->bestY);
@@ -135,6 +140,15 @@ void BuildTwoPlayersScene(nk::World& w, const MatchLaunch& launch) {
 
 void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch) {
     GameData& data = tables();
+    const int worlds = std::max(1, data.GetWorldCount());
+    RegisterGameArt(&data.catalogue, worlds);
+    if (!AnimatedBackgroundController::backdropBuilder) {
+        AnimatedBackgroundController::backdropBuilder = [](nk::World& w, int id, nk::Object* parent) {
+            return BuildWorldBackdrop(w, id, parent, 2 * kBattleCameraSize);
+        };
+    }
+    if (!launch.headless && !AnimatedBackgroundController::musicClip)
+        AnimatedBackgroundController::musicClip = [](int id, bool second) { return MusicClip(id, second ? 1 : 0); };
     if (!data.hooks.loadScene) {
         nk::World* w = &world;
         data.hooks.loadScene = [w](const std::string& scene) { w->LoadSceneAsync(scene); };

@@ -13,7 +13,7 @@ struct MatchLaunch {
     bool autoplay = false;        // both sides under computer control (attract mode, soak)
     bool versusComputer = false;  // the right side under computer control
     int matches = 0;              // with autoplay: duels to play back to back, then quit (0: no end)
-    bool quiet = false;           // headless: keep the per-match lines to stdout only
+    bool headless = false;        // no window and no sound: the music is not made
 };
 
 // What a run of duels has done so far (the autoplay summary and the soak read it).

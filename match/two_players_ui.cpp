@@ -75,7 +75,19 @@ void TwoPlayersPregameUI::SetWorld(int id) {
         if (const World* world = gd->GetWorld(id)) name = world->name;
     if (nk::Label* l = lbWorldName.get()) l->text = name;
     mode->currentWorld = id;
-    if (nk::UiSprite* bg = bgImage.get(); bg && n > 0) bg->picture = backgrounds[static_cast<size_t>(id)];
+    if (nk::UiSprite* bg = bgImage.get(); bg && n > 0) {
+        bg->picture = backgrounds[static_cast<size_t>(id)];
+        // A painted world's card is its sky with its far and near layers over it.
+        const std::string& pic = bg->picture;
+        const bool layered = pic.size() > 4 && pic.compare(pic.size() - 4, 4, "_sky") == 0;
+        const std::string stem = layered ? pic.substr(0, pic.size() - 4) : std::string();
+        for (const char* layer : {"far", "mid", "ground"}) {
+            nk::Object* o = bg->GetObject().Find(layer);
+            if (!o) continue;
+            o->SetActive(layered);
+            if (layered) o->Get<nk::UiSprite>()->picture = stem + "_" + layer;
+        }
+    }
 }
 
 void TwoPlayersPregameUI::NextWorld() {
@@ -228,10 +240,22 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         nk::UiSprite* card = screen::Picture(w, root, "ui_panel", {0, 60}, {820, 462});
         card->picture = pre->backgrounds.empty() ? "white" : pre->backgrounds[0];
         pre->bgImage = card;
+        // The layers of a painted world, bottom-aligned on the card.
+        struct LayerSpot { const char* name; float y, h; };
+        for (const LayerSpot l : {LayerSpot{"far", -70, 190}, LayerSpot{"mid", -110, 170}, LayerSpot{"ground", -196, 70}}) {
+            nk::UiSprite* s = screen::Picture(w, &card->GetObject(), "white", {0, l.y}, {820, l.h});
+            s->GetObject().name = l.name;
+            s->depth = card->depth + 1;
+            s->GetObject().SetActive(false);
+        }
+
         pre->lbWorldName = screen::Label(w, root, "", {0, -225}, 54);
         nk::Handle<TwoPlayersPregameUI> h(pre);
-        screen::Button(w, root, "ui_btn_arrow", "<", {-520, 60}, {110, 130}, [h] { if (h) h->PrevWorld(); });
-        screen::Button(w, root, "ui_btn_arrow", ">", {520, 60}, {110, 130}, [h] { if (h) h->NextWorld(); });
+        nk::Button* prev = screen::Button(w, root, "ui_btn_arrow", "", {-520, 60}, {110, 130}, [h] { if (h) h->PrevWorld(); });
+        prev->GetObject().Get<nk::UiSprite>()->flipX = true;
+        prev->GetObject().name = "PrevWorld";
+        screen::Button(w, root, "ui_btn_arrow", "", {520, 60}, {110, 130}, [h] { if (h) h->NextWorld(); })
+            ->GetObject().name = "NextWorld";
         screen::Button(w, root, "ui_btn_green", "START", {0, -370}, {380, 120}, [h] { if (h) h->StartGame(); });
         nk::Object* corner = screen::Anchored(w, root, "TopLeft", {-1, 1}, {150, -80});
         screen::Button(w, corner, "ui_btn_normal", "MENU", {0, 0}, {220, 90}, [h] { if (h) h->BackToMenu(); });
@@ -259,7 +283,8 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         nk::Object* top = screen::Anchored(w, root, "Top", {0, 1}, {0, -60});
         in->timeText = screen::Label(w, top, "00:60", {0, 0}, 60, kGold);
         nk::Handle<TwoPlayersIngameUI> h(in);
-        screen::Button(w, top, "ui_btn_pause", "II", {0, -95}, {90, 90}, [h] { if (h) h->PauseGame(); });
+        screen::Button(w, top, "ui_btn_pause", "", {0, -95}, {90, 90}, [h] { if (h) h->PauseGame(); })
+            ->GetObject().name = "Pause";
     }
 
     // Pause: a dimmed screen over the match with resume and menu.

@@ -185,3 +185,36 @@ TEST_F(MatchTest, TheOnePersonDragsAnywhereAgainstTheComputer) {
     Release(1, {1500 - 8 * ppu, 500});
     EXPECT_EQ(m.LeftFighter()->arrows, 1);
 }
+
+TEST_F(MatchTest, ManaPotionIsPaidByPotionThenCoinsElseNothing) {
+    TwoPlayersMode& m = Duel();
+    m.StartGame();
+    Step(2);
+    Stickman& s = *m.LeftFighter();
+    PlayerController& pc = *m.controllerLeft;
+    int used = 0;
+    pc.OnUseMana.Subscribe([&] { ++used; });
+    struct Case { int64_t potions, coins; int64_t potionsAfter, coinsAfter; bool refills; };
+    const Case cases[] = {
+        {1, 0, 0, 0, true},
+        {0, 299, 0, 299, false},   // only flashes the coin counter
+        {0, 300, 0, 0, true},
+        {2, 500, 1, 500, true},
+    };
+    int expectUsed = 0;
+    for (const Case& c : cases) {
+        PlayerData::SetManaPotion(c.potions);
+        PlayerData::SetCoin(c.coins);
+        s.PlayerCurrentMana = 1;
+        pc.RestoreMana();
+        EXPECT_EQ(PlayerData::ManaPotion(), c.potionsAfter);
+        EXPECT_EQ(PlayerData::Coin(), c.coinsAfter);
+        EXPECT_EQ(s.PlayerCurrentMana == s.PlayerMaxMana, c.refills);
+        expectUsed += c.refills ? 1 : 0;
+        EXPECT_EQ(used, expectUsed);
+    }
+    // Spent even when the mana is already full.
+    PlayerData::SetManaPotion(1);
+    pc.RestoreMana();
+    EXPECT_EQ(PlayerData::ManaPotion(), 0);
+}

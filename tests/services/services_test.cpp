@@ -1,0 +1,70 @@
+// The local services: each request is counted and written to the debug log, never dropped.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/player_data.h"
+#include "platform/core/log.h"
+#include "platform/store/settings_store.h"
+#include "services/advertising.h"
+#include "services/sharing.h"
+#include "services/shop_link.h"
+
+using namespace nockout;
+
+namespace {
+
+bool Logged(const std::string& part) {
+    for (const auto& l : nk::take_log_lines())
+        if (l.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(LocalServices, RequestsAreCountedAndLogged) {
+    nk::set_log_quiet(true);
+    (void)nk::take_log_lines();
+    LocalAdvertising ads;
+    set_advertising(&ads);
+    advertising().ShowInterstitial("after a duel");
+    EXPECT_EQ(ads.InterstitialRequests(), 1);
+    EXPECT_TRUE(Logged("interstitial"));
+    set_advertising(nullptr);
+    // Without an installed service the local one answers.
+    advertising().ShowInterstitial("again");
+    EXPECT_TRUE(Logged("interstitial"));
+
+    LocalSharing share;
+    set_sharing(&share);
+    sharing().Share();
+    EXPECT_EQ(share.ShareRequests(), 1);
+    EXPECT_TRUE(Logged("share sheet"));
+    set_sharing(nullptr);
+}
+
+TEST(ShopLink, CoinCheckWithoutAShopComparesTheStoredCoins) {
+    auto store = nk::make_memory_store();
+    nk::set_store(store.get());
+    nk::set_log_quiet(true);
+    ShopLink::Reset();
+    PlayerData::SetCoin(299);
+    (void)nk::take_log_lines();
+    EXPECT_FALSE(ShopLink::CheckEnoughCoin(300));
+    EXPECT_TRUE(Logged("coin counter would flash"));
+    PlayerData::SetCoin(300);
+    EXPECT_TRUE(ShopLink::CheckEnoughCoin(300));
+    // An installed shop decides instead.
+    int asked = 0;
+    ShopLink::checkEnoughCoin = [&](int64_t) { ++asked; return false; };
+    EXPECT_FALSE(ShopLink::CheckEnoughCoin(1));
+    EXPECT_EQ(asked, 1);
+    bool shown = false;
+    ShopLink::showCurrency = [&](bool s) { shown = s; };
+    ShopLink::ShowCurrenncy(true);
+    EXPECT_TRUE(shown);
+    ShopLink::Reset();
+    ShopLink::ShowCurrenncy(false);
+    EXPECT_TRUE(Logged("currency header would hide"));
+    nk::set_store(nullptr);
+}
