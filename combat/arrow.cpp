@@ -66,7 +66,11 @@ void Arrow::FixedUpdate() {
     }
     if (!b) return;
     const nk::Vec2 v = b->Velocity();
-    if (v.x != 0 || v.y != 0) b->MovePose(p, std::atan2(v.y, v.x) * 57.29578f);
+    if (v.x == 0 && v.y == 0) return;
+    // Turning the body by spin rather than by moving it keeps the broad phase out of every step:
+    // the arrow faces its velocity at the end of the step.
+    const float turn = nk::WrapAngle(std::atan2(v.y, v.x) * 57.29578f - b->Angle());
+    b->SetAngularVelocity(turn / GetWorld().Time().fixedDeltaTime);
 }
 
 void Arrow::Stick(nk::Object& into) {

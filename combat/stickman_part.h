@@ -1,9 +1,10 @@
 #pragma once
 // One hit zone of a fighter's body: its own rigid body and collider, a damage and a force
-// multiplier, and whether it is a head. It hands every arrow hit to its fighter.
+// multiplier, and whether it is a head. It hands every arrow hit to its fighter. A plain
+// component: it needs none of the per-step hooks, and a fighter has sixteen of them.
 #include <vector>
 
-#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
 #include "platform/core/handle.h"
 #include "platform/physics/physics.h"
 #include "platform/render/components.h"
@@ -12,7 +13,7 @@ namespace nockout {
 
 class Stickman;
 
-class StickmanPart : public nk::Behaviour {
+class StickmanPart : public nk::Component {
 public:
     std::vector<nk::Handle<nk::Sprite>> sprites;
     nk::Handle<Stickman> s;

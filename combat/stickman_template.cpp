@@ -299,7 +299,6 @@ Arrow* BuildArrow(nk::World& world) {
     auto* rb = root->Add<nk::RigidBody>();
     rb->SetGravityScale(kArrowGravityScale);
     rb->SetMass(0.1f);
-    rb->SetBullet(true);
     a->body = rb;
     auto* col = root->Add<nk::Collider>();
     col->SetSize({1.3f, 0.12f});

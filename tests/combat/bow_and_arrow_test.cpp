@@ -251,6 +251,29 @@ TEST_F(BowAndArrow, GroundStopsArrowsAndTheFieldEdgeRemovesThem) {
     EXPECT_FALSE(hd);
 }
 
+TEST_F(BowAndArrow, ADeadBodyStillTakesArrowsButNoDamage) {
+    auto* blue = Spawn(true, {-20, 0});
+    auto* red = Spawn(false, {8, 0});
+    red->TakeDamageFromOtherResources(150, blue, 0);
+    ASSERT_FALSE(red->IsAlive());
+    const float health = red->PlayerCurrentHealth;
+    nockout::StickmanPart* chest = Zone(red, "Chest");
+    nockout::Arrow* a = nockout::BuildArrow(world);
+    a->Shoot(chest->GetObject().Position() - nk::Vec2{0.9f, 0}, {1, 0}, 5, 1, 40, nk::kWhite, blue);
+    nk::Handle<nockout::Arrow> h(a);
+    Run(0.1f);
+    ASSERT_TRUE(h);
+    EXPECT_FALSE(h->flying);
+    EXPECT_NE(h->GetObject().Parent()->Get<nockout::StickmanPart>(), nullptr);
+    EXPECT_FLOAT_EQ(red->PlayerCurrentHealth, health);
+    EXPECT_EQ(Played("clip11"), 1);
+    EXPECT_NE(world.FindByName("Hit_Blood"), nullptr);
+    // The arrow rides the falling body.
+    const float y = h->GetObject().Position().y;
+    Run(1.0f);
+    EXPECT_LT(h->GetObject().Position().y, y - 0.3f);
+}
+
 TEST_F(BowAndArrow, GuideLinesShowFromThreeTenthsOfADraw) {
     auto* blue = Spawn(true, {-8, 0});
     nockout::Bow* bow = blue->holdingWeapon.get();
