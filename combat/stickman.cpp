@@ -242,7 +242,8 @@ float Stickman::DamageModifierOnHit(float damage, Stickman* victim, nk::Vec2 pos
         const float a = static_cast<float>(e.Effect_Amount);
         switch (e.eType) {
             case Type::Life_Steal:
-                RegenerateHealth(damage * a * 0.01f, false);
+                // An arrow still in flight when its archer fell must not bring the archer back.
+                if (IsAlive()) RegenerateHealth(damage * a * 0.01f, false);
                 break;
             case Type::Mana_Steal:
                 RestoreMana(a, false);
@@ -520,6 +521,8 @@ bool Stickman::Pay(int price) {
 }
 
 void Stickman::HealUp() {
+    // Healing a body that already fell would raise it with its ragdoll limp: refused, and free.
+    if (!IsAlive()) return;
     if (!Pay(healthManaCost)) return;
     RegenerateHealth(PlayerMaxHealth, true);
     OnManaChange(Ratio(PlayerCurrentMana, PlayerMaxMana));

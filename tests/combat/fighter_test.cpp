@@ -227,6 +227,18 @@ TEST_F(Fighter, SkillsCostTheirPriceAndDoNothingWithoutIt) {
     s->ManaUp();
     EXPECT_FLOAT_EQ(s->PlayerCurrentMana, s->PlayerMaxMana);
     EXPECT_EQ(s->skill_use, 1) << "the potion is free";
+
+    // The fallen stay fallen: neither a heal nor the life steal of a late arrow raises them.
+    s->TakeDamageFromOtherResources(110, nullptr, 0);
+    ASSERT_FALSE(s->IsAlive());
+    s->HealUp();
+    EXPECT_FALSE(s->IsAlive());
+    EXPECT_FLOAT_EQ(s->PlayerCurrentMana, s->PlayerMaxMana) << "and it costs nothing";
+    s->playerEquipmentEffects = {{E::Life_Steal, 100}};
+    auto* red = Spawn(false, {8, 0});
+    Hit(red, "Chest", 50, s);
+    EXPECT_LT(red->PlayerCurrentHealth, 100);
+    EXPECT_FALSE(s->IsAlive());
 }
 
 TEST_F(Fighter, ArrowRainSendsTwentyFiveSkillArrowsFromBeyondItsOwnEdge) {
