@@ -236,7 +236,7 @@ void BM_WorldStepPosed(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PhysicsStepPosed)->Args({300, 0})->Args({300, 1})->Args({30, 0})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsStepRagdoll)->Args({300, 60})->Args({300, 240})->Args({30, 240})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepRagdoll)->Args({300, 60})->Args({300, 240})->Args({30, 240})->Args({0, 1000000})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldStepPosed)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -41,7 +41,7 @@ Affine RelativeTo(const Affine& world, Vec2 pos, float deg) {
     return Affine::TRS(pos, deg, {1, 1}).Inverse() * world;
 }
 
-bool Near(const Affine& x, const Affine& y, float eps = 1e-5f) {
+bool Near(const Affine& x, const Affine& y, float eps = 1e-4f) {
     return std::fabs(x.a - y.a) < eps && std::fabs(x.b - y.b) < eps && std::fabs(x.c - y.c) < eps &&
            std::fabs(x.d - y.d) < eps && std::fabs(x.t.x - y.t.x) < eps && std::fabs(x.t.y - y.t.y) < eps;
 }
@@ -99,6 +99,7 @@ struct Physics::Impl : b2ContactListener, b2ContactFilter, b2DestructionListener
     std::vector<Handle<Behaviour>> targets;
     std::vector<std::vector<RigidBody*>> byDepth;
     std::vector<RigidBody*> turning;  // spun this step to reach a MovePose angle
+    long stepNumber = 0;
     // Touching pairs whose contact Box2D threw away when a body changed type; their re-discovery
     // on the next step is not a new contact.
     std::vector<Key> suppressed;
@@ -426,6 +427,7 @@ void Physics::Impl::SyncPosed(float dt) {
 }
 
 void Physics::Impl::WriteBack() {
+    ++stepNumber;
     for (auto& bucket : byDepth) bucket.clear();
     for (RigidBody* rb : bodies) {
         b2Body* b = rb->body_;
@@ -443,6 +445,16 @@ void Physics::Impl::WriteBack() {
         for (RigidBody* rb : byDepth[depth]) {
             b2Body* b = rb->body_;
             Object& o = rb->GetObject();
+            if (!b->IsAwake() && depth > 0) {
+                // Asleep under a dynamic body that did not move either: nothing changed.
+                if (rb->parentLooked_ != o.Parent() || !rb->parentBody_) {
+                    rb->parentLooked_ = o.Parent();
+                    rb->parentBody_ = o.Parent()->Get<RigidBody>();
+                }
+                const RigidBody* pb = rb->parentBody_.get();
+                if (pb && !pb->kinematic_ && pb->body_ && pb->body_->IsEnabled() && pb->writtenStep_ != stepNumber)
+                    continue;
+            }
             Vec2 pos = FromB2(b->GetPosition());
             float deg = b->GetAngle() * kRad2Deg;
             if (depth == 0 && o.LocalScale().y > 0) {
@@ -453,6 +465,7 @@ void Physics::Impl::WriteBack() {
                 o.SetWorldPose(pos, deg);
             }
             rb->rememberTransform();
+            rb->writtenStep_ = stepNumber;
         }
     }
 }
@@ -691,6 +704,8 @@ void RigidBody::MovePose(Vec2 pos, float visualDeg) {
     body_->SetTransform(ToB2(pos), visualDeg * kDeg2Rad);
     body_->SetAwake(true);
 }
+
+bool RigidBody::IsAwake() const { return body_ && body_->IsAwake(); }
 
 void RigidBody::SetBullet(bool b) {
     if (body_) body_->SetBullet(b);

@@ -116,6 +116,8 @@ public:
     // Angle() reads the new angle at once.
     void MovePose(Vec2 pos, float visualDeg);
     void SetBullet(bool b);                        // continuous collision for fast projectiles
+    // False once the body has come to rest and Box2D stopped simulating it.
+    [[nodiscard]] bool IsAwake() const;
 
     [[nodiscard]] b2Body* B2() const noexcept { return body_; }
 
@@ -142,6 +144,10 @@ private:
     float lastLocalRot_ = 0;
     Vec2 followVelocity_{};  // a kinematic body's speed along its transform in the last step
     float followSpin_ = 0;   // degrees per second
+    // The body on the parent object, as last looked up (for skipping sleeping nested bodies).
+    const Object* parentLooked_ = nullptr;
+    Handle<RigidBody> parentBody_;
+    long writtenStep_ = -1;
     bool turnPending_ = false;  // MovePose asked for turnTo_ without a teleport
     float turnTo_ = 0;          // degrees
     float spinBeforeTurn_ = 0;  // radians per second, given back after the turning step

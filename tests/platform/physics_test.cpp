@@ -574,6 +574,24 @@ TEST(PhysicsPose, NestedDynamicBodiesDriveTheirTransforms) {
     }
 }
 
+// A body asleep under another body keeps its world pose when the one above it is knocked away.
+TEST(PhysicsPose, SleepingChildStaysPutWhenItsParentMoves) {
+    World w;
+    MakeBox(w, "ground", {0, -0.5f}, {40, 1}, Kind::Static);
+    Box parent = MakeBox(w, "parent", {0, 0.5f}, {1, 1}, Kind::Dynamic);
+    Box child = MakeBox(w, "child", {3, 0}, {1, 1}, Kind::Dynamic, parent.obj);  // beside it, not joined
+    Steps(w, 180);
+    ASSERT_FALSE(child.rb->IsAwake());
+    ASSERT_FALSE(parent.rb->IsAwake());
+    const Vec2 childAt = child.obj->Position();
+    parent.rb->AddImpulse({-6, 3});
+    Steps(w, 20);
+    EXPECT_LT(parent.obj->Position().x, -0.5f);
+    EXPECT_FALSE(child.rb->IsAwake());
+    ExpectNear(child.obj->Position(), childAt, 1e-3f, "child");
+    ExpectNear(child.rb->Position(), childAt, 1e-3f, "child body");
+}
+
 TEST(PhysicsPose, GoingLimpKeepsTheDrawnPoseAtRest) {
     World w;
     w.GetPhysics().SetGravity({0, 0});
