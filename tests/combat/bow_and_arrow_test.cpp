@@ -75,6 +75,28 @@ TEST_F(BowAndArrow, AnAimedArrowFliesTurningWithItsVelocitySticksAndDealsTheZone
     EXPECT_FALSE(arrow);
 }
 
+TEST_F(BowAndArrow, TheBowPointsWhereTheFighterAims) {
+    struct Case {
+        float side;
+        float degrees;  // above the horizon
+    };
+    const Case cases[] = {{1, 0}, {1, 25}, {1, -15}, {-1, 0}, {-1, 25}, {-1, -15}};
+    for (const Case& c : cases) {
+        auto* s = Spawn(true, {0, 0});
+        const float a = c.degrees * nk::kDeg2Rad;
+        s->Aim({c.side * std::cos(a), std::sin(a)}, 1);
+        Run(3 * kStep);
+        nockout::Bow* bow = s->holdingWeapon.get();
+        const nk::Vec2 dir = bow->GetCurrenShootPositions()[0] - bow->GetBowPositionWhenShoot();
+        EXPECT_GT(dir.x * c.side, 0) << c.side << " " << c.degrees;
+        EXPECT_NEAR(std::atan2(dir.y, std::fabs(dir.x)) * nk::kRad2Deg, c.degrees, 1.0f) << c.side << " " << c.degrees;
+        // The bow is held out in front of the chest.
+        EXPECT_GT((bow->GetBowPositionWhenShoot().x - s->chest->Position().x) * c.side, 0.5f);
+        s->GetObject().Destroy();
+        world.Step(kStep);
+    }
+}
+
 TEST_F(BowAndArrow, TheDrawSetsTheSpeedButNotTheDamage) {
     const float draws[] = {1.0f, 0.5f, 0.3f};
     for (float m : draws) {
