@@ -45,8 +45,8 @@ struct Piece {
 
 constexpr Piece kPieces[] = {
     {"Hips", nullptr, {0, 2.2f}, {0.6f, 0.45f}, {0, 0}, 12, 1, Piece::Torso, 0, 0},
-    {"Spine", "Hips", {0, 0.2f}, {0.35f, 0.8f}, {0, 0.4f}, 12, 2, Piece::Torso, -20, 20},
-    {"Chest", "Spine", {0, 0.8f}, {0.6f, 0.75f}, {0, 0.375f}, 15, 3, Piece::Torso, -20, 20},
+    {"Spine", "Hips", {0, 0.2f}, {0.35f, 0.8f}, {0, 0.4f}, 12, 2, Piece::Torso, -60, 60},
+    {"Chest", "Spine", {0, 0.8f}, {0.6f, 0.75f}, {0, 0.375f}, 15, 3, Piece::Torso, -60, 60},
     {"Head", "Chest", {0, 0.85f}, {0.75f, 0.75f}, {0, 0.4f}, 6, 4, Piece::Head, -30, 30},
     {"LeftArm", "Chest", {0, 0.7f}, {0.2f, 0.7f}, {0, -0.35f}, 4, -6, Piece::Limb, -150, 150},
     {"LeftHand", "LeftArm", {0, -0.7f}, {0.18f, 0.65f}, {0, -0.325f}, 3, -5, Piece::Limb, 0, 0},

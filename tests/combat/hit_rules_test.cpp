@@ -126,6 +126,17 @@ TEST_F(HitRules, ReflectionSendsTheCurrentDamageBackBeforeLaterEntries) {
     }
 }
 
+TEST_F(HitRules, AnArrowWhoseArcherIsGoneStillHurtsWithoutCredit) {
+    auto* blue = Spawn(true, {-8, 0});
+    Zone(blue, "Chest")->partDamageMultiplier = 1;
+    Hit(blue, "Chest", 30, nullptr);
+    EXPECT_FLOAT_EQ(blue->PlayerCurrentHealth, 70);
+    Hit(blue, "Head", 100, nullptr);
+    EXPECT_FALSE(blue->IsAlive());
+    blue->TakeDamageFromOtherResources(5, nullptr, 1);  // ignored: already dead
+    EXPECT_FLOAT_EQ(blue->PlayerCurrentHealth, 70 - 250);
+}
+
 TEST_F(HitRules, ManaAndLifeStealAndBonusGold) {
     Loadout a;
     a.effects = {{E::Mana_Steal, 7}, {E::Bonus_Gold, 25}};
