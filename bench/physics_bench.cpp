@@ -77,7 +77,7 @@ public:
     void OnContactBegin(const Contact&) override { ++*count; }
 };
 
-void BuildFighter(Battle& b, Vec2 at, bool mirrored, bool posed) {
+void BuildFighter(Battle& b, Vec2 at, bool mirrored, bool posed, float damping) {
     World& w = *b.world;
     Fighter f;
     f.root = w.Create("fighter");
@@ -91,6 +91,7 @@ void BuildFighter(Battle& b, Vec2 at, bool mirrored, bool posed) {
         f.parts[i] = o;
         f.bodies[i] = o->Add<RigidBody>();
         f.bodies[i]->SetKinematic(posed);
+        f.bodies[i]->SetAngularDamping(damping);
         auto* c = o->Add<Collider>();
         c->SetSize(s.size);
         c->SetOffset(s.offset);
@@ -112,7 +113,7 @@ void LaunchArrow(Battle& b, RigidBody* rb) {
     rb->SetVelocity(v);
 }
 
-std::unique_ptr<Battle> BuildBattle(bool posed, int arrows, bool arrowsTouchArrows = false) {
+std::unique_ptr<Battle> BuildBattle(bool posed, int arrows, bool arrowsTouchArrows = false, float damping = 0) {
     auto b = std::make_unique<Battle>();
     World& w = *b->world;
     // As the game sets it up: arrows only care about bodies, the ground and shields, and body
@@ -123,7 +124,7 @@ std::unique_ptr<Battle> BuildBattle(bool posed, int arrows, bool arrowsTouchArro
     ground->tag = "Ground";
     ground->SetPosition({0, -0.5f});
     ground->Add<Collider>()->SetSize({80, 1});
-    for (int i = 0; i < kFighters; ++i) BuildFighter(*b, {-24.0f + 2.5f * i, 0}, i >= kFighters / 2, posed);
+    for (int i = 0; i < kFighters; ++i) BuildFighter(*b, {-24.0f + 2.5f * i, 0}, i >= kFighters / 2, posed, damping);
     for (int i = 0; i < arrows; ++i) {
         Object* a = w.Create("arrow");
         a->layer = kArrowLayer;
@@ -215,6 +216,22 @@ void BM_PhysicsStepRagdoll(benchmark::State& state) {
     state.counters["contacts/step"] = benchmark::Counter(static_cast<double>(b->contacts) / n);
 }
 
+// Twenty dead figures at rest and nothing else: the floor of a quiet battlefield. Without
+// damping a hanging arm swings for ever, so the parts get some here.
+void BM_PhysicsStepSettled(benchmark::State& state) {
+    auto b = BuildBattle(false, 0, false, 2.0f);
+    Physics& ph = b->world->GetPhysics();
+    for (int i = 0; i < 600; ++i) ph.Step(kStep);
+    int awake = 0;
+    for (Fighter& f : b->fighters)
+        for (RigidBody* rb : f.bodies) awake += rb->IsAwake();
+    for (auto _ : state) {
+        ph.Step(kStep);
+        ph.DeliverContacts();
+    }
+    state.counters["awake bodies"] = awake;
+}
+
 // The whole fixed step as the world runs it, behaviours and routines included.
 void BM_WorldStepPosed(benchmark::State& state) {
     auto b = BuildBattle(true, static_cast<int>(state.range(0)));
@@ -237,6 +254,7 @@ void BM_WorldStepPosed(benchmark::State& state) {
 
 BENCHMARK(BM_PhysicsStepPosed)->Args({300, 0})->Args({300, 1})->Args({30, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStepRagdoll)->Args({300, 60})->Args({300, 240})->Args({30, 240})->Args({0, 1000000})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepSettled)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldStepPosed)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
