@@ -21,7 +21,7 @@ namespace nockout {
 namespace {
 
 // A headshot doubles and more; limbs take less than a full hit.
-constexpr ZoneSpec kZones[] = {
+constexpr ZoneInfo kZones[] = {
     {"Head", 2.5f, 1.0f, true},      {"Chest", 1.25f, 1.0f, false},   {"Spine", 1.0f, 1.0f, false},
     {"Hips", 1.0f, 1.0f, false},     {"LeftArm", 0.6f, 0.7f, false},  {"RightArm", 0.6f, 0.7f, false},
     {"LeftHand", 0.5f, 0.6f, false}, {"RightHand", 0.5f, 0.6f, false}, {"LeftFist", 0.4f, 0.5f, false},
@@ -86,8 +86,8 @@ void SetUpLayers(nk::World& world) {
 
 }  // namespace
 
-const ZoneSpec* FindZoneSpec(const std::string& name) {
-    for (const ZoneSpec& z : kZones)
+const ZoneInfo* FindZoneInfo(const std::string& name) {
+    for (const ZoneInfo& z : kZones)
         if (name == z.name) return &z;
     return nullptr;
 }
@@ -140,7 +140,7 @@ Stickman* BuildStickman(nk::World& world, const OutfitTemplate& outfit, bool blu
         col->SetOffset(p.offset);
 
         auto* part = o->Add<StickmanPart>();
-        const ZoneSpec* zone = FindZoneSpec(p.name);
+        const ZoneInfo* zone = FindZoneInfo(p.name);
         part->partDamageMultiplier = zone ? zone->damage : 1.0f;
         part->partForceMultiplier = zone ? zone->force : 1.0f;
         part->head = zone && zone->head;

@@ -34,13 +34,13 @@ inline constexpr int kBodyLayer = 8;
 inline constexpr int kArrowLayer = 9;
 
 // The damage and knock-back multipliers of each zone, in one table.
-struct ZoneSpec {
+struct ZoneInfo {
     const char* name;
     float damage;
     float force;
     bool head;
 };
-[[nodiscard]] const ZoneSpec* FindZoneSpec(const std::string& name);
+[[nodiscard]] const ZoneInfo* FindZoneInfo(const std::string& name);
 
 // The pictures of a fighter's body for an outfit and a team.
 struct BodyLook {
