@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/widget.h"
+
+using namespace nk;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Ui {
+    World w;
+    Object* canvasObj;
+    UiCanvas* canvas;
+    explicit Ui(Vec2 screen = {1920, 1080}) {
+        w.GetInput().screenSize = screen;
+        canvasObj = w.Create("Canvas");
+        canvas = canvasObj->Add<UiCanvas>();
+    }
+    UiSprite* Sprite(Object* parent, Vec2 at, Vec2 size, const std::string& name = "s") {
+        Object* o = w.Create(name, parent ? parent : canvasObj);
+        o->SetLocalPosition(at);
+        auto* s = o->Add<UiSprite>();
+        s->size = size;
+        return s;
+    }
+    Button* MakeButton(Object* parent, Vec2 at, Vec2 size, int* clicks) {
+        UiSprite* s = Sprite(parent, at, size, "button");
+        auto* b = s->GetObject().Add<Button>();
+        b->silent = true;
+        if (clicks) b->onClick += [clicks] { ++*clicks; };
+        return b;
+    }
+    // Interface point to the screen pixel the pointer would report.
+    Vec2 Screen(Vec2 ui) const { return canvas->UiToScreen(ui); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) w.Step(kFrame);
+    }
+    void Tap(Vec2 ui, int pointer = 0) {
+        w.GetInput().Press(pointer, Screen(ui));
+        w.Step(kFrame);
+        w.GetInput().Release(pointer, Screen(ui));
+        w.Step(kFrame);
+    }
+    // A drag in steps of one frame each, then the release at the end point.
+    void Drag(Vec2 from, Vec2 to, int steps) {
+        Input& in = w.GetInput();
+        in.Press(0, Screen(from));
+        w.Step(kFrame);
+        for (int i = 1; i <= steps; ++i) {
+            in.Move(0, Screen(from + (to - from) * (float(i) / steps)));
+            w.Step(kFrame);
+        }
+        in.Release(0, Screen(to));
+        w.Step(kFrame);
+    }
+};
+
+// A battlefield drag surface below the interface.
+struct Field : PointerReceiver {
+    int presses = 0;
+    bool OnPointerPress(int, Vec2) override {
+        ++presses;
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST(UiScaler, KeepsTheReferenceAreaVisibleOnEveryAspect) {
+    struct Row {
+        Vec2 screen;
+        float scale;
+        Vec2 visible;
+    };
+    const Row rows[] = {
+        {{1920, 1080}, 1.0f, {1920, 1080}},      // 16:9
+        {{2340, 1080}, 1.0f, {2340, 1080}},      // 19.5:9 phone: wider, more to the sides
+        {{2560, 1080}, 1.0f, {2560, 1080}},      // 21:9
+        {{1280, 720}, 2.0f / 3.0f, {1920, 1080}},
+        {{1440, 1080}, 0.75f, {1920, 1440}},     // 4:3: taller, more above and below
+        {{3840, 2160}, 2.0f, {1920, 1080}},      // high DPI
+    };
+    for (const Row& r : rows) {
+        UiScaler s{r.screen};
+        SCOPED_TRACE(testing::Message() << r.screen.x << "x" << r.screen.y);
+        EXPECT_NEAR(s.Scale(), r.scale, 1e-5f);
+        EXPECT_NEAR(s.Visible().x, r.visible.x, 0.01f);
+        EXPECT_NEAR(s.Visible().y, r.visible.y, 0.01f);
+        EXPECT_GE(s.Visible().x, kUiReference.x - 0.01f);
+        EXPECT_GE(s.Visible().y, kUiReference.y - 0.01f);
+        // The top-left pixel is the top-left of the visible area; the mapping goes both ways.
+        Vec2 tl = s.ToUi({0, 0});
+        EXPECT_NEAR(tl.x, -r.visible.x / 2, 0.01f);
+        EXPECT_NEAR(tl.y, r.visible.y / 2, 0.01f);
+        Vec2 back = s.ToScreen(s.ToUi({123, 456}));
+        EXPECT_NEAR(back.x, 123, 1e-3f);
+        EXPECT_NEAR(back.y, 456, 1e-3f);
+    }
+}
+
+TEST(UiAnchor, FollowsTheScreenEdgeWhenTheWindowChanges) {
+    Ui ui({2340, 1080});
+    Object* o = ui.w.Create("corner", ui.canvasObj);
+    auto* a = o->Add<UiAnchor>();
+    a->side = {1, 1};
+    a->offset = {-100, -50};
+    ui.Frames(1);
+    EXPECT_NEAR(o->LocalPosition().x, 1170 - 100, 0.01f);
+    EXPECT_NEAR(o->LocalPosition().y, 540 - 50, 0.01f);
+    ui.w.GetInput().screenSize = {1440, 1080};  // 4:3: the canvas grows in height
+    ui.Frames(1);
+    EXPECT_NEAR(o->LocalPosition().x, 960 - 100, 0.01f);
+    EXPECT_NEAR(o->LocalPosition().y, 720 - 50, 0.01f);
+}
+
+TEST(Grid, LaysOutActiveChildrenInRowsAndAgainAfterChanges) {
+    Ui ui;
+    Object* g = ui.w.Create("grid", ui.canvasObj);
+    auto* grid = g->Add<Grid>();
+    grid->cellSize = {100, 50};
+    grid->maxPerLine = 3;
+    std::vector<Object*> cells;
+    for (int i = 0; i < 7; ++i) cells.push_back(&ui.Sprite(g, {}, {10, 10})->GetObject());
+    cells[1]->SetActive(false);
+    grid->Reposition();
+    // Active cells 0,2,3,4,5,6 take places 0..5: three per row, rows going down.
+    const std::pair<int, Vec2> expected[] = {{0, {0, 0}}, {2, {100, 0}}, {3, {200, 0}}, {4, {0, -50}}, {5, {100, -50}}, {6, {200, -50}}};
+    for (auto [i, p] : expected) EXPECT_EQ(cells[i]->LocalPosition(), p) << "cell " << i;
+    EXPECT_EQ(grid->CellIndexOf(cells[1]), -1);
+    EXPECT_EQ(grid->CellIndexOf(cells[6]), 5);
+
+    cells[1]->SetActive(true);
+    grid->centered = true;
+    grid->Reposition();
+    // Seven cells: three columns, three rows, centred on the grid.
+    EXPECT_EQ(cells[0]->LocalPosition(), Vec2(-100, 50));
+    EXPECT_EQ(cells[6]->LocalPosition(), Vec2(-100, -50));
+
+    grid->arrangement = Grid::Arrangement::Vertical;
+    grid->centered = false;
+    grid->Reposition();
+    EXPECT_EQ(cells[1]->LocalPosition(), Vec2(0, -50));
+    EXPECT_EQ(cells[3]->LocalPosition(), Vec2(100, 0));
+}
+
+TEST(UiHitTest, FindsTheTopmostTouchableWidget) {
+    Ui ui;
+    int clicks = 0;
+    Button* below = ui.MakeButton(nullptr, {0, 0}, {200, 100}, &clicks);
+    EXPECT_EQ(ui.canvas->HitTest({90, 40}), below->GetObject().Get<Widget>());
+    EXPECT_EQ(ui.canvas->HitTest({110, 0}), nullptr);  // just outside
+
+    // Touch area larger than the picture.
+    below->touchSize = {300, 100};
+    EXPECT_NE(ui.canvas->HitTest({140, 0}), nullptr);
+    below->touchSize = {};
+
+    // Under a scaled and turned parent the area follows the parent.
+    Object* turned = ui.w.Create("turned", ui.canvasObj);
+    turned->SetLocalPosition({500, 0});
+    turned->SetLocalRotation(90);
+    turned->SetLocalScale({2, 2});
+    Button* rotated = ui.MakeButton(turned, {0, 0}, {100, 20}, nullptr);
+    EXPECT_EQ(ui.canvas->HitTest({500, 90}), rotated->GetObject().Get<Widget>());
+    EXPECT_EQ(ui.canvas->HitTest({590, 0}), nullptr);
+
+    // A panel drawn above blocks the button; switched off, a button lets presses through.
+    UiSprite* blocker = ui.Sprite(nullptr, {0, 0}, {400, 400}, "blocker");
+    blocker->blocksPointer = true;
+    EXPECT_EQ(ui.canvas->HitTest({0, 0}), blocker);
+    blocker->GetObject().SetActive(false);
+    below->SetTouchEnabled(false);
+    EXPECT_EQ(ui.canvas->HitTest({0, 0}), nullptr);
+}
+
+TEST(UiInput, TapClicksOnceAndTheBattlefieldGetsWhatTheInterfaceLeaves) {
+    Ui ui;
+    Field field;
+    ui.w.GetInput().AddReceiver(&field);
+    int clicks = 0;
+    Button* b = ui.MakeButton(nullptr, {0, 0}, {200, 100}, &clicks);
+
+    ui.Tap({10, 10});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(field.presses, 0);
+
+    ui.Tap({600, 300});  // nothing of the interface there
+    EXPECT_EQ(field.presses, 1);
+
+    // Pressed feedback while held; no click when released away from the button.
+    ui.w.GetInput().Press(0, ui.Screen({0, 0}));
+    ui.Frames(1);
+    EXPECT_TRUE(b->Pressed());
+    EXPECT_LT(ui.canvas->UiMatrix(b->GetObject()).a, 1.0f);
+    ui.w.GetInput().Move(0, ui.Screen({500, 0}));
+    ui.w.GetInput().Release(0, ui.Screen({500, 0}));
+    ui.Frames(1);
+    EXPECT_FALSE(b->Pressed());
+    EXPECT_EQ(clicks, 1);
+
+    // Touch area off: the press falls through to the battlefield.
+    b->SetTouchEnabled(false);
+    ui.Tap({0, 0});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(field.presses, 2);
+    ui.w.GetInput().RemoveReceiver(&field);
+}
+
+TEST(UiInput, ClickPlaysTheInstalledClickSound) {
+    Ui ui;
+    int sounds = 0, clicks = 0;
+    Button::playClickSound = [&] { ++sounds; };
+    Button* b = ui.MakeButton(nullptr, {0, 0}, {100, 100}, &clicks);
+    b->silent = false;
+    ui.Tap({0, 0});
+    b->silent = true;
+    ui.Tap({0, 0});
+    Button::playClickSound = nullptr;
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(sounds, 1);
+}
+
+namespace {
+
+// Four pages of 500 px in a viewport of 500 px, snapping.
+struct Pages : Ui {
+    ScrollView* scroll;
+    Object* content;
+    CenterOnChild* snap;
+    std::vector<Object*> pages;
+    std::vector<std::string> centred;
+    int finished = 0;
+    int clicks = 0;
+    Pages() {
+        Object* sv = w.Create("scroll", canvasObj);
+        scroll = sv->Add<ScrollView>();
+        scroll->viewSize = {500, 300};
+        content = w.Create("content", sv);
+        auto* g = content->Add<Grid>();
+        g->cellSize = {500, 300};
+        snap = content->Add<CenterOnChild>();
+        for (int i = 0; i < 4; ++i) {
+            Object* p = w.Create("page" + std::to_string(i), content);
+            auto* s = p->Add<UiSprite>();
+            s->size = {480, 280};
+            pages.push_back(p);
+        }
+        g->Reposition();
+        MakeButton(pages[0], {0, 0}, {200, 100}, &clicks);
+        snap->onCenter += [this](Object* p) { centred.push_back(p->name); };
+        snap->onFinished += [this] { ++finished; };
+        Frames(1);  // starts: centres the nearest page
+        Frames(120);
+    }
+};
+
+}  // namespace
+
+TEST(ScrollSnap, StartsCentredOnTheNearestPage) {
+    Pages p;
+    EXPECT_EQ(p.snap->CenteredObject(), p.pages[0]);
+    EXPECT_EQ(p.snap->CenteredIndex(), 0);
+    EXPECT_EQ(p.centred, std::vector<std::string>{"page0"});
+    EXPECT_EQ(p.finished, 1);
+}
+
+TEST(ScrollSnap, DragPastHalfAPageSnapsToTheNextAndReportsTheEnd) {
+    Pages p;
+    p.centred.clear();
+    p.finished = 0;
+    // A slow drag of 300 px to the left, started on a button: it scrolls and does not click.
+    p.Drag({0, 0}, {-300, 0}, 30);
+    EXPECT_EQ(p.clicks, 0);
+    ASSERT_EQ(p.centred, std::vector<std::string>{"page1"});
+    EXPECT_TRUE(p.snap->Moving());
+    EXPECT_EQ(p.finished, 0);
+    p.Frames(120);
+    EXPECT_FALSE(p.snap->Moving());
+    EXPECT_EQ(p.finished, 1);
+    EXPECT_NEAR(p.content->LocalPosition().x, -500, 0.01f);
+    EXPECT_NEAR(p.content->LocalPosition().y, 0, 0.01f);  // horizontal only
+}
+
+TEST(ScrollSnap, ShortDragReturnsAndAQuickFlickTurnsThePage) {
+    {
+        Pages p;
+        p.Drag({0, 0}, {-120, 0}, 40);  // slow and short: back to page 0
+        p.Frames(120);
+        EXPECT_EQ(p.snap->CenteredObject(), p.pages[0]);
+        EXPECT_NEAR(p.content->LocalPosition().x, 0, 0.01f);
+    }
+    {
+        Pages p;
+        p.Drag({0, 0}, {-120, 0}, 3);  // the same distance, flicked
+        p.Frames(120);
+        EXPECT_EQ(p.snap->CenteredObject(), p.pages[1]);
+    }
+}
+
+TEST(ScrollSnap, CenterOnMovesThereAnimatedAndPagesOutsideTheViewAreNotTouchable) {
+    Pages p;
+    p.finished = 0;
+    p.snap->CenterOn(p.pages[3]);
+    EXPECT_EQ(p.snap->CenteredObject(), p.pages[3]);
+    p.Frames(2);
+    float mid = p.content->LocalPosition().x;
+    EXPECT_LT(mid, 0);
+    EXPECT_GT(mid, -1500);  // on its way, not there at once
+    p.Frames(180);
+    EXPECT_NEAR(p.content->LocalPosition().x, -1500, 0.01f);
+    EXPECT_EQ(p.finished, 1);
+    // Page 0's button is now far left of the viewport: clipped away.
+    Vec2 buttonAt = p.canvas->UiMatrix(*p.pages[0]).t;
+    EXPECT_EQ(p.canvas->HitTest(buttonAt), nullptr);
+    EXPECT_FALSE(p.scroll->ViewportContains(buttonAt));
+}
+
+TEST(ScrollView, GlidesAfterAFlickAndSettlesInsideItsContent) {
+    Ui ui;
+    Object* sv = ui.w.Create("scroll", ui.canvasObj);
+    auto* scroll = sv->Add<ScrollView>();
+    scroll->movement = ScrollView::Movement::Vertical;
+    scroll->viewSize = {400, 400};
+    Object* content = ui.w.Create("content", sv);
+    auto* list = ui.Sprite(content, {0, -600}, {400, 1600});  // spans y 200 .. -1400
+    (void)list;
+    ui.Frames(30);
+    EXPECT_NEAR(content->LocalPosition().y, 0, 0.5f);  // top edges meet
+
+    ui.Drag({0, 0}, {0, 200}, 3);  // flick upwards
+    float afterRelease = content->LocalPosition().y;
+    ui.Frames(10);
+    EXPECT_GT(content->LocalPosition().y, afterRelease);  // inertia carries on
+    ui.Frames(300);
+    float rest = content->LocalPosition().y;
+    EXPECT_GE(rest, 0);
+    EXPECT_LE(rest, 1200.5f);  // never past the bottom of the list
+
+    ui.Drag({0, 0}, {0, -600}, 30);  // pulled down past the top
+    ui.Frames(300);
+    EXPECT_NEAR(content->LocalPosition().y, 0, 0.5f);  // springs back
+}
+
+TEST(Label, WrapsInsideItsWidthAndFollowsItsTextOtherwise) {
+    Ui ui;
+    Object* o = ui.w.Create("label", ui.canvasObj);
+    auto* l = o->Add<Label>();
+    l->fontSize = 30;
+    l->text = "one two three four five six seven";
+    Vec2 one = l->PrintedSize();
+    EXPECT_GT(one.x, 200);
+    EXPECT_EQ(l->size, one);  // not wrapping: the size follows the text
+    EXPECT_EQ(l->Layout().lines.size(), 1u);
+
+    l->wrap = true;
+    l->size = {one.x / 2.5f, 0};
+    const TextLayout& lay = l->Layout();
+    EXPECT_GE(lay.lines.size(), 3u);
+    for (const LaidLine& line : lay.lines) EXPECT_LE(line.width, l->size.x + 0.5f);
+    EXPECT_NEAR(l->PrintedSize().y, lay.lineHeight * lay.lines.size(), 0.01f);
+}
+
+TEST(Widget, PanelsFadeTheirContentAndTweensReachWidgets) {
+    Ui ui;
+    Object* panelObj = ui.w.Create("panel", ui.canvasObj);
+    auto* panel = panelObj->Add<Panel>();
+    UiSprite* s = ui.Sprite(panelObj, {}, {10, 10});
+    s->color.a = 0.5f;
+    panel->alpha = 0.5f;
+    EXPECT_FLOAT_EQ(s->DrawAlpha(), 0.25f);
+
+    TweenAlpha(*panelObj, 1, 0, 0.5f);
+    TweenColour(s->GetObject(), kWhite, kRed, 0.5f);
+    ui.Frames(40);
+    EXPECT_NEAR(panel->alpha, 0, 1e-4f);
+    EXPECT_EQ(s->color, kRed);
+    EXPECT_NEAR(s->DrawAlpha(), 0, 1e-4f);
+}
+
+TEST(Bar, FillWidthIsSetDirectlyAndClamped) {
+    Ui ui;
+    auto* bar = ui.w.Create("bar", ui.canvasObj)->Add<Bar>();
+    bar->size = {408, 40};
+    bar->padding = 4;
+    const std::pair<float, float> rows[] = {{100, 100}, {400, 400}, {900, 400}, {-5, 0}};
+    for (auto [asked, drawn] : rows) {
+        bar->SetFillWidth(asked);
+        EXPECT_NEAR(bar->FillWidth(), drawn, 1e-3f) << asked;
+    }
+    bar->SetValue(0.25f);
+    EXPECT_NEAR(bar->FillWidth(), 100, 1e-3f);
+}
