@@ -30,8 +30,11 @@
 // by velocity so it arrives at its transform's pose at the end of the step, pushing and carrying
 // what it touches; one that carries nothing, or jumps more than kTeleportDistance or
 // kTeleportDegrees in one step, is placed there and left asleep (awake bodies such as arrows
-// still meet it). Either way Velocity() reads how fast it followed its transform. A dynamic body whose
-// transform was moved by code since the last step is teleported to it, keeping its velocity.
+// still meet it). Either way Velocity() reads how fast it followed its transform.
+//
+// A dynamic body whose own local transform was changed by code since the last step is teleported
+// to it, keeping its velocity; moving a parent without a body does not move it (it writes its
+// pose back under the moved parent).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -115,7 +118,11 @@ public:
     // facing its flight) is turned during the next step instead, which spares the broad-phase;
     // Angle() reads the new angle at once.
     void MovePose(Vec2 pos, float visualDeg);
-    void SetBullet(bool b);                        // continuous collision for fast projectiles
+    // Continuous collision for fast projectiles against solid boxes. Box2D sweeps no triggers:
+    // a trigger finds what it overlaps at the end of each step, so it must not travel more than
+    // its own length plus the thinnest target per step (an arrow of 1.3 at 30 per second moves
+    // 0.5 in a 1/60 s step).
+    void SetBullet(bool b);
     // False once the body has come to rest and Box2D stopped simulating it.
     [[nodiscard]] bool IsAwake() const;
 
