@@ -336,9 +336,24 @@ void Physics::Impl::Prepare() {
             if (!c->fixture_ && c->IsActiveAndEnabled()) c->Rebuild();
         }
     }
-    for (Collider* c : colliders) {
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        Collider* c = colliders[i];
         if (!c->fixture_) continue;
-        int layer = c->GetObject().layer;
+        const Object& o = c->GetObject();
+        // Re-parented: a box on another object's body may belong to a different body now.
+        const Object* bodyObject = c->body_ ? &c->body_->GetObject() : nullptr;
+        if (bodyObject != &o && (o.Parent() != c->parentSeen_ || (bodyObject && !o.IsChildOf(bodyObject)))) {
+            c->parentSeen_ = o.Parent();
+            RigidBody* nearest = o.GetInParent<RigidBody>();
+            if (nearest != c->body_) {
+                c->Rebuild();
+                if (!c->fixture_) continue;
+            } else if (bodyObject) {
+                Frame f = FrameOf(*bodyObject);
+                c->reshape(RelativeTo(o.WorldMatrix(), f.pos, f.deg));
+            }
+        }
+        int layer = o.layer;
         if (layer != c->layer_) {
             c->layer_ = layer;
             c->fixture_->Refilter();
@@ -523,6 +538,12 @@ void Physics::DeliverContacts() {
 // ---------------------------------------------------------------------------------------------
 // RigidBody
 
+// A component whose object is destroyed while its own removal is still pending is freed without
+// OnDetach; letting go here keeps the physics world from holding on to it.
+RigidBody::~RigidBody() {
+    if (slot_ >= 0) OnDetach();
+}
+
 void RigidBody::OnAttach() {
     Physics& ph = GetWorld().GetPhysics();
     Frame f = FrameOf(GetObject());
@@ -571,6 +592,7 @@ void RigidBody::OnDetach() {
         ph.B2().DestroyBody(body_);  // joints say goodbye through the destruction listener
         body_ = nullptr;
     }
+
     for (HingeJoint* j : ph.Internals().joints)
         if (j->body_ == this) {
             j->body_ = nullptr;
@@ -714,6 +736,10 @@ void RigidBody::SetBullet(bool b) {
 // ---------------------------------------------------------------------------------------------
 // Collider
 
+Collider::~Collider() {
+    if (slot_ >= 0) OnDetach();
+}
+
 b2Body* Collider::host() const noexcept { return body_ ? body_->body_ : ownStatic_; }
 
 const std::string& Collider::Tag() const { return tag_.empty() ? GetObject().tag : tag_; }
@@ -744,7 +770,9 @@ void Collider::destroyFixture() {
     b2Body* b = fixture_->GetBody();
     b->DestroyFixture(fixture_);
     fixture_ = nullptr;
+    // A switched-off box belongs to no body; it looks for the nearest one when it comes back.
     if (body_) body_->applyMass();
+    body_ = nullptr;
 }
 
 void Collider::Rebuild() {
@@ -791,6 +819,7 @@ void Collider::Rebuild() {
     def.isSensor = trigger_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     layer_ = o.layer;
+    parentSeen_ = o.Parent();
     fixture_ = b->CreateFixture(&def);
     if (rb) rb->applyMass();
 }
@@ -864,6 +893,10 @@ bool Collider::OverlapsPoint(Vec2 world) const {
 
 // ---------------------------------------------------------------------------------------------
 // HingeJoint
+
+HingeJoint::~HingeJoint() {
+    if (slot_ >= 0) OnDetach();
+}
 
 void HingeJoint::OnAttach() { GetWorld().GetPhysics().Register(this); }
 

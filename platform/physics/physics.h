@@ -98,6 +98,8 @@ private:
 
 class RigidBody : public Component {
 public:
+    RigidBody() = default;
+    ~RigidBody() override;
     [[nodiscard]] bool IsKinematic() const noexcept { return kinematic_; }
     void SetKinematic(bool k);
     [[nodiscard]] Vec2 Velocity() const;
@@ -162,6 +164,8 @@ private:
 
 class Collider : public Component {
 public:
+    Collider() = default;
+    ~Collider() override;
     [[nodiscard]] Vec2 Size() const noexcept { return size_; }
     void SetSize(Vec2 s);
     [[nodiscard]] Vec2 Offset() const noexcept { return offset_; }
@@ -174,6 +178,7 @@ public:
     // The tag rules read ("Ground", "Shield"): the object's tag unless set here.
     [[nodiscard]] const std::string& Tag() const;
     void SetTag(std::string t) { tag_ = std::move(t); }
+    // The body the box is on; nullptr while switched off or on a static body of its own.
     [[nodiscard]] RigidBody* AttachedBody() const noexcept { return body_; }
     // The world-space corners of the box (for debug drawing): where physics has it while the
     // collider is live, where its transform puts it otherwise.
@@ -208,6 +213,7 @@ private:
     b2Fixture* fixture_ = nullptr;
     int slot_ = -1;
     int layer_ = 0;          // the object layer the fixture was filtered with
+    const Object* parentSeen_ = nullptr;  // the object's parent when it was attached
     Affine shape_{};         // object matrix relative to the body frame the box was built with
 };
 
@@ -223,6 +229,8 @@ using BoxCollider = Collider;
 // mirrored or re-posed after building goes limp exactly as drawn.
 class HingeJoint : public Component {
 public:
+    HingeJoint() = default;
+    ~HingeJoint() override;
     void Connect(RigidBody* other);
     [[nodiscard]] RigidBody* ConnectedBody() const { return connected_.get(); }
     void SetAnchor(Vec2 localAnchor);

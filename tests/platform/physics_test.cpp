@@ -708,3 +708,116 @@ TEST(PhysicsAttach, MassAndDensityShapeTheResponseToAnImpulse) {
     heavy.rb->AddImpulse({4, 0});
     EXPECT_NEAR(heavy.rb->Velocity().x, 1, 1e-4f);
 }
+
+// --- Lifetime soak ----------------------------------------------------------------------------
+
+// Bodies, boxes and hinges made, switched, re-parented and destroyed at random (also from inside
+// contact handlers, at once or at the end of the frame): nothing may dangle, and a box that is
+// switched off never touches anything.
+TEST(PhysicsSoak, RandomLifetimesLeaveNothingDangling) {
+  for (uint32_t start : {2024u, 7u, 99u, 12345u, 31337u, 4242u}) {
+    SCOPED_TRACE(testing::Message() << "seed " << start);
+    World w;
+    uint32_t seed = start;
+    auto roll = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    std::vector<Handle<Object>> objects;
+    auto pick = [&]() -> Object* {
+        std::erase_if(objects, [](const Handle<Object>& h) { return !h; });
+        return objects.empty() ? nullptr : objects[roll(static_cast<int>(objects.size()))].get();
+    };
+    MakeBox(w, "ground", {0, -1}, {40, 1}, Kind::Static);
+    int contacts = 0;
+    for (int step = 0; step < 600; ++step) {
+        for (int op = 0; op < 3; ++op) {
+            Object* o = pick();
+            switch (roll(16)) {
+                case 0:
+                case 1:
+                case 2:
+                case 3:
+                case 4: {
+                    if (objects.size() >= 60) break;
+                    Object* parent = roll(3) == 0 ? o : nullptr;
+                    const Kind kinds[] = {Kind::None, Kind::Static, Kind::Kinematic, Kind::Dynamic, Kind::Dynamic};
+                    Box b = MakeBox(w, "box", {static_cast<float>(roll(20) - 10), static_cast<float>(roll(8))},
+                                    {0.2f + roll(10) * 0.1f, 0.2f + roll(10) * 0.1f}, kinds[roll(5)], parent);
+                    if (b.col && roll(2)) b.col->SetTrigger(true);
+                    if (roll(3) == 0) b.obj->SetLocalScale({-1, 1});
+                    auto* log = b.obj->Add<ContactLog>();
+                    const int mode = roll(6);
+                    log->then = [&w, &contacts, mode](const Contact& c) {
+                        // Destroying the other object may destroy this handler too (it may sit
+                        // below it): read the captures first and touch nothing afterwards.
+                        World& world = w;
+                        const int m = mode;
+                        ++contacts;
+                        Object* other = c.otherObject.get();
+                        if (!other || other->name == "ground") return;
+                        if (m == 0) other->Destroy();
+                        else if (m == 1) world.DestroyImmediate(other);
+                        else if (m == 2 && c.other) c.other->SetEnabled(false);
+                        else if (m == 3 && other->Get<RigidBody>()) other->Get<RigidBody>()->SetKinematic(true);
+                    };
+                    objects.emplace_back(b.obj);
+                    break;
+                }
+                case 5:
+                    if (o) o->Destroy();
+                    break;
+                case 6:
+                    if (o) w.DestroyImmediate(o);
+                    break;
+                case 7:
+                    if (o) o->SetActive(!o->ActiveSelf());
+                    break;
+                case 8:
+                    if (o && o->Get<Collider>()) o->Get<Collider>()->SetEnabled(roll(2) == 0);
+                    break;
+                case 9:
+                    if (o && o->Get<RigidBody>()) o->Get<RigidBody>()->SetKinematic(roll(2) == 0);
+                    break;
+                case 10:
+                    if (Object* other = pick(); o && other) o->SetParent(roll(2) ? other : nullptr, true);
+                    break;
+                case 11: {
+                    Object* other = pick();
+                    auto* rb = other ? other->Get<RigidBody>() : nullptr;
+                    if (o && rb) {
+                        auto* j = o->Add<HingeJoint>();
+                        j->SetLimits(-30, 30);
+                        j->Connect(roll(4) ? rb : nullptr);
+                    }
+                    break;
+                }
+                case 12:
+                    if (o && o->Get<HingeJoint>()) o->Get<HingeJoint>()->Break();
+                    break;
+                case 13:
+                    if (o) {
+                        if (auto* rb = o->Get<RigidBody>(); rb && roll(2)) o->RemoveComponent(rb);
+                        else if (auto* c = o->Get<Collider>()) o->RemoveComponent(c);
+                    }
+                    break;
+                case 14:
+                    if (o) o->SetLocalScale({o->LocalScale().x * -1, 1});
+                    break;
+                case 15:
+                    if (o && o->Get<RigidBody>()) o->Get<RigidBody>()->MovePose({static_cast<float>(roll(20) - 10), 3}, static_cast<float>(roll(360)));
+                    break;
+            }
+        }
+        w.Step(kStep);
+        for (Collider* c : w.FindObjectsOfType<Collider>(true)) {
+            ASSERT_TRUE(!c->IsLive() || c->IsActiveAndEnabled()) << "a switched-off box is still in the world";
+            if (RigidBody* rb = c->AttachedBody()) {
+                ASSERT_TRUE(&rb->GetObject() == &c->GetObject() || c->GetObject().IsChildOf(&rb->GetObject()));
+            }
+        }
+        for (HingeJoint* j : w.FindObjectsOfType<HingeJoint>(true)) (void)j->JointAngle();
+    }
+    EXPECT_GT(contacts, 0);  // the soak did exercise delivery
+  }
+}
