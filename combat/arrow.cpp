@@ -81,7 +81,17 @@ void Arrow::Stick(nk::Object& into) {
         b->SetKinematic(true);
     }
     if (auto* c = collider.get()) c->SetEnabled(false);
-    GetObject().SetParent(&into, true);
+    // The arrow stays where it struck, as large as it flew and pointing the way it flew, even in
+    // a mirrored or scaled body: its own scale undoes the new parent's.
+    nk::Object& self = GetObject();
+    const nk::Vec2 at = self.Position();
+    const float angle = self.VisualAngle();
+    const nk::Vec2 size = self.LossyScale();
+    self.SetParent(&into, false);
+    const nk::Vec2 parentScale = into.LossyScale();
+    if (parentScale.x != 0 && parentScale.y != 0)
+        self.SetLocalScale({std::fabs(size.x) / parentScale.x, std::fabs(size.y) / parentScale.y});
+    self.SetWorldPose(at, angle);
     if (auto* t = trail.get()) {
         t->emitting = false;
         t->Clear();

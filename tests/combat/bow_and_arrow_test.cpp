@@ -97,6 +97,45 @@ TEST_F(BowAndArrow, TheBowPointsWhereTheFighterAims) {
     }
 }
 
+TEST_F(BowAndArrow, AStuckArrowKeepsItsSizeAndDirectionInMirroredAndScaledBodies) {
+    struct Case {
+        bool blueTarget;  // blue faces right, red is mirrored
+        float scale;      // of the target's figure and platform
+        const char* into;
+    };
+    const Case cases[] = {{false, 1, "Chest"}, {true, 1, "Chest"}, {false, 1.5f, "Chest"}, {false, 2, "Ground"}};
+    for (const Case& c : cases) {
+        auto* shooter = Spawn(!c.blueTarget, {-30, 30});
+        auto* target = Spawn(c.blueTarget, {0, 0});
+        nk::Object& root = target->GetObject();
+        root.SetLocalScale({root.LocalScale().x * c.scale, c.scale});
+        target->GroundTF()->SetLocalScale({c.scale, c.scale});
+        Run(2 * kStep);
+        nk::Object* into = std::string(c.into) == "Ground" ? target->GroundTF() : target->chest.get();
+        const nk::Vec2 aim = into->Position() + (std::string(c.into) == "Ground" ? nk::Vec2{0, 0.5f} : nk::Vec2{0, 0.3f});
+        nockout::Arrow* a = nockout::BuildArrow(world);
+        a->GetObject().SetLocalScale({1.2f, 1.2f});
+        a->Shoot(aim - nk::Vec2{1.5f, 0.3f}, {1.5f, 0.3f}, 8, 1, 1, nk::kWhite, shooter);
+        nk::Handle<nockout::Arrow> h(a);
+        float flew = 0;
+        for (int i = 0; i < 30 && h && h->flying; ++i) {
+            flew = h->GetObject().VisualAngle();
+            world.Step(kStep);
+        }
+        ASSERT_TRUE(h && !h->flying) << c.into << " " << c.scale;
+        const nk::Affine m = h->GetObject().WorldMatrix();
+        const nk::Vec2 xAxis{m.a, m.b};
+        EXPECT_NEAR(xAxis.Length(), 1.2f, 1e-3) << c.into << " " << c.scale;
+        EXPECT_GT(m.Det(), 0) << "not mirrored";
+        // Within the turn of the last step; a mirrored parent would show it reversed.
+        EXPECT_NEAR(xAxis.AngleDeg(), flew, 8.0f) << c.into << " " << c.scale;
+        shooter->GetObject().Destroy();
+        target->GetObject().Destroy();
+        h->GetObject().Destroy();
+        world.Step(kStep);
+    }
+}
+
 TEST_F(BowAndArrow, TheDrawSetsTheSpeedButNotTheDamage) {
     const float draws[] = {1.0f, 0.5f, 0.3f};
     for (float m : draws) {
