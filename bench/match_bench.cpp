@@ -2,6 +2,8 @@
 // time a duel runs, and whether memory stays flat over many duels.
 //
 //   match_bench [duels=20]
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "match/two_players_mode.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/handle.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/render/particles.h"
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
     auto store = nk::make_memory_store();
     nk::set_store(store.get());
     nk::set_log_quiet(true);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     nk::rng().Seed(7);
 
     nk::World world;
@@ -70,11 +74,14 @@ int main(int argc, char** argv) {
         }
         wallSeconds += std::chrono::duration<double>(clock::now() - w0).count();
         gameSeconds += world.Time().time - t0;
-        std::printf("duel %d: %s, kills %d-%d, rss %ld kB\n", d + 1, nockout::TwoPlayersMode::ResultText(mode->winSide),
-                    mode->leftKill, mode->rightKill, rss_kb());
+        std::printf("duel %d: %s, kills %d-%d, rss %ld kB, heap in use %zu kB\n", d + 1,
+                    nockout::TwoPlayersMode::ResultText(mode->winSide), mode->leftKill, mode->rightKill, rss_kb(),
+                    mallinfo2().uordblks / 1024);
         if (d == 0) startRss = rss_kb();
         // On to the next: the autopilot replays from the post-game screen.
-        while (world.FindObjectOfType<nockout::TwoPlayersMode>() == mode) world.Step(dt);
+        // (A handle, not the address: the next scene's controller may reuse the old one's memory.)
+        nk::Handle<nockout::TwoPlayersMode> old(mode);
+        while (old) world.Step(dt);
     }
     std::printf("%d duels: %.1f s of game time in %.2f s of wall time: %.0fx real time, %.3f ms per frame\n", duels,
                 gameSeconds, wallSeconds, gameSeconds / wallSeconds, 1000.0 * wallSeconds / (gameSeconds * 60.0));

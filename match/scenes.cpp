@@ -7,6 +7,9 @@
 #include "combat/aiming/player_controller.h"
 #include "combat/feedback/floating_hp_bar.h"
 #include "data/game_data.h"
+#include "data/player_data.h"
+#include "platform/audio/audio.h"
+#include "platform/ui/button.h"
 #include "data/sound/sound_bank.h"
 #include "match/art/backdrop_art.h"
 #include "menus/art/game_art.h"
@@ -145,6 +148,12 @@ void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch) {
     if (!AnimatedBackgroundController::backdropBuilder) {
         AnimatedBackgroundController::backdropBuilder = [](nk::World& w, int id, nk::Object* parent) {
             return BuildWorldBackdrop(w, id, parent, 2 * kBattleCameraSize);
+        };
+    }
+    if (!nk::Button::playClickSound) {
+        // The interface's clicks follow the player's sound setting.
+        nk::Button::playClickSound = [] {
+            if (PlayerData::Sound() == 1) nk::audio().Play(EffectClip(0), 1.0f, false);
         };
     }
     if (!launch.headless && !AnimatedBackgroundController::musicClip)

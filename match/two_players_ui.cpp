@@ -25,10 +25,6 @@ void destroy_previews(std::vector<nk::Handle<nk::Object>>& previews) {
     previews.clear();
 }
 
-void click_sound() {
-    if (GameData* gd = GameData::instance) gd->PlayClickButtonSound();
-}
-
 }  // namespace
 
 Stickman* MakePreviewFigure(TwoPlayersMode& mode, nk::Transform& anchor, bool left) {
@@ -149,8 +145,8 @@ void TwoPlayersIngameUI::Update() {
 void TwoPlayersIngameUI::PauseGame() {
     TwoPlayersMode* mode = twoplayers.get();
     if (!mode || mode->GameState() != Gameplay_State::Ingame) return;
+    // The button plays its own click (the toolkit's click sound follows the sound setting).
     mode->PauseGame();
-    if (PlayerData::Sound() == 1) click_sound();
 }
 
 // --- Pause ---

@@ -296,9 +296,9 @@ void RegisterBackdropArt(int worldCount) {
             }
         });
         const float seed = 1.3f * w + 0.7f;
-        a.Register(b + "_far", 1024, 320, [l, seed](Canvas& c) { paintLayer(c, l.farShape, l.far, 0.7f, 0.25f, seed, true); });
-        a.Register(b + "_mid", 1024, 320, [l, seed](Canvas& c) { paintLayer(c, l.midShape, l.mid, 0.8f, 0.16f, seed + 2.1f, false); });
-        a.Register(b + "_ground", 1024, 160, [l](Canvas& c) {
+        a.Register(b + "_far", 800, 320, [l, seed](Canvas& c) { paintLayer(c, l.farShape, l.far, 0.7f, 0.25f, seed, true); });
+        a.Register(b + "_mid", 704, 320, [l, seed](Canvas& c) { paintLayer(c, l.midShape, l.mid, 0.8f, 0.16f, seed + 2.1f, false); });
+        a.Register(b + "_ground", 512, 160, [l](Canvas& c) {
             const float W = c.Width(), H = c.Height();
             c.Rect(0, H * 0.25f, W, H);
             c.SetLinearGradient(0, H * 0.25f, 0, H, {{0, l.ground}, {1, pal::Darker(l.ground, 0.4f)}});

@@ -218,3 +218,43 @@ TEST_F(MatchTest, ManaPotionIsPaidByPotionThenCoinsElseNothing) {
     pc.RestoreMana();
     EXPECT_EQ(PlayerData::ManaPotion(), 0);
 }
+
+// A person who aims well, against the computer: drags solved for the arrow's real ballistics.
+TEST_F(MatchTest, WellAimedDragsWinAgainstTheComputer) {
+    MatchLaunch launch;
+    launch.versusComputer = true;
+    TwoPlayersMode& m = Duel(launch);
+    m.StartGame();
+    Step(2);
+    const float ppu = PixelsPerUnit();
+    const float g = -2.5f * W().GetPhysics().Gravity().y;
+    int drags = 0;
+    float worstHealth = 1;
+    while (m.GameState() == Gameplay_State::Ingame) {
+        Stickman* me = m.LeftFighter();
+        Stickman* foe = m.RightFighter();
+        if (me && foe && me->IsAlive() && foe->IsAlive() && !me->shootingarrow) {
+            const Bow& bow = *me->holdingWeapon;
+            const nk::Vec2 from = bow.GetBowPositionWhenShoot();
+            const nk::Vec2 to = foe->chest->Position();
+            const float dx = to.x - from.x, dy = to.y - from.y, v = bow.bowMaxVelocity;
+            const float disc = v * v * v * v - g * (g * dx * dx + 2 * dy * v * v);
+            if (disc > 0) {
+                const float theta = std::atan((v * v - std::sqrt(disc)) / (g * dx));
+                const nk::Vec2 shot{std::cos(theta), std::sin(theta)};
+                // Pull back a full draw opposite the shot; the screen's y points down.
+                const nk::Vec2 start{300, 540};
+                const nk::Vec2 end = start + nk::Vec2{-shot.x, shot.y} * (13.0f * ppu);
+                DragTo(1, start, end, 2);
+                Release(1, end);
+                ++drags;
+            }
+        }
+        Seconds(1.25f);
+        if (Stickman* f = m.RightFighter()) worstHealth = std::min(worstHealth, f->PlayerCurrentHealth / f->PlayerMaxHealth);
+    }
+    EXPECT_GT(drags, 30);
+    EXPECT_GE(m.leftKill, 2) << "left " << m.leftKill << " right " << m.rightKill;
+    EXPECT_GT(m.leftKill, m.rightKill);
+    EXPECT_EQ(m.winSide, 1);
+}
