@@ -131,6 +131,9 @@ struct Physics::Impl : b2ContactListener, b2ContactFilter, b2DestructionListener
                 return;
             }
         }
+        // Time-of-impact sub-steps can begin, end and begin a pair again within one step.
+        for (const Pair& q : pending)
+            if ((q.a.get() == a && q.b.get() == b) || (q.a.get() == b && q.b.get() == a)) return;
         Pair p;
         p.a = a;
         p.b = b;

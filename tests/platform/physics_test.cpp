@@ -164,6 +164,23 @@ TEST(PhysicsFlight, ArrowTurningToFaceItsFlightKeepsPathSpinAndContacts) {
     }
 }
 
+// A fast solid bullet meets a thin loose plank once and does not pass through it.
+TEST(PhysicsFlight, FastSolidBulletStopsAtAThinPlankAndReportsOnce) {
+    World w;
+    w.GetPhysics().SetGravity({0, 0});
+    Box plank = MakeBox(w, "plank", {5, 0}, {0.1f, 3}, Kind::Dynamic);
+    plank.rb->SetMass(50);
+    auto* plankLog = plank.obj->Add<ContactLog>();
+    Box shot = MakeBox(w, "shot", {0, 0}, {0.2f, 0.2f}, Kind::Dynamic);
+    shot.rb->SetBullet(true);
+    shot.rb->SetVelocity({110, 0});  // 1.8 per step: far more than the plank is thick
+    auto* shotLog = shot.obj->Add<ContactLog>();
+    Steps(w, 30);
+    EXPECT_LT(shot.obj->Position().x, plank.obj->Position().x);
+    EXPECT_EQ(plankLog->seen.size(), 1u);
+    EXPECT_EQ(shotLog->seen.size(), 1u);
+}
+
 // --- Hinges ---------------------------------------------------------------------------------
 
 // A bar hangs from the right end of a fixed bar; gravity swings it down as far as the limits
