@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <functional>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -89,7 +90,9 @@ struct Physics::Impl : b2ContactListener, b2ContactFilter, b2DestructionListener
         const Collider* b;
         bool operator==(const Key&) const = default;
     };
-    static Key KeyOf(const Collider* x, const Collider* y) { return x < y ? Key{x, y} : Key{y, x}; }
+    static Key KeyOf(const Collider* x, const Collider* y) {
+        return std::less<const Collider*>{}(x, y) ? Key{x, y} : Key{y, x};
+    }
 
     Physics& phys;
     std::vector<RigidBody*> bodies;
@@ -311,12 +314,15 @@ void Physics::Register(HingeJoint* j) { Impl::Add(impl_->joints, j); }
 void Physics::Unregister(HingeJoint* j) { Impl::Remove(impl_->joints, j); }
 
 // Step contract:
-//   In:    transforms as behaviours left them; the step length.
-//   Before: colliders orphaned by a removed body find a new one, joints that waited for their
-//          bodies are made, changed object layers are re-filtered, kinematic and static bodies
-//          are aimed at their transforms, dynamic bodies moved by code are teleported.
-//   Out:   Box2D advanced by dt; dynamic bodies' transforms written, parents before children;
-//          begun contacts queued for DeliverContacts.
+//   In:     transforms as behaviours left them; the step length.
+//   Before: colliders orphaned by a removed body or moved to another parent find their body,
+//           changed object layers are re-filtered, kinematic and static bodies are aimed at
+//           their transforms, dynamic bodies moved by code are teleported, pending MovePose turns
+//           become one step of spin; then hinges that waited for their bodies, or whose bodies
+//           changed type or mirroring, are made from the transforms of that moment.
+//   State:  the begun pairs of this step, the pairs to swallow once after a type switch.
+//   Out:    Box2D advanced by dt; spins lent for turning given back; dynamic bodies' transforms
+//           written, parents before children; begun contacts queued for DeliverContacts.
 void Physics::Step(float dt) {
     if (!(dt > 0)) return;
     impl_->Prepare();
