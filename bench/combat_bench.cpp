@@ -169,7 +169,7 @@ public:
             s.nextShot = now + nk::rng().Range(1.2f, 2.0f);
             if (!target) continue;
             s.target = target;
-            s.error = nk::rng().Range(-2.0f, 2.0f);
+            s.error = nk::rng().Range(-4.0f, 4.0f);
             s.releaseAt = now + 0.4;
             if (f->PlayerCurrentMana >= 100 && nk::rng().Value() < 0.05f) f->ShieldUp();
         }
