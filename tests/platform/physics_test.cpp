@@ -706,6 +706,27 @@ TEST(PhysicsAttach, CollidersFindTheNearestBodyAsBodiesComeAndGo) {
     ExpectSameCorners(col->WorldCorners(), TransformCorners(*hand, {1, 1}, {0, 0}), 1e-3f);
 }
 
+// A box on a child without a body goes with the child when it is moved to another body.
+TEST(PhysicsAttach, ReparentedBoxMovesToItsNewBody) {
+    World w;
+    w.GetPhysics().SetGravity({0, 0});
+    Box left = MakeBox(w, "left", {-5, 0}, {1, 1}, Kind::Dynamic);
+    Box right = MakeBox(w, "right", {5, 0}, {1, 1}, Kind::Dynamic);
+    Object* patch = w.Create("patch", left.obj);
+    patch->SetLocalPosition({0, 2});
+    auto* col = patch->Add<Collider>();
+    col->SetSize({0.5f, 0.5f});
+    EXPECT_EQ(col->AttachedBody(), left.rb);
+    patch->SetParent(right.obj, false);  // now at (5, 2)
+    w.Step(kStep);
+    EXPECT_EQ(col->AttachedBody(), right.rb);
+    right.rb->SetVelocity({0, 3});
+    Steps(w, 10);
+    ExpectSameCorners(col->WorldCorners(), TransformCorners(*patch, {0.5f, 0.5f}, {0, 0}), 1e-3f);
+    EXPECT_NEAR(patch->Position().y, 2 + 3 * 10 * kStep, 1e-3f);
+    EXPECT_TRUE(col->OverlapsPoint(patch->Position()));
+}
+
 TEST(PhysicsAttach, MassAndDensityShapeTheResponseToAnImpulse) {
     World w;
     w.GetPhysics().SetGravity({0, 0});
