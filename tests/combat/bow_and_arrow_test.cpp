@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat_scene.h"
+#include "data/player_data.h"
 #include "platform/physics/physics.h"
 
 namespace combat_test {
@@ -333,6 +334,20 @@ TEST_F(BowAndArrow, ADeadBodyStillTakesArrowsButNoDamage) {
     const float y = h->GetObject().Position().y;
     Run(1.0f);
     EXPECT_LT(h->GetObject().Position().y, y - 0.3f);
+}
+
+TEST_F(BowAndArrow, OnlyTheArrowsSoundsFollowTheSoundSetting) {
+    nockout::PlayerData::SetSound(0);
+    auto* blue = Spawn(true, {-8, 0});
+    blue->Aim({1, 0.1f}, 1);
+    blue->Attack(1);
+    EXPECT_EQ(Played("clip1"), 0) << "the release is the arrow's";
+    EXPECT_EQ(Played("clip9"), 1) << "the draw is the fighter's";
+    nockout::PlayerData::SetSound(1);
+    Run(0.2f);
+    blue->Aim({1, 0.1f}, 1);
+    blue->Attack(1);
+    EXPECT_EQ(Played("clip1"), 1);
 }
 
 TEST_F(BowAndArrow, GuideLinesShowFromThreeTenthsOfADraw) {
