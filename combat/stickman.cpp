@@ -228,6 +228,7 @@ void Stickman::AdditionalEffectOnHit(Stickman* target, float damage) {
         const float a = static_cast<float>(e.Effect_Amount);
         switch (e.eType) {
             case Type::Freeze:
+                // The target runs its own freeze, so the thaw comes even if the attacker is gone.
                 if (GameUtils::CanTriggerThis(a)) target->StartRoutine(target->Freeze());
                 break;
             case Type::Burn: Burn(target, a * damage * 0.01f); break;
