@@ -120,6 +120,18 @@ TEST_F(LastingEffects, FreezeStopsAimingAndShootingForThreeSeconds) {
     }
 }
 
+TEST_F(LastingEffects, AFreezeThawsEvenWhenItsAttackerIsGone) {
+    Loadout a;
+    a.effects = {{E::Freeze, 100}};
+    auto* red = Spawn(false, {8, 0}, a);
+    auto* blue = Spawn(true, {-8, 0});
+    Hit(blue, "Chest", 1, red);
+    ASSERT_TRUE(blue->isFreeze);
+    red->GetObject().Destroy();
+    Run(3.1f);
+    EXPECT_FALSE(blue->isFreeze);
+}
+
 TEST_F(LastingEffects, ParticleTemplatesCarryTheShieldAndTheTicking) {
     // With the real particles object in the scene the effects come from its templates.
     world.Create("Particles")->Add<nockout::ParticlesController>();
