@@ -644,7 +644,7 @@ void registerOutfit(int id, int rank) {
     const std::string base = "char" + std::to_string(id);
     for (bool blue : {true, false}) {
         const std::string team = blue ? "_blue" : "_red";
-        a.Register(blue ? base : base + "_red", 192, 224, [l, blue](Canvas& c) { paintFigure(c, l, blue); });
+        a.Register(blue ? base : base + "_red", 160, 186, [l, blue](Canvas& c) { paintFigure(c, l, blue); });
         a.Register(base + "_head" + team, 128, 128, [l, blue](Canvas& c) {
             paintHead(c, l, 62, 74, 40, std::max(3.0f, 128 * 0.035f), teamColor(blue));
         });

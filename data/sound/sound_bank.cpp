@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr int kFxRate = 44100;
-constexpr int kMusicRate = 22050;
+constexpr int kMusicRate = 16000;  // loops of pads, bass and tunes: plenty, and quick to make
 
 // A tiny deterministic noise source: the same clip every run.
 struct Noise {
@@ -37,9 +37,16 @@ struct Buffer {
     [[nodiscard]] int frames() const { return static_cast<int>(s.size()); }
 };
 
+// sin(2 pi phase) for phase in [0, 1): a corrected parabola, within 0.1 % and no libm call.
+float fastSine(float phase) {
+    float x = phase < 0.5f ? phase : phase - 1.0f;
+    float y = 8.0f * x - 16.0f * x * std::fabs(x);
+    return 0.225f * (y * std::fabs(y) - y) + y;
+}
+
 float wave(Wave w, float phase) {  // phase in [0, 1)
     switch (w) {
-        case Wave::Sine: return std::sin(phase * kTwoPi);
+        case Wave::Sine: return fastSine(phase);
         case Wave::Triangle: return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
         case Wave::Square: return phase < 0.5f ? 0.7f : -0.7f;
         case Wave::Saw: return 2.0f * phase - 1.0f;
@@ -55,7 +62,7 @@ void tone(Buffer& b, float start, float dur, float f0, float f1, float amp, Wave
     n = std::min(n, b.frames() - a);
     if (n <= 0 || a < 0) return;
     float phase = 0;
-    const float atk = std::max(1.0f, attack * b.rate);
+    const float atk = std::max(1.0f, attack * b.rate), invAtk = 1.0f / atk, invRate = 1.0f / b.rate;
     const float dk = decay > 0 ? std::exp(-1.0f / (decay * b.rate)) : 1.0f;
     float env = 1.0f;
     const bool glide = f0 != f1;
@@ -66,6 +73,9 @@ void tone(Buffer& b, float start, float dur, float f0, float f1, float amp, Wave
     const float k = 2.0f * std::cos(kTwoPi * f0 / b.rate);
     float y1 = std::sin(-kTwoPi * f0 / b.rate), y2 = std::sin(-2.0f * kTwoPi * f0 / b.rate);
     const float release = std::min(0.01f * b.rate, n * 0.2f);
+    // The vibrato's slow sine, by rotation.
+    const float lc = std::cos(kTwoPi * vibratoHz / b.rate), ls = std::sin(kTwoPi * vibratoHz / b.rate);
+    float lx = 1, ly = 0;
     for (int i = 0; i < n; ++i) {
         float v;
         if (fastSine) {
@@ -73,13 +83,19 @@ void tone(Buffer& b, float start, float dur, float f0, float f1, float amp, Wave
             y2 = y1;
             y1 = v;
         } else {
-            float fm = vibratoDepth > 0 ? f * (1.0f + vibratoDepth * std::sin(kTwoPi * vibratoHz * i / b.rate)) : f;
-            phase += fm / b.rate;
-            phase -= std::floor(phase);
+            float fm = f;
+            if (vibratoDepth > 0) {
+                float nx = lx * lc - ly * ls;
+                ly = ly * lc + lx * ls;
+                lx = nx;
+                fm = f * (1.0f + vibratoDepth * ly);
+            }
+            phase += fm * invRate;
+            if (phase >= 1.0f) phase -= 1.0f;
             v = wave(w, phase);
             f *= ratio;
         }
-        float e = env * std::min(1.0f, i / atk);
+        float e = i < atk ? env * (i * invAtk) : env;
         if (n - i < release) e *= (n - i) / release;  // no click at the end
         b.s[a + i] += v * amp * e;
         env *= dk;

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -195,10 +196,15 @@ Vec2 Atlas::PictureSize(const std::string& name) const {
     return r ? Vec2{float(r->w), float(r->h)} : Vec2{};
 }
 
+void Atlas::ReleasePixels() {
+    for (AtlasPage& p : pages_) std::vector<uint32_t>().swap(p.pixels);
+}
+
 uint32_t Atlas::PixelAt(const std::string& name, int x, int y) const {
     const AtlasRegion* r = Find(name);
     if (!r || x < 0 || y < 0 || x >= r->w || y >= r->h) return 0;
     const AtlasPage& p = pages_[r->page];
+    if (p.pixels.empty()) return 0;
     return p.pixels[(r->y + y) * p.width + r->x + x];
 }
 
@@ -308,16 +314,23 @@ void Atlas::Build() {
         cairo_surface_flush(s);
         cairo_surface_destroy(s);
 
-        // Cairo paints premultiplied; the renderer blends straight alpha.
+        // Cairo paints premultiplied; the renderer blends straight alpha. A table of 255/a in
+        // 16.16 fixed point turns the three divisions per pixel into multiplications.
+        static const auto kInverse = [] {
+            std::array<uint32_t, 256> t{};
+            for (uint32_t a = 1; a < 256; ++a) t[a] = (255u * 65536u + a / 2) / a;
+            return t;
+        }();
         for (int y = 0; y < e.h; ++y) {
             uint32_t* row = page.pixels.data() + size_t(pl.r.y + y) * page.width + pl.r.x;
             for (int x = 0; x < e.w; ++x) {
                 uint32_t px = row[x];
                 uint32_t a = px >> 24;
                 if (a == 0 || a == 255) continue;
-                uint32_t r = std::min(255u, ((px >> 16) & 255) * 255 / a);
-                uint32_t g = std::min(255u, ((px >> 8) & 255) * 255 / a);
-                uint32_t b = std::min(255u, (px & 255) * 255 / a);
+                uint32_t k = kInverse[a];
+                uint32_t r = std::min(255u, (((px >> 16) & 255) * k + 32768) >> 16);
+                uint32_t g = std::min(255u, (((px >> 8) & 255) * k + 32768) >> 16);
+                uint32_t b = std::min(255u, ((px & 255) * k + 32768) >> 16);
                 row[x] = (a << 24) | (r << 16) | (g << 8) | b;
             }
         }

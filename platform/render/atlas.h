@@ -106,6 +106,11 @@ public:
     // Grows on every Build that changed the pages, so a back end knows to upload again.
     [[nodiscard]] int Version() const noexcept { return version_; }
     [[nodiscard]] uint32_t PixelAt(const std::string& name, int x, int y) const;  // for tests
+    // Frees the painted pixels once a back end holds them as textures (regions stay known).
+    void ReleasePixels();
+    [[nodiscard]] bool HasPixels() const noexcept { return pages_.empty() || !pages_[0].pixels.empty(); }
+    // Paints everything again at the next Build (a second back end after ReleasePixels).
+    void Invalidate() noexcept { dirty_ = true; }
     int maxPageSize = 4096;
 
 private:

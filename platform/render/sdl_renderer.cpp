@@ -127,6 +127,7 @@ private:
 
     // --- atlas ---
     void syncAtlas() {
+        if (atlas().Version() != atlasVersion_ && !atlas().HasPixels()) atlas().Invalidate();
         atlas().Build();
         if (atlas().Version() == atlasVersion_) return;
         for (SDL_Texture* t : pages_) SDL_DestroyTexture(t);
@@ -143,6 +144,7 @@ private:
             pages_.push_back(t);
         }
         atlasVersion_ = atlas().Version();
+        atlas().ReleasePixels();  // the textures hold them now
         white_ = region("white", whiteUv_);
     }
     // The page texture of a picture and its texture coordinates; nullptr when unknown.
