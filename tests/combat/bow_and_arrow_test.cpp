@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "combat/feedback/particles_controller.h"
 #include "combat_scene.h"
 #include "data/player_data.h"
 #include "platform/physics/physics.h"
@@ -232,23 +233,34 @@ TEST_F(BowAndArrow, ArrowsPassTeammatesAndHitTheEnemyBehind) {
 }
 
 TEST_F(BowAndArrow, AShieldStopsOneArrowShotTowardsItsHalf) {
-    auto* blue = Spawn(true, {-8, 0});
-    auto* red = Spawn(false, {8, 0});
-    red->ShieldUp();
-    EXPECT_EQ(Played("clip6"), 1);
-    const nk::Vec2 target = red->chest->Position() + nk::Vec2{0, 0.35f};
-    ShootAt(blue, target);
-    nk::Handle<nockout::Arrow> first = blue->holdingWeapon->lastVolley.at(0);
-    RunUntilLanded(first);
-    EXPECT_FALSE(first) << "a blocked arrow is gone at once";
-    EXPECT_FLOAT_EQ(red->PlayerCurrentHealth, 100);
-    EXPECT_EQ(TextsOnly(), std::vector<std::string>{"Blocked"});
-    Run(0.2f);
-    ShootAt(blue, target);
-    nk::Handle<nockout::Arrow> second = blue->holdingWeapon->lastVolley.at(0);
-    RunUntilLanded(second);
-    ASSERT_TRUE(second);
-    EXPECT_LT(red->PlayerCurrentHealth, 100) << "the shield is gone";
+    // Once with the shield's stand-in collider, once with the effect template's own.
+    for (bool templates : {false, true}) {
+        nk::Object* particles = templates ? world.Create("Particles") : nullptr;
+        if (particles) particles->Add<nockout::ParticlesController>();
+        auto* blue = Spawn(true, {-8, 0});
+        auto* red = Spawn(false, {8, 0});
+        texts.clear();
+        red->ShieldUp();
+        const nk::Vec2 target = red->chest->Position() + nk::Vec2{0, 0.35f};
+        ShootAt(blue, target);
+        nk::Handle<nockout::Arrow> first = blue->holdingWeapon->lastVolley.at(0);
+        RunUntilLanded(first);
+        EXPECT_FALSE(first) << "a blocked arrow is gone at once; templates " << templates;
+        EXPECT_FLOAT_EQ(red->PlayerCurrentHealth, 100);
+        EXPECT_EQ(TextsOnly(), std::vector<std::string>{"Blocked"});
+        Run(0.2f);
+        ShootAt(blue, target);
+        nk::Handle<nockout::Arrow> second = blue->holdingWeapon->lastVolley.at(0);
+        RunUntilLanded(second);
+        ASSERT_TRUE(second);
+        EXPECT_LT(red->PlayerCurrentHealth, 100) << "the shield is gone; templates " << templates;
+        blue->GetObject().Destroy();
+        red->GetObject().Destroy();
+        if (particles) particles->Destroy();
+        for (auto* a : Arrows()) a->GetObject().Destroy();
+        Run(2 * kStep);
+    }
+    EXPECT_EQ(Played("clip6"), 2);
 }
 
 TEST_F(BowAndArrow, AShieldIsJudgedByTheShootersFacingNotItsTeam) {
