@@ -19,6 +19,21 @@ constexpr const char* kSceneName = "gameplay-2players";
 
 void TwoPlayersMode::Start() {
     OnGameStateChange.Subscribe([this](Gameplay_State s) { CampaignMode_OnGameStateChange(s); });
+    // The field takes drags only while the duel runs: not under the world choice nor the results.
+    OnGameStateChange.Subscribe([this](Gameplay_State s) {
+        if (s != Gameplay_State::Ingame && s != Gameplay_State::PostGame) return;
+        for (auto* c : {controllerLeft.get(), controllerRight.get()})
+            if (c) c->GetObject().SetActive(s == Gameplay_State::Ingame);
+        // The results stand on their own: the field's fighters step off it.
+        if (s == Gameplay_State::PostGame)
+            for (auto& h : sticks)
+                if (Stickman* f = h.get()) {
+                    if (nk::Object* platform = f->GroundTF()) platform->SetActive(false);
+                    f->GetObject().SetActive(false);
+                }
+    });
+    for (auto* c : {controllerLeft.get(), controllerRight.get()})
+        if (c) c->GetObject().SetActive(false);
     PrepareGame();
 }
 
