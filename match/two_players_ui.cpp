@@ -42,7 +42,9 @@ Stickman* MakePreviewFigure(TwoPlayersMode& mode, nk::Transform& anchor, bool le
     so.SetLocalPosition({0, -30});
     s->SetDummyMode();
     s->SetSide(left ? Player_Side::Left : Player_Side::Right);
-    so.SetLocalScale({so.LocalScale().x * 40, 40});
+    // Forty times the figure's own size, mirrored as SetSide left it (the battlefield's scale of
+    // the template does not carry over to the interface).
+    so.SetLocalScale({(so.LocalScale().x < 0 ? -1.0f : 1.0f) * 40, 40});
     return s;
 }
 

@@ -5,6 +5,7 @@
 
 #include "combat/stickman_part.h"
 #include "match/spawn_grid.h"
+#include "platform/physics/physics.h"
 #include "match/two_players_ui.h"
 #include "match_fixture.h"
 #include "services/advertising.h"
@@ -231,4 +232,23 @@ TEST_F(MatchTest, AutoplayPutsBothSidesUnderComputerControl) {
     auto* ai = m.RightFighter()->GetObject().Get<StickmanAI>();
     EXPECT_EQ(ai->enemy.get(), m.LeftFighter());
     EXPECT_EQ(m.LeftFighter()->GetObject().Get<StickmanAI>()->enemy.get(), m.RightFighter());
+}
+
+TEST_F(MatchTest, PreviewFiguresStandOnTheirAnchorsFacingEachOther) {
+    TwoPlayersMode& m = Duel();
+    TwoPlayersPregameUI& pre = *m.pregame;
+    auto* left = pre.posLeft->GetInChildren<Stickman>();
+    auto* right = pre.posRight->GetInChildren<Stickman>();
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->GetObject().LocalScale(), (nk::Vec2{40, 40}));
+    EXPECT_EQ(right->GetObject().LocalScale(), (nk::Vec2{-40, 40}));
+    EXPECT_EQ(left->GetObject().LocalPosition(), (nk::Vec2{0, -30}));
+    EXPECT_EQ(left->teamID, 0);
+    EXPECT_EQ(right->teamID, 1);
+    // Display only: no collider takes part in the fight.
+    for (auto* c : left->GetObject().GetAllInChildren<nk::Collider>()) EXPECT_FALSE(c->Enabled());
+    // They go with the screen, and the post-game screen brings its own.
+    m.StartGame();
+    Step(2);
+    EXPECT_EQ(pre.posLeft->GetInChildren<Stickman>(), nullptr);
 }
