@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "combat/art/particle_templates.h"
@@ -102,17 +103,38 @@ nk::Button* MakeButton(nk::World& w, nk::Object* parent, const std::string& pic,
 // Effects that end are played again, so every effect keeps showing.
 class ReplayEffects : public nk::Behaviour {
 public:
-    float every = 2.6f;
+    float rest = 0.3f;  // seconds between the end of an effect and its next showing
     void Update() override {
-        t_ += GetWorld().Time().deltaTime;
-        if (t_ < every) return;
-        t_ = 0;
-        for (auto* ps : GetObject().GetAllInChildren<nk::ParticleSystem>())
-            if (!ps->IsPlaying()) ps->Play();
+        // Spread across whatever width the window shows.
+        if (auto* cam = nk::Camera::Main(GetWorld())) {
+            float width = cam->HalfSize().x * 2 * 0.94f;
+            auto& ch = GetObject().Children();
+            const int n = static_cast<int>(ch.size());
+            for (int i = 0; i < n; ++i) {
+                nk::Vec2 p = ch[i]->LocalPosition();
+                ch[i]->SetLocalPosition({-width / 2 + width * (i + 0.5f) / n, p.y});
+            }
+        }
+        float dt = GetWorld().Time().deltaTime;
+        for (auto* ps : GetObject().GetAllInChildren<nk::ParticleSystem>()) {
+            float& idle = idle_[ps];
+            idle = ps->IsAlive() ? 0 : idle + dt;
+            if (idle > rest) ps->Play();
+        }
     }
 
 private:
-    float t_ = 0;
+    std::map<const nk::ParticleSystem*, float> idle_;
+};
+
+// Widens a backdrop on screens wider than 16:9, as the battle's backdrop does.
+class CoverScreen : public nk::Behaviour {
+public:
+    void LateUpdate() override {
+        nk::Vec2 sz = GetWorld().GetInput().screenSize;
+        float k = sz.y > 0 ? std::max(1.0f, (sz.x / sz.y) / (16.0f / 9.0f)) : 1.0f;
+        GetObject().SetLocalScale({k, k});
+    }
 };
 
 // A bar that fills and empties, to show it keeps its round ends at every width.
@@ -156,7 +178,7 @@ void BuildEffectStrip(nk::World& w, float y) {
 void BuildOverview(nk::World& w) {
     EnsureArt();
     MakeCamera(w);
-    BuildWorldBackdrop(w, 0, nullptr, kCameraSize * 2);
+    BuildWorldBackdrop(w, 0, nullptr, kCameraSize * 2)->Add<CoverScreen>();
     BuildEffectStrip(w, -20.0f);
     nk::Button::defaultClickSound = EffectClip(0);
 
@@ -384,7 +406,7 @@ void BuildSprites(nk::World& w, int startPage) {
 void BuildWorldScene(nk::World& w, int world) {
     EnsureArt();
     MakeCamera(w);
-    BuildWorldBackdrop(w, world, nullptr, kCameraSize * 2);
+    BuildWorldBackdrop(w, world, nullptr, kCameraSize * 2)->Add<CoverScreen>();
     // Two archers on their platforms, as a match would place them.
     for (int side = 0; side < 2; ++side) {
         float x = side == 0 ? -38.0f : 38.0f;

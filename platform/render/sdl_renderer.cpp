@@ -320,11 +320,32 @@ private:
     };
     // Draws marked-up text centred vertically on the local point `at`, aligned horizontally.
     // m maps local units (y up) to the screen.
-    void text(const Affine& m, const std::string& markup, Vec2 at, Color base, const TextStyle& st) {
+    void text(const Affine& m, const std::string& markup, Vec2 at, Color base, const TextStyle& st,
+              const TextLayout* lines = nullptr) {
         if (markup.empty() || st.px < 3) return;
-        // Lines are broken at the raster size so they match what is drawn.
-        float wrapPx = st.wrapWidth > 0 ? st.wrapWidth / st.unit : 0;
-        TextLayout lay = LayoutText(markup, base, st.px, st.bold, wrapPx);
+        TextLayout lay;
+        if (lines) {
+            // The lines as the widget laid them out; only the positions are measured again at the
+            // size drawn, so a label wraps the same on every screen.
+            lay.lineHeight = LineHeight(st.px, st.bold);
+            for (const LaidLine& l : lines->lines) {
+                LaidLine out;
+                float x = 0;
+                for (const LaidRun& r : l.runs) {
+                    // Plain runs take the label's colour; marked-up ones keep theirs and fade with it.
+                    Color c = r.color == kWhite ? base : Color{r.color.r, r.color.g, r.color.b, r.color.a * base.a};
+                    float w = MeasureText(r.text, st.px, st.bold);
+                    out.runs.push_back({r.text, c, x, w});
+                    x += w;
+                }
+                out.width = x;
+                lay.width = std::max(lay.width, x);
+                lay.lines.push_back(std::move(out));
+            }
+        } else {
+            float wrapPx = st.wrapWidth > 0 ? st.wrapWidth / st.unit : 0;
+            lay = LayoutText(markup, base, st.px, st.bold, wrapPx);
+        }
         float totalH = lay.Height() * st.unit;
         float top = at.y + totalH * 0.5f;
         int outlinePx = st.outline ? std::max(1, static_cast<int>(std::lround(st.outlinePx))) : 0;
@@ -530,7 +551,7 @@ private:
                              lb->outlineWidth * k, lb->shadow, lb->shadowColor, lb->shadowOffset};
                 Color base = lb->color;
                 base.a = alpha;
-                text(m, lb->text, {ax, ay}, base, st);
+                text(m, lb->text, {ax, ay}, base, st, &lb->Layout());
             }
         }
         setClip(nullptr);
