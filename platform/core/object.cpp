@@ -60,8 +60,7 @@ void Object::SetWorldPose(Vec2 pos, float visualDeg) noexcept {
 void Object::SetParent(Object* parent, bool keepWorld) {
     if (parent == parent_ || parent == this || (parent && parent->IsChildOf(this))) return;
     bool wasActive = ActiveInHierarchy();
-    Vec2 wp = Position();
-    float wr = Rotation();
+    Affine before = WorldMatrix();
     std::unique_ptr<Object> self;
     if (parent_) {
         auto& sib = parent_->children_;
@@ -74,11 +73,21 @@ void Object::SetParent(Object* parent, bool keepWorld) {
     parent_ = parent;
     if (parent) parent->children_.push_back(std::move(self));
     else world_->OnRootAdded(std::move(self));
-    if (keepWorld) {
-        SetPosition(wp);
-        SetRotation(wr);
-    }
+    if (keepWorld) keep_world_matrix(before);
     set_active_recursive_notify(wasActive);
+}
+
+void Object::keep_world_matrix(const Affine& world) noexcept {
+    // Solve for the local pose that reproduces what was on screen, mirroring included: a child
+    // taken out of a mirrored figure keeps its look by taking the mirror into its own scale.
+    Affine local = parent_ ? parent_->WorldMatrix().Inverse() * world : world;
+    float sySign = local_scale_.y < 0 ? -1.0f : 1.0f;
+    float syMag = std::hypot(local.c, local.d);
+    float theta = std::atan2(-local.c * sySign, local.d * sySign);
+    float sx = local.a * std::cos(theta) + local.b * std::sin(theta);
+    local_pos_ = local.t;
+    local_rot_ = theta * kRad2Deg;
+    local_scale_ = {sx, sySign * syMag};
 }
 
 Object* Object::Find(const std::string& path) const {

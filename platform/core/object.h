@@ -61,7 +61,8 @@ public:
     // --- Hierarchy ---
     [[nodiscard]] Object* Parent() const noexcept { return parent_; }
     [[nodiscard]] const std::vector<std::unique_ptr<Object>>& Children() const noexcept { return children_; }
-    // Reparent; with keepWorld the world position and rotation stay as they were.
+    // Reparent; with keepWorld the object stays where it is on screen (position, angle, size and
+    // mirroring), its local pose and scale absorbing the new parent's.
     void SetParent(Object* parent, bool keepWorld = true);
     // First descendant with this name (depth first), or a "a/b/c" path of child names.
     [[nodiscard]] Object* Find(const std::string& nameOrPath) const;
@@ -135,6 +136,7 @@ private:
     void attach(std::unique_ptr<Component> c);
     static bool component_dead(const Component& c) noexcept;
     void set_active_recursive_notify(bool wasActive);
+    void keep_world_matrix(const Affine& world) noexcept;
 
     World* world_;
     Life life_ = std::make_shared<LifeToken>();
@@ -183,7 +185,8 @@ private:
     Object* object_ = nullptr;
     Life life_ = std::make_shared<LifeToken>();
     bool enabled_ = true;
-    bool removed_ = false;
+    bool removed_ = false;   // no longer counts as attached (removed or its object is going)
+    bool detached_ = false;  // OnDetach has run
 };
 
 }  // namespace nk

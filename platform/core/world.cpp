@@ -184,7 +184,10 @@ void World::flush_destroys() {
             Component* c = h.get();
             if (!c) continue;
             Object& o = c->GetObject();
-            c->OnDetach();
+            if (!c->detached_) {
+                c->detached_ = true;
+                c->OnDetach();
+            }
             c->life_->alive = false;
             std::erase_if(o.components_, [c](auto& p) { return p.get() == c; });
         }
@@ -211,9 +214,12 @@ void World::destroy_now(Object* o) {
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Object* cur = *it;
-        for (auto& c : cur->components_) {
-            if (c->removed_) continue;
+        // A component removed earlier this frame still gets its OnDetach here, exactly once.
+        for (size_t i = 0; i < cur->components_.size(); ++i) {
+            Component* c = cur->components_[i].get();
             c->removed_ = true;
+            if (c->detached_) continue;
+            c->detached_ = true;
             c->OnDetach();
         }
         for (auto& c : cur->components_) c->life_->alive = false;

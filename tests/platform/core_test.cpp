@@ -314,3 +314,43 @@ TEST(Clock, CatchUpIsCappedAndLongFramesAreClamped) {
     EXPECT_LE(steps, w.Time().maxStepsPerFrame);
     EXPECT_NEAR(w.Time().time, w.Time().maxFrameTime, 1e-6);
 }
+
+TEST(Transform, LeavingAMirroredFigureKeepsTheLook) {
+    World w;
+    Object* body = w.Create("body");
+    body->SetPosition({4, 1});
+    body->SetLocalScale({-1, 1});
+    Object* arrow = w.Create("arrow", body);
+    arrow->SetLocalPosition({1, 0});
+    arrow->SetLocalRotation(10);
+    Affine before = arrow->WorldMatrix();
+    float look = arrow->VisualAngle();
+
+    arrow->SetParent(nullptr);
+    Affine after = arrow->WorldMatrix();
+    EXPECT_NEAR(arrow->VisualAngle(), look, 1e-3);
+    for (auto [x, y] : {std::pair{1.0f, 0.0f}, {0.0f, 1.0f}, {2.0f, -1.0f}}) {
+        ExpectNear(after.Apply({x, y}), before.Apply({x, y}));
+    }
+    // And back into a mirrored figure again.
+    arrow->SetParent(body);
+    ExpectNear(arrow->LocalPosition(), {1, 0});
+    EXPECT_NEAR(arrow->LocalRotation(), 10, 1e-3);
+    EXPECT_NEAR(arrow->LocalScale().x, 1, 1e-4);
+}
+
+TEST(Objects, AComponentRemovedThenDestroyedWithItsObjectIsDetachedOnce) {
+    for (bool immediate : {false, true}) {
+        World w;
+        std::vector<std::string> log;
+        Object* o = w.Create("o");
+        auto* p = o->Add<Probe>();
+        p->log = &log;
+        w.Step(kFrame);
+        o->RemoveComponent(p);
+        if (immediate) w.DestroyImmediate(o);
+        else o->Destroy();
+        w.Step(kFrame);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "destroy"), 1) << (immediate ? "immediate" : "deferred");
+    }
+}
