@@ -295,7 +295,7 @@ void BuildOverview(nk::World& w) {
     nk::Object* middle = w.Create("Middle", canvas);
     middle->SetLocalPosition({0, -160});
     const char* frames[] = {"ui_armory_slot_gray", "ui_armory_slot_green", "ui_armory_slot_blue", "ui_slot_purple", "ui_armory_slot_yellow"};
-    const char* items[] = {"char0", "bow5", "9_item", "char13", "bow16"};
+    const char* items[] = {"char0", "bow5_icon", "9_item", "char13", "bow16_icon"};
     for (int i = 0; i < 5; ++i) {
         nk::Vec2 at{-880.0f + i * 150.0f, 0};
         Picture(w, middle, frames[i], at, {140, 140});

@@ -658,7 +658,7 @@ void registerBow(int id, int rank) {
     const BowLook b = BowLookOf(id, rank);
     const std::string base = "bow" + std::to_string(id);
     // Icon: string and a resting arrow, leaning a little so it fills a square slot.
-    a.Register(base, 160, 160, [b](Canvas& c) {
+    a.Register(base + "_icon", 160, 160, [b](Canvas& c) {
         const float o = pal::Outline(c) * 0.8f;
         c.Translate(80, 80);
         c.Rotate(-35);
@@ -697,6 +697,16 @@ void registerBow(int id, int rank) {
         paintBowLimbs(c, b, sx, H * 0.04f, H * 0.96f, W * 0.32f * (b.curve + 0.4f), o, trim);
     };
     a.Register(base + "_fight", 60, 160, [fight](Canvas& c) { fight(c, {0, 0, 0, 0}); });
+    // The bow's own picture, for the hand and for item slots alike: upright, with its string at
+    // rest where the fight's string line runs.
+    a.Register(base, 60, 160, [fight](Canvas& c) {
+        const float sx = c.Width() * (0.25f / 0.9f);
+        c.MoveTo(sx, c.Height() * 0.04f);
+        c.LineTo(sx, c.Height() * 0.96f);
+        c.SetColor({1, 1, 1, 0.85f});
+        c.Stroke(2);
+        fight(c, {0, 0, 0, 0});
+    });
     if (id == 0) {
         a.Register("bow0_blue", 60, 160, [fight](Canvas& c) { fight(c, pal::kBlue); });
         a.Register("bow0_red", 60, 160, [fight](Canvas& c) { fight(c, pal::kRed); });
@@ -762,9 +772,10 @@ void registerShared() {
         c.RoundedRect(2, 2, 252, 28, 14);
         pal::InkFill(c, Color::Bytes(30, 20, 30, 200), 3);
     });
+    // Light, so the bar's tint gives its colour.
     a.Register("hpbar_fill", 256, 32, [](Canvas& c) {
         c.RoundedRect(1, 1, 254, 30, 15);
-        c.SetLinearGradient(0, 0, 0, 32, {{0, Color::Bytes(150, 255, 120)}, {0.5f, pal::kHealth}, {1, Color::Bytes(40, 150, 50)}});
+        c.SetLinearGradient(0, 0, 0, 32, {{0, Color::Bytes(255, 255, 255)}, {0.5f, Color::Bytes(235, 235, 235)}, {1, Color::Bytes(160, 160, 160)}});
         c.Fill();
         c.RoundedRect(8, 5, 240, 7, 3.5f);
         c.SetColor({1, 1, 1, 0.45f});

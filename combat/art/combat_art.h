@@ -5,12 +5,13 @@
 //                                          the body pieces of that outfit in a fight
 //   "stick_head", "stick_torso", "stick_limb", "stick_platform"
 //                                          plain pieces that take a team tint, and the platform
-//   "bow"+id                               a bow with its string and a resting arrow (icons)
+//   "bow"+id                               a bow, upright, with its string at rest (hand and slots)
+//   "bow"+id+"_icon"                       the bow leaning, with its string and a resting arrow
 //   "bow"+id+"_fight", "bow0_blue", "bow0_red"
-//                                          a bow without string, upright, for the fighter's hand
+//                                          upright without string, for a hand whose string is a line
 //   "arrow"+id                             the arrow of bow id, pointing along +x
 //   id+"_item"                             a jewel
-//   "hpbar_frame", "hpbar_fill", "guide_dot", "drag_circle", and the effects' particles.
+//   "hpbar_frame", "hpbar_fill" (light: tint it), "guide_dot", "drag_circle", the effects' particles.
 #include <string>
 
 #include "platform/core/math.h"
