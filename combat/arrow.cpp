@@ -112,8 +112,10 @@ void Arrow::OnContactBegin(const nk::Contact& c) {
         Stickman* by = shooter.get();
         // Arrows pass through the bodies of the shooter's team.
         if (owner && by && owner->teamID == by->teamID) return;
+        // The way the arrow flew, read before it joins a body that may be mirrored.
+        const nk::Vec2 facing = nk::Vec2::FromAngleDeg(GetObject().VisualAngle());
         Stick(target);
-        const bool headHit = part->TakeDamage(damage, GetObject().Right(), by, fromSkill);
+        const bool headHit = part->TakeDamage(damage, facing, by, fromSkill);
         PlaySound(headHit ? Clip::HeadHit : Clip::BodyHit);
         fx::Particle(world, "Hit_Blood", target.Position(), 8.0f);
         GetObject().Destroy(5.0f);

@@ -219,6 +219,41 @@ TEST_F(BowAndArrow, RepeatVolleysLeaveAtATenthOfASecondEachAimedLower) {
     }
 }
 
+TEST_F(BowAndArrow, ATornHeadFliesTheWayTheArrowFlew) {
+    // A falling arrow into a head, from either side: the blue victim faces right, the red one
+    // is mirrored. Seeds are tried until the head comes off.
+    for (bool victimBlue : {false, true}) {
+        bool torn = false;
+        for (int seed = 1; seed <= 40 && !torn; ++seed) {
+            auto* shooter = Spawn(!victimBlue, {victimBlue ? 30.0f : -30.0f, 30});
+            auto* victim = Spawn(victimBlue, {0, 0});
+            victim->PlayerCurrentHealth = 1;
+            nk::Object& head = Zone(victim, "Head")->GetObject();
+            nk::HingeJoint* neck = head.Get<nk::HingeJoint>();
+            const nk::Vec2 dir{victimBlue ? -1.0f : 1.0f, -0.36f};
+            nockout::Arrow* a = nockout::BuildArrow(world);
+            nk::rng().Seed(static_cast<uint64_t>(seed));
+            a->Shoot(head.Position() + nk::Vec2{0, 0.4f} - dir * 0.9f, dir, 20, 1, 10, nk::kWhite, shooter);
+            nk::Handle<nockout::Arrow> h(a);
+            for (int i = 0; i < 10 && h && h->flying; ++i) world.Step(kStep);
+            ASSERT_FALSE(victim->IsAlive()) << "seed " << seed;
+            if (neck->Broken()) {
+                torn = true;
+                const nk::Vec2 from = head.Position();
+                Run(3 * kStep);
+                const nk::Vec2 moved = head.Position() - from;
+                EXPECT_GT(moved.x * dir.x, 0) << "victim blue " << victimBlue;
+                EXPECT_LT(moved.y, 0) << "downwards like the arrow, victim blue " << victimBlue;
+            }
+            shooter->GetObject().Destroy();
+            victim->GetObject().Destroy();
+            for (auto* x : Arrows()) x->GetObject().Destroy();
+            Run(2 * kStep);
+        }
+        EXPECT_TRUE(torn) << "victim blue " << victimBlue;
+    }
+}
+
 TEST_F(BowAndArrow, ArrowsPassTeammatesAndHitTheEnemyBehind) {
     auto* blue = Spawn(true, {-8, 0});
     auto* mate = Spawn(true, {0, 0});
