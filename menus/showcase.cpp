@@ -104,9 +104,10 @@ nk::Button* MakeButton(nk::World& w, nk::Object* parent, const std::string& pic,
 class ReplayEffects : public nk::Behaviour {
 public:
     float rest = 0.3f;  // seconds between the end of an effect and its next showing
+    bool spread = true;  // lay the effects out in a row across the view
     void Update() override {
         // Spread across whatever width the window shows.
-        if (auto* cam = nk::Camera::Main(GetWorld())) {
+        if (auto* cam = nk::Camera::Main(GetWorld()); cam && spread) {
             float width = cam->HalfSize().x * 2 * 0.94f;
             auto& ch = GetObject().Children();
             const int n = static_cast<int>(ch.size());
@@ -429,9 +430,34 @@ void BuildWorldScene(nk::World& w, int world) {
     Text(w, header, "World " + std::to_string(world + 1) + " backdrop", {0, 0}, 48);
 }
 
+// The fifteen effects, larger, in a grid of five by three.
+void BuildEffects(nk::World& w) {
+    EnsureArt();
+    nk::Object* cam = MakeCamera(w);
+    cam->Get<nk::Camera>()->size = 20;
+    nk::Object* grid = w.Create("Effects");
+    grid->Add<ReplayEffects>()->spread = false;
+    const auto& names = ParticleTemplateNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        float x = -28.0f + 14.0f * static_cast<float>(i % 5), y = 11.0f - 12.0f * static_cast<float>(i / 5);
+        nk::Object* o = w.Create(names[i], grid);
+        o->SetLocalPosition({x, y});
+        auto* ps = o->Add<nk::ParticleSystem>();
+        if (const nk::ParticleConfig* c = ParticleTemplate(names[i])) ps->config = *c;
+        ps->Play();
+        nk::Object* label = w.Create("Name", o);
+        label->SetLocalPosition({0, -5.2f});
+        auto* t = label->Add<nk::TextMesh>();
+        t->text = names[i];
+        t->height = 1.1f;
+        t->sortingLayer = "UpOfUp";
+    }
+}
+
 }  // namespace
 
 void RegisterShowcaseScene(nk::World& world) {
+    world.RegisterScene("showcase_effects", [](nk::World& w) { BuildEffects(w); });
     world.RegisterScene("showcase", [](nk::World& w) { BuildOverview(w); });
     world.RegisterScene("showcase_sprites", [](nk::World& w) { BuildSprites(w, 0); });
     for (int p = 0; p < 12; ++p)

@@ -185,6 +185,8 @@ private:
             x1 = x0 + (x1 - x0) * fill;
             uv.u1 = uv.u0 + (uv.u1 - uv.u0) * fill;
         }
+        // A simple picture with a texture offset or scale scrolls like a tiled one.
+        if (mode == DrawMode::Simple && (uvOffset != Vec2{} || uvScale != Vec2{1, 1})) mode = DrawMode::Tiled;
         if (mode == DrawMode::Simple) {
             rectQuad(m, x0, y0, x1, y1, uv, c);
             return;
