@@ -361,26 +361,25 @@ void paintHead(Canvas& c, const OutfitLook& l, float cx, float cy, float r, floa
     }
 }
 
+// One piece of the trunk (hips, spine and chest all use it, stretched): the outfit's cloth with
+// a team-coloured band down its middle, so a fighter's side reads from any pose.
 void paintTorsoPiece(Canvas& c, const OutfitLook& l, Color team) {
     const float W = c.Width(), H = c.Height(), o = pal::Outline(c);
     c.RoundedRect(o, o, W - 2 * o, H - 2 * o, (W - 2 * o) / 2);
-    pal::InkFill(c, team, o);
-    // Tunic in the outfit's cloth over the lower part, a belt in its accent.
+    pal::InkFill(c, l.cloth, o);
     c.Save();
     c.RoundedRect(o * 1.5f, o * 1.5f, W - 3 * o, H - 3 * o, (W - 3 * o) / 2);
     c.Clip();
-    c.Rect(0, H * 0.3f, W, H);
-    c.SetColor(l.cloth);
-    c.Fill();
-    c.Rect(0, H * 0.62f, W, H * 0.09f);
-    c.SetColor(l.accent);
+    c.Rect(W * 0.36f, 0, W * 0.28f, H);
+    c.SetColor(team);
     c.Fill();
     if (l.rank >= 3) {
-        c.Rect(0, H * 0.3f, W, H * 0.04f);
+        c.Rect(W * 0.3f, 0, W * 0.06f, H);
+        c.Rect(W * 0.64f, 0, W * 0.06f, H);
         c.SetColor(pal::RankColor(l.rank));
         c.Fill();
     }
-    c.Rect(W * 0.15f, 0, W * 0.25f, H);
+    c.Rect(W * 0.12f, 0, W * 0.16f, H);
     c.SetColor(pal::kHighlight);
     c.Fill();
     c.Restore();
