@@ -14,8 +14,11 @@ public:
         if (!clip) return 0;
         history_.push_back(clip->name);
         if (history_.size() > kHistoryLimit) history_.erase(history_.begin(), history_.begin() + kHistoryLimit / 2);
+        // Finished one-shots are forgotten, so a long silent run keeps no books of old sounds.
+        double t = now();
+        std::erase_if(voices_, [t](const auto& kv) { return !kv.second.loop && t - kv.second.started >= kv.second.length; });
         Voice v = ++next_;
-        voices_[v] = {clip->Length(), now(), volume, loop};
+        voices_[v] = {clip->Length(), t, volume, loop};
         return v;
     }
     void Stop(Voice v) override { voices_.erase(v); }
