@@ -348,7 +348,8 @@ nk::Object* BuildWorldBackdrop(nk::World& world, int worldId, nk::Object* parent
         }
         return o;
     };
-    layer(b + "_sky", 0, H, 0, 0);
+    // Sky and earth reach well past the 16:9 frame, for taller screens and camera jolts.
+    layer(b + "_sky", H * 0.3f, H * 1.7f, 0, 0);
     nk::Object* sun = layer(b + "_sun", 0, H * 0.3f, 0, 0);
     sun->SetLocalPosition({W * 0.22f, H * 0.26f});
     sun->Get<nk::Sprite>()->size = {H * 0.3f, H * 0.3f};
@@ -356,6 +357,8 @@ nk::Object* BuildWorldBackdrop(nk::World& world, int worldId, nk::Object* parent
     layer(b + "_far", -H * 0.08f, H * 0.5f, 1.5f, 0.004f);
     layer(b + "_mid", -H * 0.2f, H * 0.42f, 2.0f, 0.01f);
     layer(b + "_ground", -H * 0.42f, H * 0.2f, 3.0f, 0.0f);
+    nk::Object* deep = layer("white", -H * 0.82f, H * 0.61f, 0, 0);
+    deep->Get<nk::Sprite>()->color = pal::Darker(look.ground, 0.4f);
     nk::Object* weather = world.Create("Weather", root);
     weather->SetLocalPosition({W * 0.1f, look.weather == Weather::Embers || look.weather == Weather::Motes ? -H * 0.45f : H * 0.55f});
     if (look.weather == Weather::Dust || look.weather == Weather::Fog) weather->SetLocalPosition({W * 0.55f, -H * 0.1f});

@@ -16,12 +16,19 @@ Vec2 Camera::ScreenSize() const {
     return s;
 }
 
-Vec2 Camera::HalfSize() const {
+float Camera::HalfHeight() const {
     Vec2 s = ScreenSize();
-    return {size * s.x / s.y, size};
+    float aspect = s.x / s.y;
+    return minAspect > 0 && aspect < minAspect ? size * minAspect / aspect : size;
 }
 
-float Camera::UnitsPerPixel() const { return 2.0f * size / ScreenSize().y; }
+Vec2 Camera::HalfSize() const {
+    Vec2 s = ScreenSize();
+    float h = HalfHeight();
+    return {h * s.x / s.y, h};
+}
+
+float Camera::UnitsPerPixel() const { return 2.0f * HalfHeight() / ScreenSize().y; }
 
 Vec2 Camera::ScreenToWorld(Vec2 screen) const {
     Vec2 s = ScreenSize();

@@ -672,7 +672,7 @@ void SdlRenderer::Draw(World& world) {
     SDL_RenderClear(ren_);
 
     if (cam) {
-        float upp = 2.0f * cam->size / std::max(1.0f, drawable_.y);
+        float upp = cam->UnitsPerPixel();
         float k = 1.0f / upp;
         Vec2 c = cam->GetObject().Position();
         Affine toScreen{k, 0, 0, -k, {drawable_.x * 0.5f - c.x * k, drawable_.y * 0.5f + c.y * k}};

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/render/atlas.h"
 #include "platform/render/camera.h"
 #include "platform/render/markup.h"
@@ -287,4 +288,35 @@ TEST(SdlRenderer, SavesTheDrawnFrame) {
     // Kept open to the end of the process: closing it unloads the GL driver, whose own small
     // allocations would then read as leaks of a module no suppression can name.
     [[maybe_unused]] static Renderer* keepOpen = r.release();
+}
+
+TEST(Camera, NarrowScreensSeeMoreAboveAndBelowNotLessAtTheSides) {
+    struct Row {
+        Vec2 screen;
+        Vec2 half;
+    };
+    const float s = 32, wide = 32 * 16.0f / 9.0f;
+    const Row rows[] = {
+        {{1920, 1080}, {wide, s}},
+        {{2340, 1080}, {s * 2340 / 1080, s}},      // wider: more at the sides
+        {{1440, 1080}, {wide, wide * 1080 / 1440}},  // 4:3: the 16:9 width stays
+        {{1080, 1080}, {wide, wide}},
+    };
+    for (const Row& r : rows) {
+        World w;
+        w.GetInput().screenSize = r.screen;
+        auto* cam = w.Create("cam")->Add<Camera>();
+        cam->size = s;
+        cam->GetObject().SetLocalPosition({3, -2});
+        SCOPED_TRACE(testing::Message() << r.screen.x << "x" << r.screen.y);
+        EXPECT_NEAR(cam->HalfSize().x, r.half.x, 1e-3f);
+        EXPECT_NEAR(cam->HalfSize().y, r.half.y, 1e-3f);
+        // The corners of the screen are the corners of the view, and the mapping goes both ways.
+        Vec2 tl = cam->ScreenToWorld({0, 0});
+        EXPECT_NEAR(tl.x, 3 - r.half.x, 1e-3f);
+        EXPECT_NEAR(tl.y, -2 + r.half.y, 1e-3f);
+        Vec2 back = cam->WorldToScreen(cam->ScreenToWorld({100, 700}));
+        EXPECT_NEAR(back.x, 100, 1e-2f);
+        EXPECT_NEAR(back.y, 700, 1e-2f);
+    }
 }
