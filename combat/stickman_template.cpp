@@ -135,6 +135,9 @@ Stickman* BuildStickman(nk::World& world, const OutfitTemplate& outfit, bool blu
         auto* rb = o->Add<nk::RigidBody>();
         rb->SetKinematic(true);
         rb->SetMass(p.mass);
+        // A fallen body settles instead of swinging its limbs for ever.
+        rb->SetAngularDamping(0.8f);
+        rb->SetLinearDamping(0.05f);
         auto* col = o->Add<nk::Collider>();
         col->SetSize(p.size);
         col->SetOffset(p.offset);
