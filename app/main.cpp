@@ -10,6 +10,7 @@
 
 #include "app/options.h"
 #include "data/game_data.h"
+#include "menus/showcase.h"
 #include "match/scenes.h"
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
         nk::World world;
         gameData.hooks.loadScene = [&world](const std::string& scene) { world.LoadSceneAsync(scene); };
         nk::RegisterDemoScene(world);
+        nockout::RegisterShowcaseScene(world);
         std::string first = opt.scene.empty() ? "demo" : opt.scene;
         // --- game scenes: registered here; they may pick the first scene ---
         {
