@@ -7,6 +7,8 @@
 #include "match/spawn_grid.h"
 #include "platform/physics/physics.h"
 #include "match/two_players_ui.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/widget.h"
 #include "match_fixture.h"
 #include "services/advertising.h"
 #include "services/sharing.h"
@@ -251,4 +253,32 @@ TEST_F(MatchTest, PreviewFiguresStandOnTheirAnchorsFacingEachOther) {
     m.StartGame();
     Step(2);
     EXPECT_EQ(pre.posLeft->GetInChildren<Stickman>(), nullptr);
+}
+
+TEST_F(MatchTest, ScreenButtonsAreWiredToTheMode) {
+    TwoPlayersMode& m = Duel();
+    auto* canvas = W().FindObjectOfType<nk::UiCanvas>();
+    ASSERT_NE(canvas, nullptr);
+    auto tap = [&](const char* name) {
+        nk::Object* o = W().FindByName(name);
+        ASSERT_NE(o, nullptr) << name;
+        ASSERT_TRUE(o->ActiveInHierarchy()) << name;
+        Step(1);  // a screen shown this frame is laid out (anchored) by the next
+        const nk::Vec2 at = canvas->UiToScreen(o->Get<nk::UiSprite>()->UiBounds().Center());
+        W().GetInput().Press(9, at);
+        Step(1);
+        W().GetInput().Release(9, at);
+        Step(1);
+    };
+    tap("NextWorld");
+    EXPECT_EQ(m.currentWorld, 1);
+    tap("START");
+    EXPECT_EQ(m.GameState(), Gameplay_State::Ingame);
+    // A tap on a button never reaches the field behind it.
+    EXPECT_FALSE(m.controllerLeft->dragger->dragging);
+    tap("Pause");
+    EXPECT_EQ(m.GameState(), Gameplay_State::Pause);
+    tap("RESUME");
+    EXPECT_EQ(m.GameState(), Gameplay_State::Ingame);
+    EXPECT_EQ(m.LeftFighter()->arrows, 0);
 }
