@@ -221,3 +221,25 @@ TEST_F(MatchTest, GetSpawnPositionCountsTheDeadOfThatHalfOnly) {
     }
     EXPECT_TRUE(sameRowLeft);
 }
+
+TEST_F(MatchTest, PhaseShiftLandsOnTheControllersSpawnPoints) {
+    TwoPlayersMode& m = Duel();
+    m.StartGame();
+    Step(2);
+    ASSERT_TRUE(CombatHooks::getSpawnPosition);
+    for (int i = 0; i < 20; ++i) {
+        const nk::Vec2 l = CombatHooks::getSpawnPosition(true, {40, 10});
+        const nk::Vec2 r = CombatHooks::getSpawnPosition(false, {40, 10});
+        EXPECT_LE(l.x, -21 + 0.3f);
+        EXPECT_GE(r.x, 21 - 0.3f);
+        // Away from the fighter already standing on that half.
+        EXPECT_GE(nk::Vec2::Distance(r, m.RightFighter()->GetObject().Position()), 7 - 0.6f);
+    }
+    // The hook goes with the controller, and the next scene's controller lends its own.
+    W().LoadScene(kTwoPlayersScene);
+    auto* next = W().FindObjectOfType<TwoPlayersMode>();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(CombatHooks::getSpawnPosition);
+    W().DestroyImmediate(&next->GetObject());
+    EXPECT_FALSE(CombatHooks::getSpawnPosition);
+}

@@ -282,3 +282,14 @@ TEST_F(MatchTest, ScreenButtonsAreWiredToTheMode) {
     EXPECT_EQ(m.GameState(), Gameplay_State::Ingame);
     EXPECT_EQ(m.LeftFighter()->arrows, 0);
 }
+
+TEST_F(MatchTest, EscapePausesTheRunningDuel) {
+    TwoPlayersMode& m = Duel();
+    W().GetInput().KeyPress(nk::Key::Escape);
+    Step(1);
+    EXPECT_EQ(m.GameState(), Gameplay_State::Pregame);  // nothing to pause yet
+    m.StartGame();
+    W().GetInput().KeyPress(nk::Key::Escape);
+    Step(1);
+    EXPECT_EQ(m.GameState(), Gameplay_State::Pause);
+}
