@@ -3,6 +3,7 @@
 #include "combat/bow.h"
 #include "combat/combat_hooks.h"
 #include "combat/feedback/floating_hp_bar.h"
+#include "combat/feedback/follow_transform.h"
 #include "combat/guide_line_drawer.h"
 #include "combat/jewel.h"
 #include "combat/stickman.h"
@@ -78,6 +79,9 @@ Stickman* Game::SpawnStickman(const std::string& name, nk::Vec3 position, Player
     nk::Object& so = s->GetObject();
     so.SetPosition(position.xy());
     so.SetRotation(0);
+    // The platform follows the fighter at the next physics step; it is drawn before that.
+    if (nk::Object* platform = s->GroundTF())
+        if (auto* follow = platform->Get<FollowTransform>()) follow->Follow();
     s->Level = outfitlevel;
     // 2. Bow and jewel as its children.
     Bow* b = templates.bow(w, bowid, &so);

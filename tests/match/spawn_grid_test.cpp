@@ -243,3 +243,13 @@ TEST_F(MatchTest, PhaseShiftLandsOnTheControllersSpawnPoints) {
     W().DestroyImmediate(&next->GetObject());
     EXPECT_FALSE(CombatHooks::getSpawnPosition);
 }
+
+TEST_F(MatchTest, PlatformStandsUnderANewFighterAtOnce) {
+    TwoPlayersMode& m = Duel();
+    Stickman* s = m.SpawnStickman("A", {-35, 7, 0}, Player_Side::Left, 0, 0, 0, 0, 0, 0, 0, 0, false);
+    ASSERT_NE(s->GroundTF(), nullptr);
+    // No physics step has run since the spawn: the platform is already in place.
+    EXPECT_NEAR(s->GroundTF()->Position().x, -35, 0.01f);
+    EXPECT_LT(s->GroundTF()->Position().y, 7);
+    EXPECT_GT(s->GroundTF()->Position().y, 7 - 2 * kFighterScale);
+}
