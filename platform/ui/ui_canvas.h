@@ -2,6 +2,7 @@
 // The interface root: a virtual 1920x1080 canvas scaled to fit any window, so the whole
 // reference area is always visible (wider or taller screens show more around it), and the
 // router that hands pointers to buttons and scroll views before the battlefield sees them.
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -27,7 +28,7 @@ struct UiScaler {
 class UiCanvas : public Behaviour, public PointerReceiver {
 public:
     int priority = 100;   // above the battlefield's drag surfaces
-    int sortingOrder = 0; // several canvases draw in this order
+    int sortingOrder = 0; // several canvases draw in this order; the one drawn on top is asked first
 
     [[nodiscard]] UiScaler Scaler() const;
     [[nodiscard]] Vec2 ScreenToUi(Vec2 screen) const { return Scaler().ToUi(screen); }
@@ -43,7 +44,7 @@ public:
     [[nodiscard]] Widget* HitTest(Vec2 uiPoint) const;
 
     // Pointer routing.
-    [[nodiscard]] int PointerPriority() const override { return priority; }
+    [[nodiscard]] int PointerPriority() const override { return priority * 1000 + std::clamp(sortingOrder, -999, 999); }
     bool OnPointerPress(int pointer, Vec2 screen) override;
     void OnPointerMove(int pointer, Vec2 screen) override;
     void OnPointerRelease(int pointer, Vec2 screen) override;

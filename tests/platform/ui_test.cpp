@@ -216,6 +216,25 @@ TEST(UiInput, TapClicksOnceAndTheBattlefieldGetsWhatTheInterfaceLeaves) {
     ui.w.GetInput().RemoveReceiver(&field);
 }
 
+TEST(UiInput, TheCanvasDrawnOnTopIsAskedFirst) {
+    Ui ui;
+    int below = 0, above = 0;
+    ui.MakeButton(nullptr, {0, 0}, {200, 100}, &below);
+    Object* overlay = ui.w.Create("Overlay");
+    auto* top = overlay->Add<UiCanvas>();
+    top->sortingOrder = 5;
+    Object* b = ui.w.Create("button", overlay);
+    b->Add<UiSprite>()->size = {200, 100};
+    b->Add<Button>()->onClick += [&] { ++above; };
+    b->Get<Button>()->silent = true;
+    ui.Tap({0, 0});
+    EXPECT_EQ(above, 1);
+    EXPECT_EQ(below, 0);
+    overlay->SetActive(false);  // closed: the press reaches the canvas below
+    ui.Tap({0, 0});
+    EXPECT_EQ(below, 1);
+}
+
 TEST(UiInput, ClickPlaysTheInstalledClickSound) {
     Ui ui;
     int sounds = 0, clicks = 0;
