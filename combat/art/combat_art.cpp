@@ -278,10 +278,21 @@ void paintHead(Canvas& c, const OutfitLook& l, float cx, float cy, float r, floa
             pal::InkFill(c, l.accent, o * 0.6f);
             break;
         case Hat::FullHelm:
-            c.Circle(cx, cy, r * 1.08f);
+            // A great helm down to the chin, open below: the jaw shows under the cheek guards.
+            c.NewPath();
+            c.Arc(cx, cy, r * 1.08f, 140, 400);
+            c.LineTo(cx + r * 0.95f, cy + r * 0.55f);
+            c.LineTo(cx + r * 0.35f, cy + r * 0.3f);
+            c.LineTo(cx - r * 0.6f, cy + r * 0.55f);
+            c.ClosePath();
             pal::InkFill(c, l.cloth, o);
-            c.RoundedRect(cx - r * 0.1f, cy - r * 0.3f, r * 1.05f, r * 0.3f, r * 0.1f);
+            c.RoundedRect(cx - r * 0.05f, cy - r * 0.28f, r * 1.0f, r * 0.24f, r * 0.1f);
             pal::InkFill(c, pal::kInk, o * 0.5f);
+            c.NewPath();
+            c.MoveTo(cx - r * 0.2f, cy - r * 1.0f);
+            c.QuadTo(cx - r * 0.3f, cy - r * 0.3f, cx - r * 0.2f, cy + r * 0.35f);
+            c.SetColor(pal::Lighter(l.cloth, 0.35f));
+            c.Stroke(r * 0.12f);
             c.NewPath();
             c.MoveTo(cx - r * 0.2f, top - r * 0.05f);
             c.QuadTo(cx - r * 0.9f, top - r * 0.9f, cx - r * 1.4f, top - r * 0.4f);
