@@ -191,10 +191,12 @@ public:
 int main(int argc, char** argv) {
     double seconds = 60;
     bool soak = false;
+    bool continuous = false;
     uint64_t seed = 7;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--soak")) soak = true;
+        else if (!std::strcmp(argv[i], "--continuous")) continuous = true;
         else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
     }
     if (soak && seconds <= 60) seconds = 600;
@@ -205,6 +207,8 @@ int main(int argc, char** argv) {
     CombatHooks::effectClip = [](int) { return nk::ClipRef(); };
 
     auto battle = std::make_unique<Battle>(seed);
+    // As on the battlefield: arrows are triggers, so no time-of-impact pass (--continuous compares).
+    battle->world.GetPhysics().SetContinuous(continuous);
     const long steps = static_cast<long>(seconds * 60.0 + 0.5);
     const long startSteps = battle->world.Time().stepCount;
     std::printf("combat_bench: %d fighters, %.0f s of game time (%ld physics steps)\n", 2 * kPerSide, seconds, steps);

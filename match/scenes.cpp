@@ -92,6 +92,8 @@ void BuildTwoPlayersScene(nk::World& w, const MatchLaunch& launch) {
     GameData& data = tables();
     RegisterAimingPictures();
     w.GetPhysics().SetGravity({0, kBattleGravity});
+    // The only fast bodies here are trigger arrows, which never use continuous collision.
+    w.GetPhysics().SetContinuous(false);
     w.Time().timeScale = 1;
 
     nk::Object* camObj = w.Create("Main Camera");

@@ -298,6 +298,8 @@ bool Physics::LayersCollide(int a, int b) const {
     return (layerMask_[a] >> b) & 1u;
 }
 
+void Physics::SetContinuous(bool on) { b2_->SetContinuousPhysics(on); }
+
 void Physics::SetIterations(int velocity, int position) {
     velocityIterations_ = std::max(1, velocity);
     positionIterations_ = std::max(1, position);

@@ -71,6 +71,10 @@ public:
     void SetLayerCollision(int layerA, int layerB, bool collide);
     [[nodiscard]] bool LayersCollide(int layerA, int layerB) const;
     void SetIterations(int velocity, int position);
+    // Continuous collision (on by default) stops fast solid bodies tunnelling through static ones.
+    // A battlefield whose only fast bodies are trigger arrows can switch it off: triggers never
+    // use it, and the solver's time-of-impact pass is then skipped.
+    void SetContinuous(bool on);
 
     // Called by the world once per physics step.
     void Step(float dt);
