@@ -72,7 +72,8 @@ struct Showcase {
     std::unique_ptr<nk::Renderer> renderer;
     explicit Showcase(bool sdl) {
         nockout::RegisterShowcaseScene(world);
-        world.LoadScene("showcase");
+        const char* scene = std::getenv("NK_BENCH_SCENE");  // another gallery page to time
+        world.LoadScene(scene ? scene : "showcase");
         if (sdl) {
             std::string error;
             nk::WindowConfig cfg;

@@ -260,7 +260,8 @@ void Atlas::Build() {
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return entries_[a].h != entries_[b].h ? entries_[a].h > entries_[b].h : entries_[a].w > entries_[b].w;
     });
-    const int pageW = std::min(2048, maxPageSize);
+    // Wide pages: the fewer the pages, the fewer the texture switches while drawing.
+    const int pageW = std::min(4096, maxPageSize);
     const int pageMaxH = maxPageSize;
     struct Placed {
         size_t entry;

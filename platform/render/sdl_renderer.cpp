@@ -61,15 +61,19 @@ class SdlRenderer final : public Renderer {
 public:
     SdlRenderer(SDL_Window* w, SDL_Renderer* r) : win_(w), ren_(r) {
         SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(ren_, &info) == 0 && info.max_texture_width > 0)
+        if (SDL_GetRendererInfo(ren_, &info) == 0 && info.max_texture_width > 0) {
             atlas().maxPageSize = std::min({4096, info.max_texture_width, info.max_texture_height});
+            maxTexH_ = info.max_texture_height;
+        }
         int ww, wh;
         SDL_GetRendererOutputSize(ren_, &ww, &wh);
         drawable_ = {float(ww), float(wh)};
     }
     ~SdlRenderer() override {
-        for (auto& [k, t] : text_) SDL_DestroyTexture(t.tex);
+        for (auto& [k, t] : text_)
+            if (t.own) SDL_DestroyTexture(t.tex);
         for (SDL_Texture* t : pages_) SDL_DestroyTexture(t);
+        if (ownTextTex_) SDL_DestroyTexture(ownTextTex_);
         SDL_DestroyRenderer(ren_);
         SDL_DestroyWindow(win_);
         IMG_Quit();
@@ -130,18 +134,46 @@ private:
         if (atlas().Version() != atlasVersion_ && !atlas().HasPixels()) atlas().Invalidate();
         atlas().Build();
         if (atlas().Version() == atlasVersion_) return;
-        for (SDL_Texture* t : pages_) SDL_DestroyTexture(t);
+        resetTextSlots();
+        for (SDL_Texture* t : pages_)
+            if (t != ownTextTex_) SDL_DestroyTexture(t);
+        if (ownTextTex_) SDL_DestroyTexture(ownTextTex_);
+        ownTextTex_ = textTex_ = nullptr;
         pages_.clear();
-        for (const AtlasPage& p : atlas().Pages()) {
-            SDL_Texture* t = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+        texH_.clear();
+        const auto& pages = atlas().Pages();
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const AtlasPage& p = pages[i];
+            // The first page carries the text rows under its pictures when the driver allows it.
+            int h = p.height + (i == 0 && p.height + kTextRows <= maxTexH_ ? kTextRows : 0);
+            SDL_Texture* t = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, h);
             if (!t) {
                 log_warning(std::string("renderer: cannot make the atlas texture: ") + SDL_GetError());
                 pages_.push_back(nullptr);
+                texH_.push_back(h);
                 continue;
             }
-            SDL_UpdateTexture(t, nullptr, p.pixels.data(), p.width * 4);
+            SDL_Rect r{0, 0, p.width, p.height};
+            SDL_UpdateTexture(t, &r, p.pixels.data(), p.width * 4);
             SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
             pages_.push_back(t);
+            texH_.push_back(h);
+            if (h > p.height) {
+                textTex_ = t;
+                textTexW_ = textAreaW_ = p.width;
+                textTexH_ = h;
+                textAreaY_ = p.height;
+            }
+        }
+        if (!textTex_) {
+            ownTextTex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 2048, kTextRows);
+            if (ownTextTex_) {
+                SDL_SetTextureScaleMode(ownTextTex_, SDL_ScaleModeLinear);
+                textTex_ = ownTextTex_;
+                textTexW_ = textAreaW_ = 2048;
+                textTexH_ = kTextRows;
+                textAreaY_ = 0;
+            }
         }
         atlasVersion_ = atlas().Version();
         atlas().ReleasePixels();  // the textures hold them now
@@ -151,10 +183,9 @@ private:
     SDL_Texture* region(const std::string& name, UvRect& uv) {
         const AtlasRegion* r = atlas().Find(name);
         if (!r || r->page >= static_cast<int>(pages_.size()) || !pages_[r->page]) return nullptr;
-        const AtlasPage& p = atlas().Pages()[r->page];
+        const float W = float(atlas().Pages()[r->page].width), H = float(texH_[r->page]);
         // Half a texel in, so linear filtering never reaches past the picture's edge.
-        uv = {(r->x + 0.5f) / p.width, (r->y + 0.5f) / p.height, (r->x + r->w - 0.5f) / p.width,
-              (r->y + r->h - 0.5f) / p.height};
+        uv = {(r->x + 0.5f) / W, (r->y + 0.5f) / H, (r->x + r->w - 0.5f) / W, (r->y + r->h - 0.5f) / H};
         return pages_[r->page];
     }
     void warnMissing(const std::string& name) {
@@ -265,40 +296,91 @@ private:
     }
 
     // --- text ---
-    struct TextTex {
+    // Text runs are rasterised once (fill and outline together, in their colours) into rows kept
+    // free below the first atlas page, so text and pictures share one texture and draw in one
+    // batch. Runs too big for those rows get a texture of their own.
+    struct TextSlot {
         SDL_Texture* tex = nullptr;
+        UvRect uv{};
         int w = 0, h = 0;
         long used = 0;
+        bool own = false;
     };
-    const TextTex* textTexture(const std::string& s, int px, bool bold, int outline) {
-        std::string key = s;
-        key += '\x1f';
-        key += std::to_string(px * 4 + (bold ? 1 : 0));
-        key += ':';
-        key += std::to_string(outline);
-        auto it = text_.find(key);
-        if (it != text_.end()) {
+    static constexpr int kTextRows = 1024;
+
+    void resetTextSlots() {
+        flush();
+        for (auto& [k, t] : text_)
+            if (t.own) SDL_DestroyTexture(t.tex);
+        text_.clear();
+        penX_ = penY_ = shelfH_ = 0;
+    }
+    // Room for w x h pixels in the text rows; false when they are full.
+    bool allocateText(int w, int h, int& x, int& y) {
+        if (!textTex_ || w > textAreaW_ || h > kTextRows) return false;
+        if (penX_ + w > textAreaW_) {
+            penY_ += shelfH_ + 1;
+            penX_ = 0;
+            shelfH_ = 0;
+        }
+        if (penY_ + h > kTextRows) return false;
+        x = penX_;
+        y = textAreaY_ + penY_;
+        penX_ += w + 1;
+        shelfH_ = std::max(shelfH_, h);
+        return true;
+    }
+    const TextSlot* textSlot(const std::string& s, int px, bool bold, int outline, SDL_Color fill, SDL_Color line) {
+        char tag[64];
+        std::snprintf(tag, sizeof tag, "\x1f%d:%d:%d:%02x%02x%02x:%02x%02x%02x%02x", px, bold ? 1 : 0, outline, fill.r,
+                      fill.g, fill.b, line.r, line.g, line.b, line.a);
+        std::string key = s + tag;
+        if (auto it = text_.find(key); it != text_.end()) {
             it->second.used = frame_;
             return &it->second;
         }
-        auto* font = static_cast<TTF_Font*>(FontHandle(px, bold, outline));
+        auto* font = static_cast<TTF_Font*>(FontHandle(px, bold, 0));
         if (!font) return nullptr;
-        SDL_Surface* surf = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* surf = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{fill.r, fill.g, fill.b, 255});
         if (!surf) return nullptr;
-        TextTex t;
-        t.tex = SDL_CreateTextureFromSurface(ren_, surf);
+        if (outline > 0) {
+            auto* ofont = static_cast<TTF_Font*>(FontHandle(px, bold, outline));
+            if (SDL_Surface* back = ofont ? TTF_RenderUTF8_Blended(ofont, s.c_str(), line) : nullptr) {
+                SDL_SetSurfaceBlendMode(surf, SDL_BLENDMODE_BLEND);
+                SDL_Rect at{outline, outline, surf->w, surf->h};
+                SDL_BlitSurface(surf, nullptr, back, &at);
+                SDL_FreeSurface(surf);
+                surf = back;
+            }
+        }
+        TextSlot t;
         t.w = surf->w;
         t.h = surf->h;
         t.used = frame_;
+        int x = 0, y = 0;
+        if (!allocateText(t.w, t.h, x, y)) {
+            resetTextSlots();  // full: start the rows over (what this frame still needs comes back)
+            if (!allocateText(t.w, t.h, x, y)) x = -1;
+        }
+        if (x >= 0 && surf->format->format == SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Rect r{x, y, t.w, t.h};
+            SDL_UpdateTexture(textTex_, &r, surf->pixels, surf->pitch);
+            t.tex = textTex_;
+            t.uv = {x / float(textTexW_), y / float(textTexH_), (x + t.w) / float(textTexW_), (y + t.h) / float(textTexH_)};
+        } else {
+            t.tex = SDL_CreateTextureFromSurface(ren_, surf);
+            t.own = true;
+            t.uv = {0, 0, 1, 1};
+            if (t.tex) SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+        }
         SDL_FreeSurface(surf);
         if (!t.tex) return nullptr;
-        SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
         return &(text_[key] = t);
     }
     void trimTextCache() {
-        if (text_.size() < 256) return;
+        // Runs unused for a while give their own textures back; the shared rows are reused when full.
         for (auto it = text_.begin(); it != text_.end();) {
-            if (frame_ - it->second.used > 120) {
+            if (it->second.own && frame_ - it->second.used > 120) {
                 SDL_DestroyTexture(it->second.tex);
                 it = text_.erase(it);
             } else {
@@ -351,30 +433,28 @@ private:
         float totalH = lay.Height() * st.unit;
         float top = at.y + totalH * 0.5f;
         int outlinePx = st.outline ? std::max(1, static_cast<int>(std::lround(st.outlinePx))) : 0;
-        for (int pass = 0; pass < 3; ++pass) {
-            if (pass == 0 && !st.shadow) continue;
-            if (pass == 1 && !outlinePx) continue;
+        SDL_Color line = toSdl(st.outlineColor);
+        // Shadows first, then the runs: one texture throughout, so one batch.
+        for (int pass = st.shadow ? 0 : 1; pass < 2; ++pass) {
             for (size_t li = 0; li < lay.lines.size(); ++li) {
-                const LaidLine& line = lay.lines[li];
-                float lw = line.width * st.unit;
+                const LaidLine& ln = lay.lines[li];
+                float lw = ln.width * st.unit;
                 float x0 = st.align == TextAlign::Left ? at.x : st.align == TextAlign::Right ? at.x - lw : at.x - lw * 0.5f;
                 float y = top - li * lay.lineHeight * st.unit;
-                for (const LaidRun& run : line.runs) {
-                    const TextTex* t = textTexture(run.text, st.px, st.bold, pass == 1 ? outlinePx : 0);
+                for (const LaidRun& run : ln.runs) {
+                    SDL_Color fill = toSdl({run.color.r, run.color.g, run.color.b, 1});
+                    const TextSlot* t = textSlot(run.text, st.px, st.bold, outlinePx, fill, line);
                     if (!t) continue;
                     use(t->tex, SDL_BLENDMODE_BLEND);
-                    float x = x0 + run.x * st.unit;
+                    float x = x0 + run.x * st.unit - outlinePx * st.unit, yt = y + outlinePx * st.unit;
                     float w = t->w * st.unit, h = t->h * st.unit;
-                    Color c = run.color;
+                    Color c{1, 1, 1, run.color.a};
                     Vec2 off{};
                     if (pass == 0) {
                         c = {st.shadowColor.r, st.shadowColor.g, st.shadowColor.b, st.shadowColor.a * run.color.a};
                         off = st.shadowOffset;
-                    } else if (pass == 1) {
-                        c = {st.outlineColor.r, st.outlineColor.g, st.outlineColor.b, st.outlineColor.a * run.color.a};
-                        off = {-outlinePx * st.unit, outlinePx * st.unit};
                     }
-                    rectQuad(m, x + off.x, y - h + off.y, x + w + off.x, y + off.y, {0, 0, 1, 1}, c);
+                    rectQuad(m, x + off.x, yt - h + off.y, x + w + off.x, yt + off.y, t->uv, c);
                 }
             }
         }
@@ -385,6 +465,7 @@ private:
         Affine m = toScreen * s.GetObject().WorldMatrix();
         UiRect r{s.offset - Vec2{s.pivot.x * s.size.x, s.pivot.y * s.size.y}, {}};
         r.max = r.min + s.size;
+        if (!visible(m, r, nullptr)) return;
         picture(m, s.picture, r, s.color, s.drawMode, s.sliceBorder, s.flipX, s.uvOffset, s.uvScale, 1.0f);
     }
     void drawLine(const LineRenderer& l, const Affine& toScreen, float pxPerUnit) {
@@ -528,6 +609,17 @@ private:
             Color c = w->color;
             c.a = alpha;
             UiRect r = w->LocalRect();
+            // Nothing of it on screen (or in its scroll view): not drawn at all.
+            if (auto* lbl = dynamic_cast<Label*>(w)) {
+                Vec2 ps = lbl->PrintedSize();
+                Vec2 box{lbl->wrap ? lbl->size.x : ps.x, ps.y};
+                Vec2 mn{-lbl->pivot.x * box.x, -lbl->pivot.y * box.y};
+                r = {mn - Vec2{box.y, box.y}, mn + box + Vec2{box.y, box.y}};  // room for outlines
+                if (!visible(m, r, clipped ? &clipRect : nullptr)) continue;
+                r = w->LocalRect();
+            } else if (!visible(m, r, clipped ? &clipRect : nullptr)) {
+                continue;
+            }
             if (auto* sp = dynamic_cast<UiSprite*>(w)) {
                 picture(m, sp->picture, r, c, sp->drawMode, sp->sliceBorder, sp->flipX, sp->uvOffset, sp->uvScale, sp->fillAmount);
             } else if (auto* bar = dynamic_cast<Bar*>(w)) {
@@ -559,6 +651,22 @@ private:
         setClip(nullptr);
     }
 
+    // Whether a local rectangle through m lands on the screen (and inside clip, when given).
+    [[nodiscard]] bool visible(const Affine& m, const UiRect& r, const SDL_Rect* clip) const {
+        Vec2 c[4] = {m.Apply(r.min), m.Apply({r.max.x, r.min.y}), m.Apply(r.max), m.Apply({r.min.x, r.max.y})};
+        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+        for (Vec2 p : c) {
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        float cx0 = 0, cy0 = 0, cx1 = drawable_.x, cy1 = drawable_.y;
+        if (clip) {
+            cx0 = std::max(cx0, float(clip->x)), cy0 = std::max(cy0, float(clip->y));
+            cx1 = std::min(cx1, float(clip->x + clip->w)), cy1 = std::min(cy1, float(clip->y + clip->h));
+        }
+        return x1 >= cx0 && x0 <= cx1 && y1 >= cy0 && y0 <= cy1;
+    }
+
     bool save(const std::filesystem::path& file, bool jpg) {
         flush();
         int w = 0, h = 0;
@@ -580,6 +688,8 @@ private:
     SDL_Renderer* ren_;
     Vec2 drawable_{};
     std::vector<SDL_Texture*> pages_;
+    std::vector<int> texH_;               // texture heights (the first page's has the text rows)
+    SDL_Texture* ownTextTex_ = nullptr;   // text rows of their own when the first page has no room
     int atlasVersion_ = -1;
     SDL_Texture* white_ = nullptr;
     UvRect whiteUv_{};
@@ -591,7 +701,11 @@ private:
     std::vector<int> idx_;
     bool clipOn_ = false;
     SDL_Rect clip_{};
-    std::unordered_map<std::string, TextTex> text_;
+    std::unordered_map<std::string, TextSlot> text_;
+    SDL_Texture* textTex_ = nullptr;  // the texture whose rows hold text (the first page's, or its own)
+    int textTexW_ = 0, textTexH_ = 0, textAreaY_ = 0, textAreaW_ = 0;
+    int penX_ = 0, penY_ = 0, shelfH_ = 0;
+    int maxTexH_ = 4096;
     std::map<std::string, bool> missing_;
     std::map<SDL_FingerID, int> fingers_;
     long frame_ = 0;

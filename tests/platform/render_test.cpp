@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/render/atlas.h"
@@ -256,38 +259,49 @@ TEST(NullRenderer, HasNoPictureToSave) {
 }
 
 // A real window on SDL's offscreen driver: the frame is drawn and written as PNG and JPG.
+// The window lives in a child process: the GL driver's own allocations and threads stay out of
+// this one, whose leak check they would otherwise trouble.
 TEST(SdlRenderer, SavesTheDrawnFrame) {
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string error;
-    WindowConfig cfg;
-    cfg.width = 320;
-    cfg.height = 180;
-    auto r = make_sdl_renderer(cfg, error);
-    if (!r) GTEST_SKIP() << "no display: " << error;
-    World w;
-    Object* cam = w.Create("cam");
-    cam->Add<Camera>()->background = {0, 1, 0, 1};
-    Object* s = w.Create("s");
-    auto* sp = s->Add<Sprite>();
-    sp->picture = "white";
-    sp->size = {2, 2};
-    r->PumpEvents(w.GetInput());
-    r->Draw(w);
-    std::string png = testing::TempDir() + "nk_frame.png";
-    ASSERT_TRUE(r->SavePNG(png));
+    const std::string png = testing::TempDir() + "nk_frame.png";
+    const auto jpg = next_numbered_file(testing::TempDir(), "nk_shot", ".jpg");
+    std::filesystem::remove(png);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::string error;
+        WindowConfig cfg;
+        cfg.width = 320;
+        cfg.height = 180;
+        auto r = make_sdl_renderer(cfg, error);
+        if (!r) _exit(77);
+        World w;
+        Object* cam = w.Create("cam");
+        cam->Add<Camera>()->background = {0, 1, 0, 1};
+        auto* sp = w.Create("s")->Add<Sprite>();
+        sp->picture = "white";
+        sp->size = {2, 2};
+        auto* text = w.Create("t")->Add<TextMesh>();
+        text->text = "[FF0000FF]Hit[-] ✓";
+        r->PumpEvents(w.GetInput());
+        r->Draw(w);
+        bool ok = r->SavePNG(png) && r->SaveJPG(jpg);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no display";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
     std::ifstream f(png, std::ios::binary);
     char sig[8] = {};
     f.read(sig, 8);
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
-    auto jpg = next_numbered_file(testing::TempDir(), "nk_shot", ".jpg");
-    EXPECT_TRUE(r->SaveJPG(jpg));
+    EXPECT_GT(std::filesystem::file_size(png), 100u);
     EXPECT_TRUE(std::filesystem::exists(jpg));
     EXPECT_NE(next_numbered_file(testing::TempDir(), "nk_shot", ".jpg"), jpg);
     std::filesystem::remove(png);
     std::filesystem::remove(jpg);
-    // Kept open to the end of the process: closing it unloads the GL driver, whose own small
-    // allocations would then read as leaks of a module no suppression can name.
-    [[maybe_unused]] static Renderer* keepOpen = r.release();
 }
 
 TEST(Camera, NarrowScreensSeeMoreAboveAndBelowNotLessAtTheSides) {
