@@ -146,7 +146,25 @@ void chest(Canvas& c, int kind, bool open) {
     c.Stroke(o);
     // Lid.
     if (open) {
-        c.RoundedRect(W * 0.12f, H * 0.12f, W * 0.76f, H * 0.2f, 10);
+        // Thrown back: the lid stands behind the opening, the dark inside shows and light spills out.
+        c.Polygon({{W * 0.1f, H * 0.45f}, {W * 0.16f, H * 0.12f}, {W * 0.84f, H * 0.12f}, {W * 0.9f, H * 0.45f}});
+        c.SetLinearGradient(0, H * 0.12f, 0, H * 0.45f, {{0, pal::Darker(w, 0.25f)}, {1, pal::Darker(w, 0.45f)}});
+        c.Fill(true);
+        c.SetColor(pal::kInk);
+        c.Stroke(o);
+        c.Ellipse(W * 0.5f, H * 0.46f, W * 0.38f, H * 0.07f);
+        c.SetColor(Color::Bytes(40, 24, 20));
+        c.Fill(true);
+        c.SetColor(pal::kInk);
+        c.Stroke(o * 0.6f);
+        c.Ellipse(W * 0.5f, H * 0.45f, W * 0.3f, H * 0.05f);
+        c.SetColor(Color::Bytes(255, 236, 150, 230));
+        c.Fill();
+        for (float x : {0.25f, 0.75f}) {
+            c.Rect(W * x - W * 0.04f, H * 0.45f, W * 0.08f, H * 0.45f);
+            pal::InkFill(c, t, 3);
+        }
+        return;
     } else {
         c.NewPath();
         c.MoveTo(W * 0.1f, H * 0.47f);
