@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -69,6 +70,26 @@ public:
         return out;
     }
     [[nodiscard]] Object* FindByName(const std::string& name) const;
+
+    // Systems that visit every component of one kind each frame (particles, drawing) keep them
+    // here in attach order instead of walking the whole tree: the component registers itself
+    // when attached and leaves when detached.
+    void Register(std::type_index kind, Component* c) { registry_[kind].push_back(c); }
+    void Unregister(std::type_index kind, Component* c) {
+        auto it = registry_.find(kind);
+        if (it != registry_.end()) std::erase(it->second, c);
+    }
+    // The registered components of a kind on objects active in the hierarchy, in attach order.
+    template <class T>
+    [[nodiscard]] std::vector<T*> Registered() const {
+        std::vector<T*> out;
+        auto it = registry_.find(std::type_index(typeid(T)));
+        if (it == registry_.end()) return out;
+        out.reserve(it->second.size());
+        for (Component* c : it->second)
+            if (c->GetObject().ActiveInHierarchy()) out.push_back(static_cast<T*>(c));
+        return out;
+    }
     // Destroys an object and its subtree right away (tools and scene loading; the game uses Destroy).
     void DestroyImmediate(Object* o);
 
@@ -129,6 +150,7 @@ private:
     std::string currentScene_;
     std::shared_ptr<SceneLoad> pendingLoad_;
     std::unordered_map<std::type_index, Handle<Component>> singletons_;
+    std::unordered_map<std::type_index, std::vector<Component*>> registry_;
     bool destroying_ = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/world.h"
+
 namespace nk {
 
 namespace {
@@ -20,7 +22,12 @@ int SortingLayerIndex(const std::string& name) {
     return static_cast<int>(l.size() - 1);
 }
 
-void Renderable::OnAttach() { seq_ = ++g_seq; }
+void Renderable::OnAttach() {
+    seq_ = ++g_seq;
+    GetWorld().Register(typeid(Renderable), this);
+}
+
+void Renderable::OnDetach() { GetWorld().Unregister(typeid(Renderable), this); }
 
 void TrailRenderer::Sample(double now) {
     if (emitting) {

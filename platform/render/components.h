@@ -23,6 +23,7 @@ public:
 
 protected:
     void OnAttach() override;
+    void OnDetach() override;
 
 private:
     long seq_ = 0;

@@ -106,9 +106,19 @@ void ParticleSystem::Simulate(float dt) {
     if (!config.loop && elapsed_ >= config.duration) playing_ = false;
 }
 
+void ParticleSystem::OnAttach() {
+    Renderable::OnAttach();
+    GetWorld().Register(typeid(ParticleSystem), this);
+}
+
+void ParticleSystem::OnDetach() {
+    GetWorld().Unregister(typeid(ParticleSystem), this);
+    Renderable::OnDetach();
+}
+
 void SimulateParticles(World& w) {
     float dt = w.Time().deltaTime;
-    for (ParticleSystem* ps : w.FindObjectsOfType<ParticleSystem>())
+    for (ParticleSystem* ps : w.Registered<ParticleSystem>())
         if (ps->Enabled()) ps->Simulate(dt);
 }
 

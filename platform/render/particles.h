@@ -67,6 +67,10 @@ public:
     [[nodiscard]] float SizeOf(const Particle& p) const;
     [[nodiscard]] const std::vector<Particle>& Particles() const noexcept { return particles_; }
 
+protected:
+    void OnAttach() override;
+    void OnDetach() override;
+
 private:
     void emit(int n);
     [[nodiscard]] float random01();

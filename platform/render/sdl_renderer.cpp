@@ -790,7 +790,7 @@ void SdlRenderer::Draw(World& world) {
         float k = 1.0f / upp;
         Vec2 c = cam->GetObject().Position();
         Affine toScreen{k, 0, 0, -k, {drawable_.x * 0.5f - c.x * k, drawable_.y * 0.5f + c.y * k}};
-        std::vector<Renderable*> items = world.FindObjectsOfType<Renderable>();
+        std::vector<Renderable*> items = world.Registered<Renderable>();
         std::erase_if(items, [](Renderable* r) { return !r->Enabled(); });
         std::vector<std::pair<std::pair<int, int>, Renderable*>> keyed;
         keyed.reserve(items.size());
