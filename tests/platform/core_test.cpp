@@ -354,3 +354,29 @@ TEST(Objects, AComponentRemovedThenDestroyedWithItsObjectIsDetachedOnce) {
         EXPECT_EQ(std::count(log.begin(), log.end(), "destroy"), 1) << (immediate ? "immediate" : "deferred");
     }
 }
+
+namespace {
+class Listed : public Component {
+protected:
+    void OnAttach() override { GetWorld().Register(typeid(Listed), this); }
+    void OnDetach() override { GetWorld().Unregister(typeid(Listed), this); }
+};
+}  // namespace
+
+TEST(Objects, RegisteredComponentsSkipInactiveObjectsAndLeaveWhenDestroyed) {
+    World w;
+    Object* a = w.Create("a");
+    Object* b = w.Create("b", a);
+    Object* c = w.Create("c");
+    Listed* la = a->Add<Listed>();
+    Listed* lb = b->Add<Listed>();
+    Listed* lc = c->Add<Listed>();
+    EXPECT_EQ(w.Registered<Listed>(), (std::vector<Listed*>{la, lb, lc}));
+    a->SetActive(false);
+    EXPECT_EQ(w.Registered<Listed>(), (std::vector<Listed*>{lc}));
+    a->SetActive(true);
+    b->Destroy();
+    c->RemoveComponent(lc);
+    w.Step(kFrame);
+    EXPECT_EQ(w.Registered<Listed>(), (std::vector<Listed*>{la}));
+}
