@@ -12,6 +12,7 @@
 #include "data/game_data.h"
 #include "menus/showcase.h"
 #include "match/scenes.h"
+#include "progression/daily_mission.h"
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/app/demo_scene.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
         nockout::GameData gameData = nockout::GameData::LoadContent(nockout::GameData::DefaultContentDir());
         nockout::GameData::instance = &gameData;
         gameData.StartUp();
+        nockout::StartDailyMissions(gameData);
 
         nk::World world;
         gameData.hooks.loadScene = [&world](const std::string& scene) { world.LoadSceneAsync(scene); };

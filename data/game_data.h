@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "platform/core/local_clock.h"
 
 namespace nockout {
+
+class DailyMissionController;  // progression/daily_mission.h
 
 // What starting a match needs from the scenes, the shop and the audio. Filled in by the objects
 // that own those; an empty hook is logged and skipped.
@@ -56,6 +59,8 @@ public:
     bool IsFreeTrial = false;
 
     GameDataHooks hooks;
+    // The daily missions of the whole run, made and day-checked at start (StartDailyMissions).
+    std::shared_ptr<DailyMissionController> dmController;
 
     // Reads items.json, campaign.json and tips.json from `dir` and checks that every id the
     // campaign names exists. Throws nk::ContentError naming the file and field.
