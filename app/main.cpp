@@ -21,6 +21,7 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/store/settings_store.h"
+#include "services/goad.h"
 
 namespace nockout {
 
@@ -36,7 +37,8 @@ const char* kUsage =
     "  --autoplay            both sides under computer control\n"
     "  --versus-computer     the right side under computer control\n"
     "  --matches N           with --headless --autoplay: play N duels back to back\n"
-    "  --debug-view          draw colliders and joints over the picture\n";
+    "  --debug-view          draw colliders and joints over the picture\n"
+    "  --ads MODE            adverts: normal (watched in the window), instant (earned at once), off\n";
 
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& o) {
     auto need = [&](size_t& i, const std::string& flag) -> std::optional<std::string> {
@@ -63,7 +65,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         if (a == "--debug-view") { o.debugView = true; continue; }
         if (a == "--help" || a == "-h") { o.help = true; continue; }
         if (a == "--frames" || a == "--seed" || a == "--matches" || a == "--scene" || a == "--data-dir" ||
-            a == "--screenshot" || a == "--size") {
+            a == "--screenshot" || a == "--size" || a == "--ads") {
             auto v = need(i, a);
             if (!v) return a + " needs a value";
             long n = 0;
@@ -73,6 +75,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             else if (a == "--scene") o.scene = *v;
             else if (a == "--data-dir") o.dataDir = *v;
             else if (a == "--screenshot") o.screenshot = *v;
+            else if (a == "--ads") { AdsMode m; if (!ParseAdsMode(*v, m)) return "--ads needs normal, instant or off"; o.ads = *v; }
             else {
                 int w = 0, h = 0;
                 if (std::sscanf(v->c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64) return "--size needs WxH, e.g. 1920x1080";
@@ -132,6 +135,11 @@ int main(int argc, char** argv) {
         nockout::StartDailyMissions(gameData);
 
         nk::World world;
+        {
+            AdsMode ads = AdsMode::Normal;
+            (void)ParseAdsMode(opt.ads, ads);
+            MakeAdvertising(world, ads);
+        }
         gameData.hooks.loadScene = [&world](const std::string& scene) { world.LoadSceneAsync(scene); };
         nk::RegisterDemoScene(world);
         nockout::RegisterShowcaseScene(world);

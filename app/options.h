@@ -20,6 +20,7 @@ struct Options {
     bool versusComputer = false;
     int matches = 0;
     bool debugView = false;
+    std::string ads = "normal";      // normal, instant or off
     bool help = false;
 };
 

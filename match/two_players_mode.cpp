@@ -8,7 +8,7 @@
 #include "match/two_players_ui.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "services/advertising.h"
+#include "services/goad.h"
 #include "services/sharing.h"
 
 namespace nockout {
@@ -168,7 +168,7 @@ const char* TwoPlayersMode::ResultText(int side) {
 void TwoPlayersMode::Endgame() {
     winSide = DecideWinner(leftKill, rightKill, leftHeadshot, rightHeadshot);
     Game::Endgame();
-    advertising().ShowInterstitial("two players, after the match");
+    if (GOAD* ads = GOAD::Find()) ads->ShowInterstial();
 }
 
 void TwoPlayersMode::Replay() {

@@ -10,7 +10,8 @@
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/widget.h"
 #include "match_fixture.h"
-#include "services/advertising.h"
+#include "services/goad.h"
+#include "services/local_ad_service.h"
 #include "services/sharing.h"
 
 using namespace nockout;
@@ -39,12 +40,6 @@ void Kill(Stickman* victim, Stickman* killer, bool head) {
     ASSERT_FALSE(victim->IsAlive());
 }
 
-class RecordingAds final : public Advertising {
-public:
-    void ShowInterstitial(const std::string&) override { ++n; }
-    int InterstitialRequests() const override { return n; }
-    int n = 0;
-};
 
 }  // namespace
 
@@ -74,8 +69,8 @@ TEST_F(MatchTest, StatesDriveTheScreenTable) {
 
 TEST_F(MatchTest, ClockStandsStillWhilePausedAndEndsTheDuel) {
     TwoPlayersMode& m = Duel();
-    RecordingAds ads;
-    set_advertising(&ads);
+    GOAD* ads = MakeAdvertising(W(), AdsMode::Instant);
+    GOAD::SetTimeShowAds(0);
     m.StartGame();
     Seconds(20.2f);
     EXPECT_EQ(m.playTime, 40);
@@ -91,11 +86,10 @@ TEST_F(MatchTest, ClockStandsStillWhilePausedAndEndsTheDuel) {
     EXPECT_EQ(m.playTime, 0);
     EXPECT_EQ(m.GameState(), Gameplay_State::PostGame);
     EXPECT_EQ(screens(m), (Shown{false, false, true, false}));
-    EXPECT_EQ(ads.n, 1);
+    EXPECT_EQ(ads->GetObject().Get<LocalAdService>()->InterstitialsShown(), 1);
     // The clock stopped with the match.
     Seconds(3);
     EXPECT_EQ(m.playTime, 0);
-    set_advertising(nullptr);
 }
 
 TEST_F(MatchTest, DeathsScoreForTheOtherSideAndAreReplacedAtOnce) {

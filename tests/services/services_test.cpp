@@ -6,7 +6,6 @@
 #include "data/player_data.h"
 #include "platform/core/log.h"
 #include "platform/store/settings_store.h"
-#include "services/advertising.h"
 #include "services/sharing.h"
 #include "services/shop_link.h"
 
@@ -22,19 +21,9 @@ bool Logged(const std::string& part) {
 
 }  // namespace
 
-TEST(LocalServices, RequestsAreCountedAndLogged) {
+TEST(LocalServices, ShareRequestsAreCountedAndLogged) {
     nk::set_log_quiet(true);
     (void)nk::take_log_lines();
-    LocalAdvertising ads;
-    set_advertising(&ads);
-    advertising().ShowInterstitial("after a duel");
-    EXPECT_EQ(ads.InterstitialRequests(), 1);
-    EXPECT_TRUE(Logged("interstitial"));
-    set_advertising(nullptr);
-    // Without an installed service the local one answers.
-    advertising().ShowInterstitial("again");
-    EXPECT_TRUE(Logged("interstitial"));
-
     LocalSharing share;
     set_sharing(&share);
     sharing().Share();
