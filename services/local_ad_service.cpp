@@ -60,11 +60,12 @@ void LocalAdService::build() {
     nk::Object* banner = w.Create("AdBanner", canvasObj);
     auto* anchor = banner->Add<nk::UiAnchor>();
     anchor->side = {0, 1};
-    anchor->offset = {0, -30};
-    picture(w, banner, "BannerStrip", "white", {0, 0}, {4000, 60}, nk::Color::Bytes(250, 214, 90, 235), 0);
-    picture(w, banner, "BannerTag", "white", {-560, 0}, {70, 40}, nk::Color::Bytes(60, 120, 200), 1);
-    label(w, banner, "AD", {-560, 0}, 26, nk::kWhite, 2);
-    bannerText_ = label(w, banner, "Nockout: Archery Duel - draw, aim and release on your phone", {40, 0}, 28,
+    // A standard banner: a strip at the top centre, clear of the corner buttons.
+    anchor->offset = {0, -27};
+    picture(w, banner, "BannerStrip", "white", {0, 0}, {960, 54}, nk::Color::Bytes(250, 214, 90, 235), 0);
+    picture(w, banner, "BannerTag", "white", {-440, 0}, {64, 36}, nk::Color::Bytes(60, 120, 200), 1);
+    label(w, banner, "AD", {-440, 0}, 24, nk::kWhite, 2);
+    bannerText_ = label(w, banner, "Nockout: Archery Duel - now on your phone", {40, 0}, 28,
                         nk::Color::Bytes(60, 40, 20), 2);
     bannerText_->outline = false;
     banner->SetActive(false);
