@@ -10,7 +10,9 @@
 
 #include "app/options.h"
 #include "data/game_data.h"
+#include "menus/menu_scene.h"
 #include "menus/showcase.h"
+#include "platform/ui/panel_registry.h"
 #include "match/scenes.h"
 #include "progression/daily_mission.h"
 #include "platform/audio/audio.h"
@@ -38,7 +40,8 @@ const char* kUsage =
     "  --versus-computer     the right side under computer control\n"
     "  --matches N           with --headless --autoplay: play N duels back to back\n"
     "  --debug-view          draw colliders and joints over the picture\n"
-    "  --ads MODE            adverts: normal (watched in the window), instant (earned at once), off\n";
+    "  --ads MODE            adverts: normal (watched in the window), instant (earned at once), off\n"
+    "  --panel NAME          with --scene menu: open this panel or overlay (names below)\n";
 
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& o) {
     auto need = [&](size_t& i, const std::string& flag) -> std::optional<std::string> {
@@ -65,7 +68,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         if (a == "--debug-view") { o.debugView = true; continue; }
         if (a == "--help" || a == "-h") { o.help = true; continue; }
         if (a == "--frames" || a == "--seed" || a == "--matches" || a == "--scene" || a == "--data-dir" ||
-            a == "--screenshot" || a == "--size" || a == "--ads") {
+            a == "--screenshot" || a == "--size" || a == "--ads" || a == "--panel") {
             auto v = need(i, a);
             if (!v) return a + " needs a value";
             long n = 0;
@@ -74,6 +77,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             else if (a == "--matches") { if (!number(*v, n) || n < 1) return "--matches needs a positive number"; o.matches = static_cast<int>(n); }
             else if (a == "--scene") o.scene = *v;
             else if (a == "--data-dir") o.dataDir = *v;
+            else if (a == "--panel") o.panel = *v;
             else if (a == "--screenshot") o.screenshot = *v;
             else if (a == "--ads") { AdsMode m; if (!ParseAdsMode(*v, m)) return "--ads needs normal, instant or off"; o.ads = *v; }
             else {
@@ -103,7 +107,20 @@ int main(int argc, char** argv) {
     }
     if (opt.help) {
         std::fputs(kUsage, stdout);
+        std::printf("\npanels and overlays for --scene menu --panel NAME:\n%s", nockout::MenuPanels().HelpText().c_str());
         return 0;
+    }
+    if (!opt.panel.empty()) {
+        if (opt.scene.empty()) opt.scene = nockout::kMenuScene;
+        if (opt.scene != nockout::kMenuScene) {
+            std::fprintf(stderr, "nockout: --panel opens screens of the menu scene; use --scene menu\n");
+            return 2;
+        }
+        if (!nockout::MenuPanels().Find(opt.panel)) {
+            std::fprintf(stderr, "nockout: no panel named \"%s\"; these exist:\n%s", opt.panel.c_str(),
+                         nockout::MenuPanels().HelpText().c_str());
+            return 2;
+        }
     }
     try {
         nk::set_data_dir(opt.dataDir.empty() ? nk::default_data_dir() : std::filesystem::path(opt.dataDir));
@@ -154,8 +171,9 @@ int main(int argc, char** argv) {
             launch.matches = opt.autoplay ? opt.matches : 0;
             launch.headless = opt.headless;
             nockout::RegisterMatchScenes(world, launch);
-            // Until the menu exists, the game starts straight in the duel.
-            if (opt.scene.empty()) first = nockout::kTwoPlayersScene;
+            nockout::RegisterMenuScene(world);
+            nockout::SetMenuStartPanel(opt.panel);
+            if (opt.scene.empty()) first = nockout::kMenuScene;
         }
         // --- end of game scenes ---
         if (!world.HasScene(first)) {

@@ -22,6 +22,7 @@ struct Options {
     bool debugView = false;
     std::string ads = "normal";      // normal, instant or off
     bool help = false;
+    std::string panel;  // with the menu scene: open this panel or overlay first
 };
 
 // Parses argv; returns an error text for a bad command line.

@@ -15,6 +15,11 @@ struct PanelEntry {
     std::string name;                   // what --panel takes, e.g. "armory"
     std::string help;                   // one line for --help
     std::function<void(World&)> open;   // opens the panel in the world's current scene
+    // Optional, for screens the menu shows as one of its own panels: whether it is still open
+    // (the menu goes back to its main panel once it closed itself) and how to close it when the
+    // menu switches to another panel.
+    std::function<bool(World&)> isOpen = {};
+    std::function<void(World&)> close = {};
 };
 
 class PanelRegistry {

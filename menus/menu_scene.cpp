@@ -1,0 +1,186 @@
+#include "menus/menu_scene.h"
+
+#include <algorithm>
+
+#include "data/game_data.h"
+#include "match/animated_background_controller.h"
+#include "match/plain_backdrop.h"
+#include "menus/menu_kit.h"
+#include "menus/out_menu_ui.h"
+#include "menus/panels_controller.h"
+#include "menus/settings_panel_ui.h"
+#include "platform/app/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/ui/panel_registry.h"
+#include "platform/ui/ui_canvas.h"
+
+namespace nockout {
+
+namespace {
+
+std::string g_startPanel;
+
+PanelsController* controller_in(nk::World& w) {
+    auto* c = w.FindObjectOfType<PanelsController>();
+    if (!c) nk::log_warning("menu: this screen opens in the menu scene only (--scene menu)");
+    return c;
+}
+
+// Opens one of the six panels by index.
+nk::PanelEntry panel_entry(const char* name, const char* help, int index) {
+    return {name, help, [index](nk::World& w) {
+                if (PanelsController* c = controller_in(w)) c->ShowPanel(index);
+            }};
+}
+
+// --- main menu ---
+
+void build_out_menu(nk::World& w, nk::Object* panels, PanelsController* pc) {
+    nk::Object* p = menu::Panel(w, panels, "OutMenu");
+    pc->panels[PanelsController::kOutMenu] = nk::Handle<nk::Object>(p);
+    auto* ui = p->Add<OutMenuUI>();
+    ui->panels = nk::Handle<PanelsController>(pc);
+    ui->runArrivalStep = true;
+
+    nk::Object* top = screen::Anchored(w, p, "Top", {0, 1}, {0, -190});
+    nk::Label* title = screen::Label(w, top, "NOCKOUT", {0, 0}, 150, nk::Color::Bytes(255, 226, 120));
+    title->shadow = true;
+    title->outlineWidth = 6;
+    screen::Label(w, top, "archery duels", {0, -100}, nk::TextSize(nk::TextRole::Heading), nk::Color::Bytes(230, 236, 255));
+
+    // The three modes in the middle.
+    menu::Button(w, p, "ui_btn_green", "CAMPAIGN", {0, 90}, {560, 140}, [ui] { ui->PlayCampaign(); });
+    menu::Button(w, p, "ui_btn_blue", "SURVIVAL", {0, -80}, {560, 140}, [ui] { ui->PlaySurvival(); });
+    menu::Button(w, p, "ui_btn_yellow", "2 PLAYERS", {0, -250}, {560, 140}, [ui] { ui->PlayTwoPlayers(); });
+
+    // Left column: the fighter's things.
+    nk::Object* left = screen::Anchored(w, p, "Left", {-1, 0}, {250, 0});
+    nk::Button* armory = menu::Button(w, left, "ui_btn_blue", "ARMORY", {0, 170}, {380, 120}, [ui] { ui->ShowArmory(); });
+    menu::Button(w, left, "ui_btn_blue", "FORGE", {0, 20}, {380, 120}, [ui] { ui->ShowCraft(); });
+    nk::Button* missions =
+        menu::Button(w, left, "ui_btn_blue", "MISSIONS", {0, -130}, {380, 120}, [ui] { ui->ShowDailyMissions(); });
+    ui->ArmoryIconAlert = nk::Handle<nk::Object>(menu::Badge(w, &armory->GetObject()));
+    ui->missionIconAlert = nk::Handle<nk::Object>(menu::Badge(w, &missions->GetObject()));
+
+    // Right column: the shop and the day's offers.
+    nk::Object* right = screen::Anchored(w, p, "Right", {1, 0}, {-250, 0});
+    nk::Button* shop = menu::Button(w, right, "ui_btn_yellow", "SHOP", {0, 245}, {380, 110}, [ui] { ui->ShowShop(); });
+    menu::Button(w, right, "ui_btn_green", "DAILY REWARD", {0, 110}, {380, 110}, [ui] { ui->ShowDailyReward(); });
+    nk::Button* deal =
+        menu::Button(w, right, "ui_btn_green", "TODAY'S DEAL", {0, -25}, {380, 110}, [ui] { ui->ShowTodayDeal(); });
+    nk::Button* tryFree =
+        menu::Button(w, right, "ui_btn_green", "TODAY'S TRY", {0, -160}, {380, 110}, [ui] { ui->ShowTodayTry(); });
+    ui->ShopIconAlert = nk::Handle<nk::Object>(menu::Badge(w, &shop->GetObject()));
+    ui->DailyDealAlert = nk::Handle<nk::Object>(menu::Badge(w, &deal->GetObject()));
+    ui->TryFreeAlert = nk::Handle<nk::Object>(menu::Badge(w, &tryFree->GetObject()));
+
+    // Bottom corners.
+    nk::Object* bl = screen::Anchored(w, p, "BottomLeft", {-1, -1}, {180, 110});
+    menu::Button(w, bl, "ui_btn_normal", "SETTINGS", {0, 0}, {300, 100}, [ui] { ui->ShowSetting(); }, 38);
+    nk::Object* br = screen::Anchored(w, p, "BottomRight", {1, -1}, {-200, 110});
+    menu::Button(w, br, "ui_btn_normal", "LEADERBOARD", {0, 0}, {340, 100}, [ui] { ui->ShowLeaderboards(); }, 38);
+
+    pc->onArrive = [ui] { ui->ArriveInMenu(); };
+}
+
+// --- settings ---
+
+void build_settings(nk::World& w, nk::Object* panels, PanelsController* pc) {
+    nk::Object* p = menu::Panel(w, panels, "Settings");
+    pc->panels[PanelsController::kSettings] = nk::Handle<nk::Object>(p);
+    auto* ui = p->Add<SettingsPanelUI>();
+    ui->controller = nk::Handle<PanelsController>(pc);
+    nk::UiSprite* win = screen::Picture(w, p, "ui_panel", {0, -40}, {820, 760});
+    win->drawMode = nk::DrawMode::Sliced;
+    win->sliceBorder = 0.12f;
+    win->blocksPointer = true;
+    menu::Title(w, p, "Settings");
+    auto row = [&](float y, std::function<void()> f) {
+        nk::Button* b = menu::Button(w, p, "ui_btn_blue", "", {0, y}, {600, 120}, std::move(f));
+        nk::Label* l = screen::Label(w, &b->GetObject(), "", {0, 2}, 48);
+        l->depth = 1;
+        return nk::Handle<nk::Label>(l);
+    };
+    ui->lbSound = row(210, [ui] { ui->Sound(); });
+    ui->lbMusic = row(60, [ui] { ui->Music(); });
+    ui->lbBlood = row(-90, [ui] { ui->Blood(); });
+    ui->lbLanguage = row(-240, [ui] { ui->Language(); });
+    menu::BackButton(w, p, [ui] { ui->Close(); });
+}
+
+// --- the quit question ---
+
+void build_quit(nk::World& w, nk::Object* overlays, PanelsController* pc) {
+    nk::Object* win = menu::Dialog(w, overlays, "QuitDialog", {900, 460});
+    nk::Object* root = win->Parent();
+    screen::Label(w, win, "Leave the game?", {0, 110}, nk::TextSize(nk::TextRole::Heading));
+    screen::Label(w, win, "Your progress is saved.", {0, 30}, nk::TextSize(nk::TextRole::Body),
+                  nk::Color::Bytes(220, 225, 240));
+    nk::Handle<nk::Object> h(root);
+    menu::Button(w, win, "ui_btn_red", "QUIT", {-190, -120}, {300, 110}, [] {
+        nk::log_info("menu: quit from the main menu");
+        if (nk::Engine* e = nk::Engine::Current()) e->Quit(0);
+    });
+    menu::Button(w, win, "ui_btn_green", "STAY", {190, -120}, {300, 110}, [h] {
+        if (nk::Object* o = h.get()) o->SetActive(false);
+    });
+    pc->askQuit = [pc, h] {
+        nk::Object* o = h.get();
+        if (!o) return;
+        o->SetActive(true);
+        pc->PushOverlay(o, nullptr);
+    };
+}
+
+}  // namespace
+
+nk::PanelRegistry& MenuPanels() {
+    static nk::PanelRegistry reg = [] {
+        nk::PanelRegistry r;
+        r.Add(panel_entry("main-menu", "the main menu (without the arrival step)", PanelsController::kOutMenu));
+        r.Add(panel_entry("settings", "sound, music, blood and language", PanelsController::kSettings));
+        r.Add({"quit", "the question asked before quitting from the main menu", [](nk::World& w) {
+                   if (PanelsController* c = controller_in(w)) {
+                       c->ShowOutMenu();
+                       if (c->askQuit) c->askQuit();
+                   }
+               }});
+        return r;
+    }();
+    return reg;
+}
+
+void SetMenuStartPanel(const std::string& name) { g_startPanel = name; }
+
+PanelsController* BuildMenuScene(nk::World& w) {
+    w.Time().timeScale = 1;
+    nk::Object* camObj = w.Create("Main Camera");
+    auto* cam = camObj->Add<nk::Camera>();
+    cam->size = kBattleCameraSize;
+    cam->background = nk::Color::Bytes(40, 48, 64);
+    int worlds = GameData::instance ? std::max(1, GameData::instance->GetWorldCount()) : 1;
+    if (AnimatedBackgroundController* bg = EnsureBackgroundController(w, worlds)) bg->ShowBackground(0);
+
+    nk::Object* canvas = w.Create("Canvas");
+    canvas->Add<nk::UiCanvas>();
+    auto* pc = canvas->Add<PanelsController>();
+    pc->registry = &MenuPanels();
+    pc->startPanel = g_startPanel;
+    g_startPanel.clear();
+
+    nk::Object* panels = w.Create("Panels", canvas);
+    nk::Object* overlays = w.Create("Overlays", canvas);
+    build_out_menu(w, panels, pc);
+    build_settings(w, panels, pc);
+    build_quit(w, overlays, pc);
+    return pc;
+}
+
+void RegisterMenuScene(nk::World& world) {
+    (void)MenuPanels();
+    world.RegisterScene(kMenuScene, [](nk::World& w) { BuildMenuScene(w); });
+}
+
+}  // namespace nockout

@@ -1,0 +1,124 @@
+#include <string>
+
+#include "menus/out_menu_ui.h"
+#include "menus/settings_panel_ui.h"
+#include "menu_fixture.h"
+
+namespace nockout::testing {
+
+// The arrival step on one day: which screen it opens and which flags it leaves.
+TEST(ArrivalStep, OrderAndFlags) {
+    const nk::LocalDate today{2026, 3, 14};
+    const nk::LocalDate claimedToday = today, claimedYesterday{2026, 3, 13}, fresh{2017, 12, 20};
+    struct Case {
+        const char* what;
+        nk::LocalDate lastReward;
+        bool tryFlag, armory, campaign, promoShown;
+        ArrivalAction expect;
+        bool tryLeft;  // the try flag afterwards
+    };
+    const Case cases[] = {
+        {"new profile: the daily reward and nothing else", fresh, false, false, false, false, ArrivalAction::DailyReward, false},
+        {"a new day beats the try, which waits", claimedYesterday, true, true, false, false, ArrivalAction::DailyReward, true},
+        {"back from the try", claimedToday, true, true, true, false, ArrivalAction::TodayTry, false},
+        {"armory before the map", claimedToday, false, true, true, false, ArrivalAction::Armory, false},
+        {"the map", claimedToday, false, false, true, true, ArrivalAction::Campaign, false},
+        {"the deal once a run", claimedToday, false, false, false, false, ArrivalAction::Promotions, false},
+        {"nothing when the deal was offered", claimedToday, false, false, false, true, ArrivalAction::None, false},
+    };
+    for (const Case& c : cases) {
+        GameData g;
+        g.IsFreeTrial = c.tryFlag;
+        g.toArmory = c.armory;
+        g.toCampaign = c.campaign;
+        g.promotionShow = c.promoShown;
+        g.fromGameplay = true;
+        EXPECT_EQ(TakeArrivalStep(today, c.lastReward, g), c.expect) << c.what;
+        EXPECT_EQ(g.IsFreeTrial, c.tryLeft) << c.what;
+        EXPECT_FALSE(g.toArmory || g.toCampaign || g.fromGameplay) << c.what;
+        EXPECT_EQ(g.promotionShow, c.promoShown) << c.what;  // only ShowPromotions sets it
+    }
+}
+
+TEST(SettingsLabels, Texts) {
+    EXPECT_EQ(SoundLabel(1), "Sound: [3EBF00FF]ON");
+    EXPECT_EQ(SoundLabel(0), "Sound: [BF0000FF]OFF");
+    EXPECT_EQ(SoundLabel(7), "Sound: [BF0000FF]OFF");
+    EXPECT_EQ(MusicLabel(1), "Music: [3EBF00FF]ON");
+    EXPECT_EQ(MusicLabel(0), "Music: [BF0000FF]OFF");
+    EXPECT_EQ(BloodLabel(2).value_or(""), "Blood: HIGH");
+    EXPECT_FALSE(BloodLabel(3).has_value());
+    EXPECT_FALSE(BloodLabel(-1).has_value());
+}
+
+// The settings panel cycles its values through the buttons, writes them at once and shows them
+// again in a menu built later (as after a restart).
+TEST_F(MenuTest, SettingsCycleAndPersist) {
+    PlayerData::SetDailyReward("2026:3:14:1");  // claimed today: no automatic panel
+    PlayerData::SetBlood(0);
+    PanelsController& pc = Menu();
+    pc.ShowPanel(PanelsController::kSettings);
+    Step(1);
+    auto* ui = W().FindObjectOfType<SettingsPanelUI>();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->lbBlood->text, "Blood: LOW");
+    const std::string cycle[] = {"Blood: MEDIUM", "Blood: HIGH", "Blood: LOW", "Blood: MEDIUM"};
+    for (const std::string& want : cycle) {
+        ui->Blood();
+        EXPECT_EQ(ui->lbBlood->text, want);
+    }
+    EXPECT_EQ(PlayerData::Blood(), 1);
+    const int sound = PlayerData::Sound();
+    ui->Sound();
+    EXPECT_EQ(PlayerData::Sound(), sound == 0 ? 1 : 0);
+    ui->Sound();
+    EXPECT_EQ(PlayerData::Sound(), sound == 0 ? 0 : 1);
+    ui->Sound();
+    bool musicEvent = false;
+    PlayerData::OnMusicChange.Subscribe([&](bool) { musicEvent = true; });
+    ui->Music();
+    EXPECT_TRUE(musicEvent);
+    EXPECT_EQ(PlayerData::Music(), 0);
+
+    // A new menu reads the stored values.
+    W().LoadScene(kMenuScene);
+    Step(1);
+    pc_ = W().FindObjectOfType<PanelsController>();
+    pc_->ShowPanel(PanelsController::kSettings);
+    Step(1);
+    ui = W().FindObjectOfType<SettingsPanelUI>();
+    EXPECT_EQ(ui->lbBlood->text, "Blood: MEDIUM");
+    EXPECT_EQ(ui->lbMusic->text, "Music: [BF0000FF]OFF");
+    EXPECT_EQ(ui->lbSound->text, SoundLabel(sound == 0 ? 1 : 0));
+    // Close goes back to the main menu.
+    ui->Close();
+    EXPECT_EQ(pc_->CurrentPanel(), PanelsController::kOutMenu);
+}
+
+// Escape walks back: from a panel to the main menu, then to the quit question, which Escape closes.
+TEST_F(MenuTest, EscapeGoesBackOnePanel) {
+    PlayerData::SetDailyReward("2026:3:14:1");
+    PanelsController& pc = Menu();
+    pc.ShowPanel(PanelsController::kSettings);
+    Key(nk::Key::Escape);
+    EXPECT_EQ(pc.CurrentPanel(), PanelsController::kOutMenu);
+    nk::Object* quit = W().FindByName("QuitDialog");
+    ASSERT_NE(quit, nullptr);
+    EXPECT_FALSE(quit->ActiveInHierarchy());
+    Key(nk::Key::Escape);
+    EXPECT_TRUE(quit->ActiveInHierarchy());
+    EXPECT_EQ(pc.CurrentPanel(), PanelsController::kOutMenu);
+    Key(nk::Key::Escape);
+    EXPECT_FALSE(quit->ActiveInHierarchy());
+}
+
+// The duel starts from the main menu's button.
+TEST_F(MenuTest, TwoPlayersButtonLoadsTheDuel) {
+    PlayerData::SetDailyReward("2026:3:14:1");
+    Menu();
+    Click("2 PLAYERS");
+    ASSERT_EQ(loaded_.size(), 1u);
+    EXPECT_EQ(loaded_[0], "gameplay-2players");
+}
+
+}  // namespace nockout::testing
