@@ -3,49 +3,46 @@
 #include "combat/feedback/floating_text_controller.h"
 #include "combat/feedback/follow_transform.h"
 #include "combat/feedback/particles_controller.h"
+#include "combat/scene_needs.h"
 #include "platform/core/world.h"
 
 namespace nockout::fx {
 
 namespace {
 
-// Effects the fight leaves to their template to end: a bare stand-in ends on its own as well.
-float StandInLifetime(const std::string& name) {
-    if (name == "Tear_Blood" || name == "Respawn") return 2.0f;
-    if (name == "Freeze") return 3.0f;
-    return 0.0f;
-}
-
-ParticleEffect* Template(const std::string& name) {
+// The particles holder of the scene, or a warning (once) that the fight's effects are missing.
+ParticleEffect* Template(nk::World& world, const std::string& name) {
     ParticlesController* pc = ParticlesController::instance.get();
-    return pc ? pc->Find(name) : nullptr;
+    if (!pc) {
+        WarnSceneLacks(world, "ParticlesController",
+                       "blood, burn, poison, freeze, heal, shield and headshot effects are not shown");
+        return nullptr;
+    }
+    ParticleEffect* t = pc->Find(name);
+    if (!t) WarnSceneLacks(world, "particle template \"" + name + "\"", "that effect is not shown");
+    return t;
 }
 
 }  // namespace
 
-void Text(nk::World& /*world*/, const std::string& content, nk::Color color, nk::Vec2 position) {
+void Text(nk::World& world, const std::string& content, nk::Color color, nk::Vec2 position) {
     OnText(content, color, position);
+    if (!FloatingTextController::instance) {
+        WarnSceneLacks(world, "FloatingTextController", "damage numbers and combat words are not shown");
+        return;
+    }
     FloatingTextController::Show(content, color, 1.0f, position);
 }
 
 nk::Object* Particle(nk::World& world, const std::string& name, nk::Vec2 position, float destroyTime) {
-    if (ParticleEffect* t = Template(name)) return ParticlesController::instance->PlayParticle(*t, position, destroyTime);
-    nk::Object* o = world.Create(name);
-    o->SetPosition(position);
-    if (destroyTime > 0) o->Destroy(destroyTime);
-    else if (float life = StandInLifetime(name); life > 0) o->Destroy(life);
-    return o;
+    ParticleEffect* t = Template(world, name);
+    return t ? ParticlesController::instance->PlayParticle(*t, position, destroyTime) : nullptr;
 }
 
 nk::Object* ParticleFollow(nk::World& world, const std::string& name, nk::Object* parent, nk::Vec2 position,
                            bool autoDestroy) {
-    if (ParticleEffect* t = Template(name))
-        return ParticlesController::instance->PlayParticleAndFollow(*t, parent, position, autoDestroy);
-    nk::Object* o = world.Create(name, parent);
-    o->SetPosition(position);
-    if (autoDestroy) o->Destroy(ParticlesController::kFollowLifetime);
-    else if (float life = StandInLifetime(name); life > 0) o->Destroy(life);
-    return o;
+    ParticleEffect* t = Template(world, name);
+    return t ? ParticlesController::instance->PlayParticleAndFollow(*t, parent, position, autoDestroy) : nullptr;
 }
 
 void Follow(nk::Object& follower, nk::Object* target, bool position, bool rotation) {

@@ -1,7 +1,7 @@
 #pragma once
 // The fight's calls into the feedback objects (floating texts, particle effects, following), in
-// one place. Without a floating-text or particles object in the scene the call still leaves its
-// trace: an effect becomes a bare timed object, so lifetimes and positions hold in every scene.
+// one place. A scene without the floating-text or particles holder shows nothing of the kind and
+// says so once in the log.
 #include <string>
 
 #include "platform/core/event.h"
@@ -16,7 +16,8 @@ inline nk::Event<const std::string&, nk::Color, nk::Vec2> OnText;
 
 // A floating text of duration 1.
 void Text(nk::World& world, const std::string& content, nk::Color color, nk::Vec2 position);
-// A named particle effect at a point, destroyed after destroyTime seconds when that is > 0.
+// A named particle effect at a point, destroyed after destroyTime seconds when that is > 0;
+// nullptr when the scene has no particles holder.
 nk::Object* Particle(nk::World& world, const std::string& name, nk::Vec2 position, float destroyTime);
 // A named particle effect under a parent, at a point; destroyed after 5 s with autoDestroy.
 nk::Object* ParticleFollow(nk::World& world, const std::string& name, nk::Object* parent, nk::Vec2 position,

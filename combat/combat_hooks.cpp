@@ -1,5 +1,6 @@
 #include "combat/combat_hooks.h"
 
+#include "combat/scene_needs.h"
 #include "data/sound/sound_bank.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
@@ -20,7 +21,9 @@ nk::Vec2 GetScreenWorldSize(nk::World& world) {
         const nk::Vec2 h = cam->ScreenToWorld({0, screen.y});
         return {nk::Vec2::Distance(o, w) * 0.5f, nk::Vec2::Distance(o, h) * 0.5f};
     }
-    return {10.0f * 16.0f / 9.0f, 10.0f};
+    // Without a camera nothing is on screen: the field has no size, and the scene says so.
+    WarnSceneLacks(world, "main camera", "the field has no size; arrows leave it at once and skills aim at its centre");
+    return {0.0f, 0.0f};
 }
 
 }  // namespace nockout

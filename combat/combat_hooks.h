@@ -1,6 +1,6 @@
 #pragma once
 // What the fight needs from the match, the backdrop and the sound table. Their owners fill these
-// in when they start; an empty hook means the feature quietly does nothing (tests, menus).
+// in when they start; a fight that finds a hook empty says so once in the log and does without.
 #include <functional>
 
 #include "platform/audio/audio.h"
@@ -25,8 +25,8 @@ struct CombatHooks {
 // The clip of the sound table at an index, or null.
 [[nodiscard]] nk::ClipRef CombatClip(int index);
 
-// Half the width and height of the visible world, from the main camera. Without a camera, the
-// view of a 16:9 screen with a half height of 10 units.
+// Half the width and height of the visible world, from the main camera. Without a camera it is
+// (0, 0), with a warning in the log.
 [[nodiscard]] nk::Vec2 GetScreenWorldSize(nk::World& world);
 
 // Sound clip indexes the fight plays.

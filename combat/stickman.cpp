@@ -8,6 +8,7 @@
 #include "combat/combat_hooks.h"
 #include "combat/damage_over_time.h"
 #include "combat/jewel.h"
+#include "combat/scene_needs.h"
 #include "combat/stickman_ai.h"
 #include "combat/stickman_anim.h"
 #include "combat/stickman_part.h"
@@ -24,10 +25,6 @@ namespace {
 
 using Type = Equipment_Effect_Type;
 
-const GameData& Tables() {
-    static const GameData fallback;
-    return GameData::instance ? *GameData::instance : fallback;
-}
 
 float Ratio(float value, float max) { return max != 0 ? value / max : 0.0f; }
 
@@ -136,10 +133,14 @@ void Stickman::EquipPlayer(Bow* b, Jewel* j) {
     playerEquipmentEffects =
         GameUtils::SumarizeEquipmentEffect(eEffects, b ? b->eEffects : none, j ? j->eEffects : none);
 
-    const GameData& tables = Tables();
-    const float health = tables.GetPlayerHealth(Level) + Health() + (b ? b->Health() : 0.0f) + (j ? j->Health() : 0.0f);
+    // The base health and mana by level come from the game tables.
+    const GameData* tables = GameData::instance;
+    if (!tables) WarnSceneLacks(GetWorld(), "GameData", "fighters get no base health or mana");
+    const float health = (tables ? tables->GetPlayerHealth(Level) : 0.0f) + Health() + (b ? b->Health() : 0.0f) +
+                         (j ? j->Health() : 0.0f);
     PlayerCurrentHealth = PlayerMaxHealth = health;
-    const float mana = tables.GetPlayerMana(PlayerLevel) + Mana() + (b ? b->Mana() : 0.0f) + (j ? j->Mana() : 0.0f);
+    const float mana = (tables ? tables->GetPlayerMana(PlayerLevel) : 0.0f) + Mana() + (b ? b->Mana() : 0.0f) +
+                       (j ? j->Mana() : 0.0f);
     PlayerCurrentMana = PlayerMaxMana = mana;
     PlayerDamage = Damage() + (b ? b->Damage() : 0.0f) + (j ? j->Damage() : 0.0f);
 
@@ -434,8 +435,12 @@ void Stickman::KnockBack(StickmanPart* part, nk::Vec2 direction, float forceMult
         } else {
             impulse = nk::Vec2{direction.Normalized().x, 0} * pullForce * forceMultiplier;
         }
-        if (attacker && CombatHooks::shakeCamera)
-            CombatHooks::shakeCamera(attacker->GetObject().Position() - GetObject().Position());
+        if (attacker) {
+            if (CombatHooks::shakeCamera)
+                CombatHooks::shakeCamera(attacker->GetObject().Position() - GetObject().Position());
+            else
+                WarnSceneLacks(world, "camera shake (the battle backdrop)", "a killing headshot does not jolt the view");
+        }
         fx::Particle(world, "Headshot", headObj.Position() + nk::Vec2{0, 2.5f}, 5.0f);
     } else {
         impulse = direction.Normalized() * pullForce * forceMultiplier * nk::rng().Range(1.5f, 2.0f);
@@ -589,6 +594,8 @@ nk::Routine Stickman::PhaseShift() {
     nk::World& world = GetWorld();
     nk::Object& self = GetObject();
     const float teamSide = teamID == 0 ? 1.0f : -1.0f;
+    if (!CombatHooks::getSpawnPosition)
+        WarnSceneLacks(world, "match controller spawn points", "a phase shift lands where it started");
     const nk::Vec2 target = CombatHooks::getSpawnPosition ? CombatHooks::getSpawnPosition(teamSide > 0, {40, 10})
                                                           : self.Position();
     fx::Particle(world, "Flash_Out", spine ? spine->Position() : self.Position(), 5.0f);

@@ -15,6 +15,7 @@
 #include "menus/art/game_art.h"
 #include "match/animated_background_controller.h"
 #include "match/aiming_pictures.h"
+#include "match/battle_scene.h"
 #include "match/battle_templates.h"
 #include "match/game_bounder.h"
 #include "match/match_autopilot.h"
@@ -56,70 +57,19 @@ PlayerController* make_player(nk::World& w, const char* name, float left, float 
     return pc;
 }
 
-// The moving bar of the middle strip. This duel keeps it hidden; the one-player modes move it.
-void make_bar(nk::World& w, Game& game, float bestY) {
-    nk::Object* holder = w.Create("LenXuong");
-    nk::Object* bar = w.Create("ThanhLenXuong", holder);
-    auto* s = bar->Add<nk::Sprite>();
-    s->picture = "white";
-    s->size = {1.6f, 0.5f * bestY + 6.0f};
-    s->color = nk::Color::Bytes(110, 85, 60);
-    auto* rb = bar->Add<nk::RigidBody>();
-    rb->SetKinematic(true);
-    auto* col = bar->Add<nk::Collider>();
-    col->SetSize(s->size);
-    col->SetTag("Ground");
-    auto* move = bar->Add<nk::Tween>();
-    move->property = nk::TweenProperty::Position;
-    move->style = nk::TweenStyle::PingPong;
-    move->SetEnabled(false);
-    auto* turn = bar->Add<nk::Tween>();
-    turn->property = nk::TweenProperty::Rotation;
-    turn->style = nk::TweenStyle::Loop;
-    turn->fromValue = 0;
-    turn->toValue = 360;
-    turn->SetEnabled(false);
-    game.ThanhLenXuong = move;
-    game.lenXuongRotation = turn;
-    bar->SetActive(false);
-}
-
 }  // namespace
 
 const MatchRecord& PlayedMatches() { return g_record; }
 
 void BuildTwoPlayersScene(nk::World& w, const MatchLaunch& launch) {
     GameData& data = tables();
-    RegisterAimingPictures();
-    w.GetPhysics().SetGravity({0, kBattleGravity});
-    // The only fast bodies here are trigger arrows, which never use continuous collision.
-    w.GetPhysics().SetContinuous(false);
-    w.Time().timeScale = 1;
-
-    nk::Object* camObj = w.Create("Main Camera");
-    auto* cam = camObj->Add<nk::Camera>();
-    cam->size = kBattleCameraSize;
-    cam->background = nk::Color::Bytes(40, 48, 64);
-
-    AnimatedBackgroundController* bg = EnsureBackgroundController(w, std::max(1, data.GetWorldCount()));
-    (void)bg;
-
-    auto* grid = w.Create("SpawnGrid")->Add<SpawnGrid>();
-    w.Create("GameBounder")->Add<GameBounder>();
+    const BattleScene scene = SetUpBattleScene(w, data);
 
     nk::Object* modeObj = w.Create("TwoPlayersMode");
     auto* mode = modeObj->Add<TwoPlayersMode>();
-    mode->spwnGrid = grid;
-    mode->templates = MakeBattleTemplates(data, kFighterScale);
-    mode->lineDrawerTemplate = [](nk::World& world, nk::Object* parent) -> GuideLineDrawer* {
-        return MakeGuideLineDrawer(world, parent);
-    };
-    mode->hpBar = [](nk::World& world, nk::Object* parent) { return BuildFloatingHPBar(world, parent); };
-    for (int i = 0; i < std::max(1, data.GetWorldCount()); ++i)
-        mode->worldSprs.push_back(nk::atlas().Registered("bg" + std::to_string(i) + "_sky") ? "bg" + std::to_string(i) + "_sky" : PlainBackdropPicture(i));
+    SetUpBattleController(*mode, data, scene);
     mode->computerLeft = launch.autoplay;
     mode->computerRight = launch.autoplay || launch.versusComputer;
-    make_bar(w, *mode, grid->bestY);
 
     // One drag surface per person: each half of the screen, or all of it for one person.
     const bool onePerson = !launch.autoplay && launch.versusComputer;

@@ -48,7 +48,7 @@ void FloatingText::ShowText(const std::string& content, nk::Color color, float d
 nk::Object* BuildFloatingText(nk::World& world) {
     nk::Object* o = world.Create("FloatingText");
     auto* label = o->Add<nk::TextMesh>();
-    label->height = 0.9f;
+    label->height = kFloatingTextHeight;
     label->outline = true;
     label->outlineColor = {0, 0, 0, 0.85f};
     label->sortingLayer = "Upper";

@@ -23,6 +23,10 @@ public:
     void Awake() override;  // picks up the text, tween and body of its own object when not set
 };
 
+// The height of a floating text in battlefield units: a fifth of a standing fighter, so a damage
+// number reads at a glance on a phone without covering the fighter it came from.
+inline constexpr float kFloatingTextHeight = 2.4f;
+
 // The floating-text template: an object with outlined text, an alpha tween and a body without
 // colliders (it never touches anything).
 nk::Object* BuildFloatingText(nk::World& world);

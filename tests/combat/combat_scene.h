@@ -1,6 +1,8 @@
 #pragma once
 // A headless battlefield for the fight's tests: a world stepped at 60 steps a second, a settings
-// store in memory, named clips for the sound table, and fighters built from the real templates.
+// store in memory, named clips for the sound table, the pieces every battle scene holds (game
+// tables, a camera with a 16:9 view 20 units high, the floating texts and the particles), and
+// fighters built from the real templates.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,16 +13,21 @@
 #include "combat/bow.h"
 #include "combat/combat_fx.h"
 #include "combat/combat_hooks.h"
+#include "combat/feedback/floating_text_controller.h"
+#include "combat/feedback/particles_controller.h"
 #include "combat/guide_line_drawer.h"
 #include "combat/jewel.h"
 #include "combat/stickman.h"
 #include "combat/stickman_ai.h"
 #include "combat/stickman_part.h"
 #include "combat/stickman_template.h"
+#include "data/game_data.h"
 #include "data/game_utils.h"
 #include "platform/audio/audio.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "platform/store/settings_store.h"
 
 namespace combat_test {
@@ -53,6 +60,11 @@ protected:
         nk::set_audio(audio_.get());
         nk::rng().Seed(12345);
         world.Time().fixedDeltaTime = kStep;
+        nockout::GameData::instance = &tables_;
+        world.GetInput().screenSize = {1920, 1080};
+        world.Create("Main Camera")->Add<nk::Camera>()->size = 10;
+        world.Create("FloatingTexts")->Add<nockout::FloatingTextController>();
+        world.Create("Particles")->Add<nockout::ParticlesController>();
         nockout::CombatHooks::effectClip = [](int i) {
             auto c = std::make_shared<nk::AudioClip>();
             c->name = "clip" + std::to_string(i);
@@ -69,6 +81,7 @@ protected:
         nockout::CombatHooks::shakeCamera = nullptr;
         nk::set_audio(nullptr);
         nk::set_store(nullptr);
+        if (nockout::GameData::instance == &tables_) nockout::GameData::instance = nullptr;
     }
 
     // A fighter standing with its feet at `at`: blue faces right, red faces left.
@@ -128,6 +141,7 @@ protected:
 
     std::unique_ptr<nk::SettingsStore> store_ = nk::make_memory_store();
     std::unique_ptr<nk::AudioDevice> audio_ = nk::make_null_audio();
+    nockout::GameData tables_;
     nk::World world;
     std::vector<Shown> texts;
 
