@@ -13,6 +13,7 @@
 #include "menus/menu_scene.h"
 #include "menus/showcase.h"
 #include "platform/ui/panel_registry.h"
+#include "data/sound/sound_export.h"
 #include "match/scenes.h"
 #include "progression/daily_mission.h"
 #include "platform/audio/audio.h"
@@ -41,6 +42,7 @@ const char* kUsage =
     "  --matches N           with --headless --autoplay: play N duels back to back\n"
     "  --debug-view          draw colliders and joints over the picture\n"
     "  --ads MODE            adverts: normal (watched in the window), instant (earned at once), off\n"
+    "  --export-sounds DIR   write every effect and music track as WAV files into DIR, print their levels\n"
     "  --panel NAME          with --scene menu: open this panel or overlay (names below)\n";
 
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& o) {
@@ -67,6 +69,12 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         if (a == "--versus-computer") { o.versusComputer = true; continue; }
         if (a == "--debug-view") { o.debugView = true; continue; }
         if (a == "--help" || a == "-h") { o.help = true; continue; }
+        if (a == "--export-sounds") {
+            auto v = need(i, a);
+            if (!v) return a + " needs a folder";
+            o.exportSounds = *v;
+            continue;
+        }
         if (a == "--frames" || a == "--seed" || a == "--matches" || a == "--scene" || a == "--data-dir" ||
             a == "--screenshot" || a == "--size" || a == "--ads" || a == "--panel") {
             auto v = need(i, a);
@@ -109,6 +117,12 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         std::printf("\npanels and overlays for --scene menu --panel NAME:\n%s", nockout::MenuPanels().HelpText().c_str());
         return 0;
+    }
+    if (!opt.exportSounds.empty()) {
+        std::string report;
+        const bool ok = nockout::ExportSounds(opt.exportSounds, 6, report);
+        std::fputs((ok ? report : "nockout: " + report + "\n").c_str(), ok ? stdout : stderr);
+        return ok ? 0 : 1;
     }
     if (!opt.panel.empty()) {
         if (opt.scene.empty()) opt.scene = nockout::kMenuScene;

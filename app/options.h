@@ -23,6 +23,7 @@ struct Options {
     std::string ads = "normal";      // normal, instant or off
     bool help = false;
     std::string panel;  // with the menu scene: open this panel or overlay first
+    std::string exportSounds;  // write every sound as WAV files into this folder, then exit
 };
 
 // Parses argv; returns an error text for a bad command line.

@@ -14,14 +14,16 @@
 namespace nockout {
 
 inline constexpr int kEffectClipCount = 14;
+// The perceived loudness every effect clip is matched to (K-weighted, loudest 100 ms, in dB).
+inline constexpr float kEffectLoudnessDb = -13.0f;
 
 // The fourteen effect clips, by sound-table index (made once, then shared).
 [[nodiscard]] const std::vector<nk::ClipRef>& EffectClips();
 [[nodiscard]] nk::ClipRef EffectClip(int index);  // nullptr outside 0..13
 
-// Music of a world: track 0 is the main loop, track 1 the second layer played over it; both
+// Music of a world: track 0 is the main piece, track 1 the second layer played over it; both
 // have the same length so they stay in step when looped together. Worlds past the designed
-// ones get moods derived from their id.
+// ones get a designed style in another key and tempo. Safe to call from any thread.
 [[nodiscard]] nk::ClipRef MusicClip(int world, int track);
 // Main and second tracks for worlds 0..count-1.
 [[nodiscard]] std::vector<nk::ClipRef> MusicTracks(int count, int track);
