@@ -10,6 +10,7 @@
 
 #include "app/options.h"
 #include "data/game_data.h"
+#include "data/player_data.h"
 #include "menus/menu_scene.h"
 #include "menus/showcase.h"
 #include "platform/ui/panel_registry.h"
@@ -24,7 +25,7 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/store/settings_store.h"
-#include "services/goad.h"
+#include "services/boot.h"
 
 namespace nockout {
 
@@ -41,6 +42,7 @@ const char* kUsage =
     "  --versus-computer     the right side under computer control\n"
     "  --matches N           with --headless --autoplay: play N duels back to back\n"
     "  --debug-view          draw colliders and joints over the picture\n"
+    "  --dev-shortcuts       development keys: Space wipes the profile and the inventory\n"
     "  --ads MODE            adverts: normal (watched in the window), instant (earned at once), off\n"
     "  --export-sounds DIR   write every effect and music track as WAV files into DIR, print their levels\n"
     "  --panel NAME          with --scene menu: open this panel or overlay (names below)\n";
@@ -68,6 +70,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         if (a == "--autoplay") { o.autoplay = true; continue; }
         if (a == "--versus-computer") { o.versusComputer = true; continue; }
         if (a == "--debug-view") { o.debugView = true; continue; }
+        if (a == "--dev-shortcuts") { o.devShortcuts = true; continue; }
         if (a == "--help" || a == "-h") { o.help = true; continue; }
         if (a == "--export-sounds") {
             auto v = need(i, a);
@@ -162,15 +165,9 @@ int main(int argc, char** argv) {
         // content file or a stored text that no longer reads stops here with one message.
         nockout::GameData gameData = nockout::GameData::LoadContent(nockout::GameData::DefaultContentDir());
         nockout::GameData::instance = &gameData;
-        gameData.StartUp();
         nockout::StartDailyMissions(gameData);
 
         nk::World world;
-        {
-            AdsMode ads = AdsMode::Normal;
-            (void)ParseAdsMode(opt.ads, ads);
-            MakeAdvertising(world, ads);
-        }
         gameData.hooks.loadScene = [&world](const std::string& scene) { world.LoadSceneAsync(scene); };
         nk::RegisterDemoScene(world);
         nockout::RegisterShowcaseScene(world);
@@ -194,7 +191,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "nockout: no scene named \"%s\"\n", first.c_str());
             return 2;
         }
-        world.LoadScene(first);
+        // The first scene runs the start-up steps and opens `first` behind the loading panel.
+        BootSettings boot;
+        boot.data = &gameData;
+        boot.firstScene = first;
+        (void)ParseAdsMode(opt.ads, boot.ads);
+        PlayerData::DevelopmentShortcuts = opt.devShortcuts;
+        RegisterBootScene(world, boot);
+        world.LoadScene(kBootScene);
         int code = engine.Run(world);
         nockout::GameData::instance = nullptr;
         nk::set_store(nullptr);

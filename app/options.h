@@ -21,6 +21,7 @@ struct Options {
     int matches = 0;
     bool debugView = false;
     std::string ads = "normal";      // normal, instant or off
+    bool devShortcuts = false;       // the destructive development keys (Space resets the profile)
     bool help = false;
     std::string panel;  // with the menu scene: open this panel or overlay first
     std::string exportSounds;  // write every sound as WAV files into this folder, then exit

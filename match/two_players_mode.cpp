@@ -181,15 +181,15 @@ void TwoPlayersMode::Replay() {
 
 void TwoPlayersMode::BackToMenu() {
     nk::World& w = GetWorld();
-    // Until the menu exists, the way back leads to this duel's own pre-game screen.
-    if (!w.HasScene("menu")) {
-        nk::log_info("two players: no menu yet; back to the pre-game screen");
-        w.Time().timeScale = 1;
-        w.LoadSceneAsync(kSceneName);
-        return;
-    }
+    w.Time().timeScale = 1;
+    // The scene loader leads to this duel's pre-game while the game has no menu.
     if (GameData* gd = GameData::instance; gd && gd->hooks.loadScene) {
         gd->LoadMenu();
+        return;
+    }
+    if (!w.HasScene("menu")) {
+        nk::log_info("two players: no menu yet; back to the pre-game screen");
+        w.LoadSceneAsync(kSceneName);
         return;
     }
     w.LoadSceneAsync("menu");

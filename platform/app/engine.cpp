@@ -35,8 +35,8 @@ bool Engine::Open(const EngineConfig& config, std::string& error) {
 int Engine::Run(World& world) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    const double frameSeconds = 1.0 / config_.targetFps;
     while (!quit_) {
+        const double frameSeconds = 1.0 / config_.targetFps;
         if (!renderer_->PumpEvents(world.GetInput())) break;
         float dt;
         if (renderer_->Headless() || !config_.screenshot.empty()) {

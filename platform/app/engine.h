@@ -27,6 +27,10 @@ public:
     // Runs until the window closes, the frame count is reached or Quit is asked; returns an exit code.
     int Run(World& world);
     void Quit(int code = 0) { quit_ = true; exitCode_ = code; }
+    // The pace of windowed frames from now on.
+    void SetTargetFps(int fps) noexcept {
+        if (fps > 0) config_.targetFps = fps;
+    }
 
     [[nodiscard]] Renderer& GetRenderer() { return *renderer_; }
     [[nodiscard]] long FrameCount() const noexcept { return frame_; }
