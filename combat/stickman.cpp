@@ -7,6 +7,7 @@
 #include "combat/combat_fx.h"
 #include "combat/combat_hooks.h"
 #include "combat/damage_over_time.h"
+#include "combat/feedback/follow_transform.h"
 #include "combat/jewel.h"
 #include "combat/scene_needs.h"
 #include "combat/stickman_ai.h"
@@ -455,6 +456,9 @@ void Stickman::Aim(nk::Vec2 direction, float force) {
     SetSide(direction.x > 0 ? Player_Side::Left : Player_Side::Right);
     if (auto* a = anima.get()) a->PlayAim(direction, force);
     if (Bow* b = holdingWeapon.get()) {
+        // The pose changed just now; the bow would catch up with the hand only at the next
+        // physics step. Bring it there first, so the dots start where this arrow will leave.
+        if (auto* follow = b->GetObject().Get<FollowTransform>()) follow->Follow();
         b->ShowShootLine(force);
         if (nk::Object* hold = RightHolder()) b->LineDrag(hold->Position());
     }

@@ -258,3 +258,41 @@ TEST_F(MatchTest, WellAimedDragsWinAgainstTheComputer) {
     EXPECT_GT(m.leftKill, m.rightKill);
     EXPECT_EQ(m.winSide, 1);
 }
+
+// One quick move, then the finger stays still: the dots drawn in the frame of that move must
+// already start where the arrow will leave and point the way it will fly.
+TEST_F(MatchTest, GuideDotsOfOneMoveMatchTheArrowLaunchedAfterAHold) {
+    TwoPlayersMode& m = Duel();
+    m.StartGame();
+    Step(2);
+    Stickman& left = *m.LeftFighter();
+    const float ppu = PixelsPerUnit();
+    struct Case { nk::Vec2 pull; };  // in world units, screen y down
+    const Case cases[] = {{{-12, 6}}, {{-9, -7}}, {{-13, 0}}};
+    int pointer = 1;
+    for (const Case& c : cases) {
+        const nk::Vec2 from{500, 540};
+        const nk::Vec2 to = from + c.pull * ppu;
+        W().GetInput().Press(pointer, from);
+        Step(1);
+        W().GetInput().Move(pointer, to);
+        Step(1);
+        auto* line = dynamic_cast<GuideLineDots*>(left.holdingWeapon->drawer[0].get());
+        ASSERT_NE(line, nullptr);
+        ASSERT_TRUE(line->dots[1]->ActiveSelf());
+        const nk::Vec2 dot0 = line->dots[0]->Position();
+        const nk::Vec2 dot1 = line->dots[1]->Position();
+        Seconds(0.5f);  // the finger holds still: no new drag event
+        Release(pointer, to);
+        Arrow* a = left.holdingWeapon->lastVolley.at(0).get();
+        ASSERT_NE(a, nullptr);
+        // Where it left: back along its flight by the time it has flown.
+        const nk::Vec2 launched = a->GetObject().Position() - a->body->Velocity() * a->aliveTime;
+        EXPECT_LT(nk::Vec2::Distance(dot0, launched), 0.05f) << c.pull.x << "," << c.pull.y;
+        const float dotAngle = (dot1 - dot0).AngleDeg();
+        const float arrowAngle = a->body->Velocity().AngleDeg();
+        EXPECT_NEAR(dotAngle, arrowAngle, 1.0f) << c.pull.x << "," << c.pull.y;
+        Seconds(1.5f);  // back to rest before the next pull
+        ++pointer;
+    }
+}
