@@ -14,6 +14,9 @@ namespace nockout {
 void Arrow::Shoot(nk::Vec2 position, nk::Vec2 direction, float maxVelocity, float multiplier, float dmg,
                   nk::Color colour, Stickman* by) {
     shooter = by;
+    hasShooterTeam = by != nullptr;
+    shooterTeam = by ? by->teamID : 0;
+    shooterSide = by ? by->Side() : 1.0f;
     if (auto* t = trail.get()) {
         t->startColor = {colour.r, colour.g, colour.b, 0.85f};
         t->endColor = {colour.r, colour.g, colour.b, 0.2f};
@@ -111,7 +114,7 @@ void Arrow::OnContactBegin(const nk::Contact& c) {
         Stickman* owner = part->MainStick();
         Stickman* by = shooter.get();
         // Arrows pass through the bodies of the shooter's team.
-        if (owner && by && owner->teamID == by->teamID) return;
+        if (owner && hasShooterTeam && owner->teamID == shooterTeam) return;
         // The way the arrow flew, read before it joins a body that may be mirrored.
         const nk::Vec2 facing = nk::Vec2::FromAngleDeg(GetObject().VisualAngle());
         Stick(target);
@@ -128,10 +131,8 @@ void Arrow::OnContactBegin(const nk::Contact& c) {
         return;
     }
     if (other->Tag() == "Shield") {
-        Stickman* by = shooter.get();
-        const float side = by ? by->Side() : 1.0f;
         // A shield blocks arrows shot towards its half of the field, whoever raised it.
-        if (side * target.Position().x >= 0) {
+        if (shooterSide * target.Position().x >= 0) {
             const nk::Vec2 at = GetObject().Position();
             fx::Particle(world, "Shield_Break", at, 5.0f);
             fx::Text(world, "Blocked", nk::kWhite, at);

@@ -19,6 +19,11 @@ public:
     float damage = 0;
     bool flying = false;
     nk::Handle<Stickman> shooter;
+    // The shooter's team and facing (+1 right, -1 left) when the arrow left the bow: they decide
+    // whom it passes and which shields stop it, even once the shooter has fallen or turned.
+    int shooterTeam = 0;
+    bool hasShooterTeam = false;
+    float shooterSide = 1;
     // Arrow picture per bow id; an empty or missing entry keeps the current picture.
     std::vector<std::string> skins;
     // Optional trail effect per bow id (an entry may be empty).

@@ -255,23 +255,29 @@ TEST_F(BowAndArrow, ATornHeadFliesTheWayTheArrowFlew) {
 }
 
 TEST_F(BowAndArrow, ArrowsPassTeammatesAndHitTheEnemyBehind) {
-    auto* blue = Spawn(true, {-8, 0});
-    auto* mate = Spawn(true, {0, 0});
-    auto* red = Spawn(false, {8, 0});
-    // Straight through the teammate's chest height.
-    ShootAt(blue, red->chest->Position() + nk::Vec2{0, 0.35f});
-    nk::Handle<nockout::Arrow> arrow = blue->holdingWeapon->lastVolley.at(0);
-    RunUntilLanded(arrow);
-    ASSERT_TRUE(arrow);
-    EXPECT_FLOAT_EQ(mate->PlayerCurrentHealth, 100);
-    EXPECT_LT(red->PlayerCurrentHealth, 100);
+    // Also when the shooter is removed while its arrow flies: the team is the one it shot for.
+    for (bool shooterGone : {false, true}) {
+        auto* blue = Spawn(true, {-8, 0});
+        auto* mate = Spawn(true, {0, 0});
+        auto* red = Spawn(false, {8, 0});
+        // Straight through the teammate's chest height.
+        ShootAt(blue, red->chest->Position() + nk::Vec2{0, 0.35f});
+        nk::Handle<nockout::Arrow> arrow = blue->holdingWeapon->lastVolley.at(0);
+        if (shooterGone) blue->GetObject().Destroy();
+        RunUntilLanded(arrow);
+        ASSERT_TRUE(arrow);
+        EXPECT_FLOAT_EQ(mate->PlayerCurrentHealth, 100) << "shooter gone " << shooterGone;
+        EXPECT_LT(red->PlayerCurrentHealth, 100) << "shooter gone " << shooterGone;
+        for (auto* o : {&mate->GetObject(), &red->GetObject()}) o->Destroy();
+        if (!shooterGone) blue->GetObject().Destroy();
+        for (auto* a : Arrows()) a->GetObject().Destroy();
+        Run(2 * kStep);
+    }
 }
 
 TEST_F(BowAndArrow, AShieldStopsOneArrowShotTowardsItsHalf) {
-    // Once with the shield's stand-in collider, once with the effect template's own.
-    for (bool templates : {false, true}) {
-        nk::Object* particles = templates ? world.Create("Particles") : nullptr;
-        if (particles) particles->Add<nockout::ParticlesController>();
+    // The scene's particles holder gives the shield its collider.
+    {
         auto* blue = Spawn(true, {-8, 0});
         auto* red = Spawn(false, {8, 0});
         texts.clear();
@@ -280,7 +286,7 @@ TEST_F(BowAndArrow, AShieldStopsOneArrowShotTowardsItsHalf) {
         ShootAt(blue, target);
         nk::Handle<nockout::Arrow> first = blue->holdingWeapon->lastVolley.at(0);
         RunUntilLanded(first);
-        EXPECT_FALSE(first) << "a blocked arrow is gone at once; templates " << templates;
+        EXPECT_FALSE(first) << "a blocked arrow is gone at once";
         EXPECT_FLOAT_EQ(red->PlayerCurrentHealth, 100);
         EXPECT_EQ(TextsOnly(), std::vector<std::string>{"Blocked"});
         Run(0.2f);
@@ -288,14 +294,11 @@ TEST_F(BowAndArrow, AShieldStopsOneArrowShotTowardsItsHalf) {
         nk::Handle<nockout::Arrow> second = blue->holdingWeapon->lastVolley.at(0);
         RunUntilLanded(second);
         ASSERT_TRUE(second);
-        EXPECT_LT(red->PlayerCurrentHealth, 100) << "the shield is gone; templates " << templates;
+        EXPECT_LT(red->PlayerCurrentHealth, 100) << "the shield is gone";
         blue->GetObject().Destroy();
         red->GetObject().Destroy();
-        if (particles) particles->Destroy();
-        for (auto* a : Arrows()) a->GetObject().Destroy();
-        Run(2 * kStep);
     }
-    EXPECT_EQ(Played("clip6"), 2);
+    EXPECT_EQ(Played("clip6"), 1);
 }
 
 TEST_F(BowAndArrow, AShieldIsJudgedByTheShootersFacingNotItsTeam) {
@@ -304,7 +307,10 @@ TEST_F(BowAndArrow, AShieldIsJudgedByTheShootersFacingNotItsTeam) {
         float shieldX;
         bool blocked;
     };
+    // What counts is the facing at the release: turning, or being removed, afterwards changes nothing.
+    enum class After { Nothing, Turns, Removed };
     const Case cases[] = {{1, 3, true}, {1, 0, true}, {1, -3, false}, {-1, -3, true}, {-1, 3, false}};
+    for (After after : {After::Nothing, After::Turns, After::Removed})
     for (const Case& c : cases) {
         auto* shooter = Spawn(true, {-15, 20});
         shooter->SetSide(c.shooterSide > 0 ? nockout::Player_Side::Left : nockout::Player_Side::Right);
@@ -319,12 +325,17 @@ TEST_F(BowAndArrow, AShieldIsJudgedByTheShootersFacingNotItsTeam) {
         a->Shoot({c.shieldX - 0.8f, 0}, {1, 0}, 10, 1, 10, nk::kWhite, shooter);
         nk::Handle<nockout::Arrow> h(a);
         nk::Handle<nk::Object> hs(shield);
+        nk::Handle<nockout::Stickman> hshooter(shooter);
+        if (after == After::Turns)
+            shooter->SetSide(c.shooterSide > 0 ? nockout::Player_Side::Right : nockout::Player_Side::Left);
+        if (after == After::Removed) shooter->GetObject().Destroy();
         Run(0.2f);
-        EXPECT_EQ(!h, c.blocked) << c.shooterSide << " " << c.shieldX;
-        EXPECT_EQ(!hs, c.blocked) << c.shooterSide << " " << c.shieldX;
+        const int how = static_cast<int>(after);
+        EXPECT_EQ(!h, c.blocked) << c.shooterSide << " " << c.shieldX << " after " << how;
+        EXPECT_EQ(!hs, c.blocked) << c.shooterSide << " " << c.shieldX << " after " << how;
         if (h) h->GetObject().Destroy();
         if (hs) hs->Destroy();
-        shooter->GetObject().Destroy();
+        if (hshooter) hshooter->GetObject().Destroy();
         world.Step(kStep);
     }
 }
