@@ -24,6 +24,8 @@ nk::Vec2 PlayerController::ToWorld(nk::Vec3 screen) const {
     return cam ? cam->ScreenToWorld(screen.xy()) : screen.xy();
 }
 
+bool PlayerController::Paused() const { return GetWorld().Time().timeScale == 0; }
+
 void PlayerController::Start() {
     if (DragScreen* d = dragger.get()) {
         subscribedTo_ = d;
@@ -70,15 +72,18 @@ void PlayerController::OnDrag(nk::Vec3 vEnd) {
     l->points = {p0, p1};
     if (nk::Transform* s = startCircle.get()) s->SetPosition(p0);
     if (nk::Transform* e = endCircle.get()) e->SetPosition(p1);
-    // Pull back to shoot forward: the shot points from the finger to the press.
+    // Pull back to shoot forward: the shot points from the finger to the press. While the game
+    // stands still (pause) the fighter neither turns nor draws.
+    if (Paused()) return;
     if (Stickman* a = archer.get()) a->Aim(p0 - p1, DraggingForce());
 }
 
 void PlayerController::OnDragEnd() {
     nk::LineRenderer* l = line.get();
     if (!l) return;
-    // A release without a move shoots nothing; a tiny drag shoots a weak arrow.
-    if (l->points.size() > 1) {
+    // A release without a move shoots nothing; a tiny drag shoots a weak arrow. A drag released
+    // during the pause shoots nothing either.
+    if (l->points.size() > 1 && !Paused()) {
         if (Stickman* a = archer.get()) {
             ++shotsRequested;
             a->Attack(DraggingForce());

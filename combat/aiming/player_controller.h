@@ -49,6 +49,8 @@ public:
 
 private:
     [[nodiscard]] nk::Vec2 ToWorld(nk::Vec3 screen) const;
+    // The game stands still (time scale 0): no aim and no shot.
+    [[nodiscard]] bool Paused() const;
     void Unsubscribe();
     nk::Handle<DragScreen> subscribedTo_;
     nk::Subscription subStart_ = 0, subDrag_ = 0, subEnd_ = 0;

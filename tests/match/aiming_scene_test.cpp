@@ -296,3 +296,27 @@ TEST_F(MatchTest, GuideDotsOfOneMoveMatchTheArrowLaunchedAfterAHold) {
         ++pointer;
     }
 }
+
+TEST_F(MatchTest, ADragReleasedDuringThePauseShootsNothing) {
+    TwoPlayersMode& m = Duel();
+    m.StartGame();
+    Step(2);
+    Stickman& left = *m.LeftFighter();
+    const float ppu = PixelsPerUnit();
+    const nk::Vec2 from{500, 500};
+    const nk::Vec2 to = from + nk::Vec2{-8 * ppu, 2 * ppu};
+    DragTo(1, from, to);
+    m.PauseGame();
+    W().GetInput().Move(1, to + nk::Vec2{-ppu, 0});
+    Step(1);
+    Release(1, to);
+    Step(2);
+    EXPECT_EQ(left.arrows, 0);
+    EXPECT_TRUE(left.holdingWeapon->lastVolley.empty());
+    EXPECT_FALSE(m.controllerLeft->line->GetObject().ActiveSelf());
+    // After the pause the next drag shoots as usual.
+    m.ResumeGame();
+    DragTo(2, from, to);
+    Release(2, to);
+    EXPECT_EQ(left.arrows, 1);
+}
