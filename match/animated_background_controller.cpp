@@ -72,13 +72,31 @@ void AnimatedBackgroundController::ApplyMusic(bool on) {
     }
     if (showingBG < 0) return;
     const auto i = static_cast<size_t>(showingBG);
+    if (i < MainBGAudio.size() && (!MainBGAudio[i] || !SubBGAudio[i]) && musicClip) {
+        MainBGAudio[i] = musicClip(showingBG, false);
+        SubBGAudio[i] = musicClip(showingBG, true);
+    }
     a->clip = i < MainBGAudio.size() ? MainBGAudio[i] : nullptr;
     b->clip = i < SubBGAudio.size() ? SubBGAudio[i] : nullptr;
-    if (!a->clip || !b->clip) nk::log_debug("backdrop: world " + std::to_string(showingBG) + " has no music yet");
     a->Stop();
     b->Stop();
-    if (a->clip) a->Play();
-    if (b->clip) b->Play();
+    // The two layers start together or not at all, so they stay in step.
+    musicPending_ = !a->clip || !b->clip;
+    if (musicPending_) {
+        // Without a music source (headless runs make none) there is nothing to wait for.
+        if (!musicClip) musicPending_ = false;
+        nk::log_debug("backdrop: world " + std::to_string(showingBG) + (musicClip ? " music still being made" : " has no music"));
+        return;
+    }
+    a->Play();
+    b->Play();
+}
+
+void AnimatedBackgroundController::Update() {
+    if (duplicate_ || !musicPending_) return;
+    // Looked for once a frame until the worker has made this world's tracks.
+    if (PlayerData::Music() != 1 || showingBG < 0) return;
+    if (musicClip && musicClip(showingBG, false)) ApplyMusic(true);
 }
 
 void AnimatedBackgroundController::MuteAudioWhenPlayAds(bool flag) {

@@ -20,6 +20,7 @@ public:
     // Where the painted backdrops and the synthesised music come from: the art and sound of each
     // world. A backdrop is built under `parent` and covers a 16:9 view of the battle camera.
     static inline std::function<nk::Object*(nk::World&, int world, nk::Object* parent)> backdropBuilder;
+    // musicClip answers at once: nullptr for a track still being made.
     static inline std::function<nk::ClipRef(int world, bool second)> musicClip;
     // The number of worlds the controller builds backdrops for.
     static constexpr int kDefaultWorldCount = 6;
@@ -41,10 +42,12 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
     void ApplyMusic(bool on);
+    bool musicPending_ = false;  // the showing world's tracks were not made yet: start them when they are
     nk::Tween* CameraTween();
     bool duplicate_ = false;
     nk::Subscription musicSub_ = 0;

@@ -108,8 +108,12 @@ void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch) {
             if (PlayerData::Sound() == 1) nk::audio().Play(EffectClip(0), 1.0f, false);
         };
     }
-    if (!launch.headless && !AnimatedBackgroundController::musicClip)
-        AnimatedBackgroundController::musicClip = [](int id, bool second) { return MusicClip(id, second ? 1 : 0); };
+    if (!launch.headless && !AnimatedBackgroundController::musicClip) {
+        // The music is made on a worker while the menus and the first match run; a backdrop
+        // starts its tracks as soon as they are ready.
+        PrepareMusic(AnimatedBackgroundController::kDefaultWorldCount);
+        AnimatedBackgroundController::musicClip = [](int id, bool second) { return ReadyMusicClip(id, second ? 1 : 0); };
+    }
     if (!data.hooks.loadScene) {
         nk::World* w = &world;
         data.hooks.loadScene = [w](const std::string& scene) { w->LoadSceneAsync(scene); };

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "data/sound/music.h"
 #include "data/sound/synth.h"
@@ -194,30 +196,102 @@ nk::ClipRef EffectClip(int index) {
     return index >= 0 && index < static_cast<int>(c.size()) ? c[index] : nullptr;
 }
 
+namespace {
+
+// The made tracks, shared by every thread that asks. A track being made by one thread is waited
+// for by another, never made twice.
+struct MusicCache {
+    std::mutex lock;
+    std::map<std::pair<int, int>, std::shared_ptr<std::once_flag>> started;
+    std::map<std::pair<int, int>, nk::ClipRef> made;
+};
+MusicCache& Cache() {
+    static MusicCache cache;
+    return cache;
+}
+
+// The worker that makes the worlds' music in the background, one world (both tracks) at a time.
+// It is stopped and joined when the program ends, after at most the track in hand.
+class MusicMaker {
+public:
+    ~MusicMaker() {
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            stop_ = true;
+            queue_.clear();
+        }
+        if (thread_.joinable()) thread_.join();
+    }
+    void Add(int world) {
+        std::lock_guard<std::mutex> g(lock_);
+        if (stop_) return;
+        queue_.push_back(world);
+        if (!running_) {
+            if (thread_.joinable()) thread_.join();
+            running_ = true;
+            thread_ = std::thread([this] { Run(); });
+        }
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            int world;
+            {
+                std::lock_guard<std::mutex> g(lock_);
+                if (stop_ || queue_.empty()) {
+                    running_ = false;
+                    return;
+                }
+                world = queue_.front();
+                queue_.erase(queue_.begin());
+            }
+            (void)MusicClip(world, 0);
+            (void)MusicClip(world, 1);
+        }
+    }
+    std::mutex lock_;
+    std::vector<int> queue_;
+    std::thread thread_;
+    bool running_ = false, stop_ = false;
+};
+
+}  // namespace
+
 nk::ClipRef MusicClip(int world, int track) {
-    // Tracks are made once and may be asked for from a worker thread and the game thread at
-    // once; a track being made by one is waited for by the other, never made twice.
-    static std::mutex lock;
-    static std::map<std::pair<int, int>, std::shared_ptr<std::once_flag>> started;
-    static std::map<std::pair<int, int>, nk::ClipRef> made;
+    MusicCache& c = Cache();
     world = std::max(0, world);
     track = track == 0 ? 0 : 1;
     const auto key = std::make_pair(world, track);
     std::shared_ptr<std::once_flag> once;
     {
-        std::lock_guard<std::mutex> g(lock);
-        if (auto it = made.find(key); it != made.end()) return it->second;
-        auto& slot = started[key];
+        std::lock_guard<std::mutex> g(c.lock);
+        if (auto it = c.made.find(key); it != c.made.end()) return it->second;
+        auto& slot = c.started[key];
         if (!slot) slot = std::make_shared<std::once_flag>();
         once = slot;
     }
     std::call_once(*once, [&] {
         nk::ClipRef clip = ComposeMusic(world, track);
-        std::lock_guard<std::mutex> g(lock);
-        made[key] = std::move(clip);
+        std::lock_guard<std::mutex> g(c.lock);
+        c.made[key] = std::move(clip);
     });
-    std::lock_guard<std::mutex> g(lock);
-    return made[key];
+    std::lock_guard<std::mutex> g(c.lock);
+    return c.made[key];
+}
+
+nk::ClipRef ReadyMusicClip(int world, int track) {
+    MusicCache& c = Cache();
+    std::lock_guard<std::mutex> g(c.lock);
+    // Both layers of a world appear together, so they always start in step.
+    auto a = c.made.find({std::max(0, world), 0}), b = c.made.find({std::max(0, world), 1});
+    if (a == c.made.end() || b == c.made.end()) return nullptr;
+    return track == 0 ? a->second : b->second;
+}
+
+void PrepareMusic(int worldCount) {
+    static MusicMaker maker;
+    for (int w = 0; w < worldCount; ++w) maker.Add(w);
 }
 
 std::vector<nk::ClipRef> MusicTracks(int count, int track) {

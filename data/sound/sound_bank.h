@@ -25,6 +25,12 @@ inline constexpr float kEffectLoudnessDb = -13.0f;
 // have the same length so they stay in step when looped together. Worlds past the designed
 // ones get a designed style in another key and tempo. Safe to call from any thread.
 [[nodiscard]] nk::ClipRef MusicClip(int world, int track);
+// A world's track if both of its layers have been made, else nullptr: never makes anything on the
+// caller's thread, so the frame never waits for music.
+[[nodiscard]] nk::ClipRef ReadyMusicClip(int world, int track);
+// Starts making the music of worlds 0..count-1 on a worker thread, the first world first, and
+// returns at once.
+void PrepareMusic(int worldCount);
 // Main and second tracks for worlds 0..count-1.
 [[nodiscard]] std::vector<nk::ClipRef> MusicTracks(int count, int track);
 

@@ -83,6 +83,32 @@ TEST_F(MatchTest, BackdropShowsOneWorldWithItsMusicOnce) {
     EXPECT_EQ(W().FindObjectsOfType<AnimatedBackgroundController>().size(), 1u);
 }
 
+TEST_F(MatchTest, MusicStillBeingMadeStartsBothLayersTogetherWhenReady) {
+    // The worker has not finished: the source answers nothing yet, and the frame never waits.
+    static bool ready = false;
+    ready = false;
+    AnimatedBackgroundController::musicClip = [](int world, bool second) -> nk::ClipRef {
+        if (!ready) return nullptr;
+        return MakeClip("late" + std::to_string(world) + (second ? "b" : "a"));
+    };
+    PlayerData::SetMusic(1);
+    Duel();
+    auto* bg = AnimatedBackgroundController::instance;
+    ASSERT_NE(bg, nullptr);
+    bg->ShowBackground(1);
+    Step(3);
+    EXPECT_FALSE(bg->mainBG->IsPlaying());
+    EXPECT_EQ(Plays("late1a"), 0);
+    ready = true;
+    Step(1);
+    EXPECT_EQ(Plays("late1a"), 1);
+    EXPECT_EQ(Plays("late1b"), 1);
+    EXPECT_TRUE(bg->mainBG->IsPlaying() && bg->subBG->IsPlaying());
+    Step(3);
+    EXPECT_EQ(Plays("late1a"), 1);  // started once, then left to loop
+    AnimatedBackgroundController::musicClip = nullptr;
+}
+
 TEST_F(MatchTest, KillingHeadshotJoltsTheCameraTowardsTheAttacker) {
     TwoPlayersMode& m = Duel();
     m.StartGame();

@@ -133,6 +133,13 @@ TEST(SoundBank, WorldsDifferAndTracksAreSafeToAskForFromTwoThreads) {
     b = nockout::MusicClip(3, 1);
     t.join();
     EXPECT_EQ(a, b);  // made once, whoever asked first
+    // The frame asks without waiting, and gets a world only once both its layers exist.
+    EXPECT_EQ(nockout::ReadyMusicClip(9, 0), nullptr);
+    ClipRef main9 = nockout::MusicClip(9, 0);
+    EXPECT_EQ(nockout::ReadyMusicClip(9, 0), nullptr);
+    ClipRef sub9 = nockout::MusicClip(9, 1);
+    EXPECT_EQ(nockout::ReadyMusicClip(9, 0), main9);
+    EXPECT_EQ(nockout::ReadyMusicClip(9, 1), sub9);
     EXPECT_NE(nockout::DescribeMusic(0).key, nockout::DescribeMusic(2).key);
     EXPECT_NE(nockout::DescribeMusic(0).bpm, nockout::DescribeMusic(2).bpm);
     EXPECT_EQ(nockout::MusicTracks(2, 1).size(), 2u);
