@@ -12,6 +12,7 @@
 #include "data/game_data.h"
 #include "data/player_data.h"
 #include "menus/menu_scene.h"
+#include "data/game_utils.h"
 #include "menus/showcase.h"
 #include "platform/ui/panel_registry.h"
 #include "data/sound/sound_export.h"
@@ -40,7 +41,8 @@ const char* kUsage =
     "  --size WxH            window size (default 1280x720)\n"
     "  --autoplay            both sides under computer control\n"
     "  --versus-computer     the right side under computer control\n"
-    "  --matches N           with --headless --autoplay: play N duels back to back\n"
+    "  --matches N           with --headless --autoplay: play N matches back to back\n"
+    "  --level W-L           with --scene gameplay-campaign: level L of world W (from 1)\n"
     "  --debug-view          draw colliders and joints over the picture\n"
     "  --dev-shortcuts       development keys: Space wipes the profile and the inventory\n"
     "  --ads MODE            adverts: normal (watched in the window), instant (earned at once), off\n"
@@ -79,7 +81,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             continue;
         }
         if (a == "--frames" || a == "--seed" || a == "--matches" || a == "--scene" || a == "--data-dir" ||
-            a == "--screenshot" || a == "--size" || a == "--ads" || a == "--panel") {
+            a == "--screenshot" || a == "--size" || a == "--ads" || a == "--panel" ||
+            a == "--level") {
             auto v = need(i, a);
             if (!v) return a + " needs a value";
             long n = 0;
@@ -91,6 +94,14 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             else if (a == "--panel") o.panel = *v;
             else if (a == "--screenshot") o.screenshot = *v;
             else if (a == "--ads") { AdsMode m; if (!ParseAdsMode(*v, m)) return "--ads needs normal, instant or off"; o.ads = *v; }
+            else if (a == "--level") {
+                int lw = 0, ll = 0;
+                char tail = 0;
+                if (std::sscanf(v->c_str(), "%d-%d%c", &lw, &ll, &tail) != 2 || lw < 1 || ll < 1)
+                    return "--level needs W-L with both from 1, e.g. 2-5";
+                o.levelWorld = lw;
+                o.levelIndex = ll;
+            }
             else {
                 int w = 0, h = 0;
                 if (std::sscanf(v->c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64) return "--size needs WxH, e.g. 1920x1080";
@@ -101,6 +112,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         }
         return "unknown option " + a;
     }
+    if (o.levelWorld > 0 && o.scene != "gameplay-campaign") return "--level needs --scene gameplay-campaign";
     if (!o.screenshot.empty() && o.headless) return "--screenshot needs a window; drop --headless";
     if (!o.screenshot.empty() && o.frames < 0) o.frames = 30;
     return std::nullopt;
@@ -166,6 +178,14 @@ int main(int argc, char** argv) {
         nockout::GameData gameData = nockout::GameData::LoadContent(nockout::GameData::DefaultContentDir());
         nockout::GameData::instance = &gameData;
         nockout::StartDailyMissions(gameData);
+        if (opt.levelWorld > 0) {
+            const nockout::World* cw = gameData.GetWorld(opt.levelWorld - 1);
+            if (!cw || opt.levelIndex > cw->LevelCount()) {
+                std::fprintf(stderr, "nockout: the campaign has no level %d-%d\n", opt.levelWorld, opt.levelIndex);
+                return 2;
+            }
+            nockout::PlayerData::SetLastPlayedCampaign(nockout::GameUtils::GetCampaignID(opt.levelWorld - 1, opt.levelIndex - 1));
+        }
 
         nk::World world;
         gameData.hooks.loadScene = [&world](const std::string& scene) { world.LoadSceneAsync(scene); };

@@ -22,6 +22,8 @@ struct Options {
     bool debugView = false;
     std::string ads = "normal";      // normal, instant or off
     bool devShortcuts = false;       // the destructive development keys (Space resets the profile)
+    // --level W-L: world and level as the campaign map counts them (from 1); 0 when not given.
+    int levelWorld = 0, levelIndex = 0;
     bool help = false;
     std::string panel;  // with the menu scene: open this panel or overlay first
     std::string exportSounds;  // write every sound as WAV files into this folder, then exit

@@ -20,6 +20,7 @@
 #include "match/game_bounder.h"
 #include "match/match_autopilot.h"
 #include "match/plain_backdrop.h"
+#include "match/solo_scenes.h"
 #include "match/spawn_grid.h"
 #include "match/two_players_mode.h"
 #include "match/two_players_ui.h"
@@ -119,6 +120,7 @@ void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch) {
         data.hooks.loadScene = [w](const std::string& scene) { w->LoadSceneAsync(scene); };
     }
     world.RegisterScene(kTwoPlayersScene, [launch](nk::World& w) { BuildTwoPlayersScene(w, launch); });
+    RegisterSoloScenes(world, launch);
 }
 
 }  // namespace nockout

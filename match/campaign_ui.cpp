@@ -1,0 +1,387 @@
+#include "match/campaign_ui.h"
+
+#include "combat/stickman.h"
+#include "data/game_data.h"
+#include "data/game_utils.h"
+#include "data/player_data.h"
+#include "match/campaign_mode.h"
+#include "match/match_services.h"
+#include "match/screen_kit.h"
+#include "match/victory_spin_ui.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/ui/ui_canvas.h"
+
+namespace nockout {
+
+namespace {
+
+constexpr const char* kScene = "gameplay-campaign";
+
+void set_text(const nk::Handle<nk::Label>& l, std::string text) {
+    if (nk::Label* x = l.get()) x->text = std::move(text);
+}
+void set_active(const nk::Handle<nk::Object>& o, bool on) {
+    if (nk::Object* x = o.get()) x->SetActive(on);
+}
+
+// The played value a goal is judged by.
+int played_for(const CampaignMission& m, const Stickman& p) {
+    switch (m.cType) {
+        case Campaign_Mission_Type::Kill: return p.kills;
+        case Campaign_Mission_Type::Headshot: return p.headshots;
+        case Campaign_Mission_Type::Arrow: return p.arrows;
+        case Campaign_Mission_Type::Time: return nk::RoundToInt(p.time);
+        case Campaign_Mission_Type::KillStreak: return p.streaks;
+        case Campaign_Mission_Type::Skill_Use: return p.skill_use;
+        case Campaign_Mission_Type::Skill_Kill: return p.skill_kill;
+    }
+    return 0;
+}
+
+std::string world_name(int world) {
+    const GameData* gd = GameData::instance;
+    const World* w = gd ? gd->GetWorld(world) : nullptr;
+    return w ? w->name : "World " + std::to_string(world + 1);
+}
+
+}  // namespace
+
+// --- Pre-game ---
+
+void CampaignPregameUI::OnEnable() {
+    const int world = CampaignMode::PlayingWorld();
+    const int level = CampaignMode::PlayingLevelIndex();
+    set_text(lbLevel, "Campaign");
+    set_text(lbWorld, world_name(world) + " - Level " + std::to_string(level + 1));
+    const CampaignMode* m = campaign.get();
+    const Level* lv = m ? m->playingLevel : nullptr;
+    for (size_t i = 0; i < lbMission.size(); ++i) {
+        nk::Label* l = lbMission[i].get();
+        if (!l) continue;
+        const bool has = lv && i < lv->missionList.size();
+        l->GetObject().Parent()->SetActive(has);
+        l->text = has ? lv->missionList[i].Description() : "";
+    }
+    if (nk::UiSprite* s = sprWorld.get(); s && m && world >= 0 && world < static_cast<int>(m->worldSprs.size()))
+        s->picture = m->worldSprs[static_cast<size_t>(world)];
+}
+
+void CampaignPregameUI::StartPlayGame() {
+    if (CampaignMode* m = campaign.get()) m->StartGame();
+}
+
+void CampaignPregameUI::BackToMenu() { LeaveMatchToMenu(GetWorld(), kScene); }
+
+// --- Post-game ---
+
+void CampaignPostGameUI::OnEnable() {
+    if (!settled) Settle();
+}
+
+void CampaignPostGameUI::Settle() {
+    CampaignMode* m = campaign.get();
+    if (!m || !m->playingLevel) return;
+    settled = true;
+    const Level& lv = *m->playingLevel;
+    const int world = CampaignMode::PlayingWorld();
+    const int level = CampaignMode::PlayingLevelIndex();
+    replayed = PlayerData::GetCampaignStar(world, level) >= 1;
+    const bool win = m->IsGameWin;
+    const Stickman* p = m->Player();
+    const int kills = p ? p->kills : 0, headshots = p ? p->headshots : 0, arrows = p ? p->arrows : 0;
+    const float damage = p ? p->damage_dealt : 0;
+
+    // 1-2. The wheel, the energy and the headshot diamonds of a win.
+    totalGoldWin = totalDiamondWin = 0;
+    starCount = 0;
+    if (win) {
+        VictorySpinUI::ShowVictorySpin(world <= 3 ? level : level + 20);
+        PlayerData::SetEnergy(PlayerData::Energy() + 2);
+        totalDiamondWin = headshots;
+        PlayerData::SetPlayerTotalWins(PlayerData::PlayerTotalWins() + 1);
+    }
+    // 3. Lifetime counters and the statistics.
+    set_active(rewardDiamondOnWin, win);
+    PlayerData::SetPlayerTotalKills(PlayerData::PlayerTotalKills() + kills);
+    PlayerData::SetPlayerTotalHeadshots(PlayerData::PlayerTotalHeadshots() + headshots);
+    set_text(lbKill, std::to_string(kills));
+    set_text(lbHeadshot, std::to_string(headshots));
+    set_text(lbDamage, std::to_string(nk::RoundToInt(damage)));
+    set_text(lbArrow, std::to_string(arrows));
+
+    // 4. The goals.
+    int goalGold = 0;
+    for (size_t i = 0; i < missionRows.size(); ++i) set_active(missionRows[i], i < lv.missionList.size());
+    for (size_t i = 0; i < lv.missionList.size(); ++i) {
+        const CampaignMission& g = lv.missionList[i];
+        if (i < lbMission.size()) set_text(lbMission[i], g.Description());
+        const bool met = win && p && g.IsMissionCompleted(played_for(g, *p));
+        nk::UiSprite* unit = i < sprUnit.size() ? sprUnit[i].get() : nullptr;
+        nk::UiSprite* icon = i < sprIconShow.size() ? sprIconShow[i].get() : nullptr;
+        if (met) {
+            if (unit) unit->GetObject().SetActive(true);
+            if (icon) icon->color = nk::kWhite;
+            if (g.rType == static_cast<int>(ItemType::Diamond)) {
+                totalDiamondWin += g.rAmount;
+                if (unit) unit->picture = "ui_mainmenu_header_icon_diamond";
+            } else if (g.rType == static_cast<int>(ItemType::Gold)) {
+                goalGold += g.rAmount;
+                if (unit) unit->picture = "ui_mainmenu_header_icon_gold";
+            }
+            starCount += 1;
+        } else {
+            if (unit) unit->GetObject().SetActive(false);
+            if (icon) icon->color = nk::Color{0, 0, 0, 1};
+        }
+        const int prize = replayed ? nk::RoundToInt(static_cast<float>(g.rAmount) * 0.4f) : g.rAmount;
+        if (i < lbPrize.size()) set_text(lbPrize[i], "+" + std::to_string(prize));
+    }
+
+    // 5. Coins: the goals' of a win, a consolation of a loss; the bonus; 40 % of it on a replay.
+    const int base = win ? goalGold : nk::rng().Range(50, lv.missionList.empty() ? 50 : lv.missionList[0].rAmount);
+    int coins = nk::RoundToInt(static_cast<float>(base) * m->BonusGold());
+    if (replayed) coins = nk::RoundToInt(static_cast<float>(coins) * 0.4f);
+    totalGoldWin = coins;
+
+    // 6-7. Banners, the video multiple and the totals into the profile.
+    set_active(LeftWin, win);
+    set_active(LeftLose, !win);
+    multiple = nk::rng().Range(3, 10);
+    set_text(lbGoldGet, "+" + std::to_string(totalGoldWin));
+    set_text(lbDiamondGet, "+" + std::to_string(totalDiamondWin));
+    PlayerData::SetCoin(PlayerData::Coin() + totalGoldWin);
+    PlayerData::SetDiamond(PlayerData::Diamond() + totalDiamondWin);
+    if (nk::Object* b = moreCoinsButton.get())
+        if (nk::Label* l = b->GetInChildren<nk::Label>(true)) l->text = "COINS x" + std::to_string(multiple);
+
+    // 8. Progress: the stars kept, the next level opened.
+    int nw = world, nl = level;
+    const bool hasNext = GameUtils::GetNextWorld(nw, nl);
+    if (win) {
+        PlayerData::UpdateCampaignProgress(world, level, starCount);
+        if (hasNext) PlayerData::UpdateCampaignProgress(nw, nl, 0);
+        set_active(NextLevelButton, hasNext);
+    } else {
+        set_active(NextLevelButton, hasNext && PlayerData::IsCampaignUnlocked(nw, nl));
+    }
+    StartRoutine(ShowStars(starCount));
+}
+
+nk::Routine CampaignPostGameUI::ShowStars(int count) {
+    for (auto& h : stars)
+        if (nk::UiSprite* s = h.get()) {
+            s->picture = "ui_star_gray";
+            s->GetObject().SetLocalScale({1, 1});
+        }
+    co_await nk::wait(0.4);
+    for (int i = 0; i < count && i < static_cast<int>(stars.size()); ++i) {
+        if (nk::UiSprite* s = stars[static_cast<size_t>(i)].get()) {
+            s->picture = "ui_star_yellow";
+            if (auto* t = s->GetObject().Get<nk::Tween>()) {
+                t->ResetToBeginning();
+                t->PlayForward();
+            }
+        }
+        co_await nk::wait(0.35);
+    }
+}
+
+void CampaignPostGameUI::NextLevel() {
+    int w = CampaignMode::PlayingWorld(), l = CampaignMode::PlayingLevelIndex();
+    if (!GameUtils::GetNextWorld(w, l)) return;
+    if (GameData* gd = GameData::instance) gd->LoadGame(0, w, l);
+}
+
+void CampaignPostGameUI::Replay() {
+    if (GameData* gd = GameData::instance) gd->LoadGame(0, CampaignMode::PlayingWorld(), CampaignMode::PlayingLevelIndex());
+}
+
+void CampaignPostGameUI::BackToMenu() {
+    if (GameData* gd = GameData::instance) {
+        gd->fromGameplay = true;
+        gd->toCampaign = true;
+    }
+    LeaveMatchToMenu(GetWorld(), kScene);
+}
+
+void CampaignPostGameUI::GetMoreCoins() {
+    nk::Handle<CampaignPostGameUI> self(this);
+    const int64_t extra = static_cast<int64_t>(totalGoldWin) * multiple;
+    MatchServices::ShowRewarded(
+        [self, extra] {
+            PlayerData::SetCoin(PlayerData::Coin() + extra);
+            // One extra reward per match: the button goes once it has paid.
+            if (CampaignPostGameUI* ui = self.get()) set_active(ui->moreCoinsButton, false);
+        },
+        nullptr);
+}
+
+void CampaignPostGameUI::OpenGift() {
+    nk::Handle<CampaignPostGameUI> self(this);
+    auto done = [self] {
+        if (CampaignPostGameUI* ui = self.get()) set_active(ui->giftButton, false);
+    };
+    if (PlayerData::WinCount() > 1) {
+        MatchServices::ShowRewarded(
+            [done] {
+                PlayerData::ResetWinCount();
+                MatchServices::OpenChest(PlayerData::LastPlayedCampaign() >= 100 ? 1 : 0);
+                done();
+            },
+            nullptr);
+        return;
+    }
+    PlayerData::AddWinCount();
+    MatchServices::OpenChest(0);
+    done();
+}
+
+// --- Building ---
+
+namespace {
+
+// The card of a world: its sky with its far, middle and near layers, or one picture.
+nk::UiSprite* world_card(nk::World& w, nk::Object* parent, const std::string& pic, nk::Vec2 pos, nk::Vec2 size) {
+    nk::UiSprite* card = screen::Picture(w, parent, pic, pos, size);
+    const bool layered = pic.size() > 4 && pic.compare(pic.size() - 4, 4, "_sky") == 0;
+    if (layered) {
+        const std::string stem = pic.substr(0, pic.size() - 4);
+        struct L { const char* n; float y, h; };
+        for (const L l : {L{"far", -0.15f, 0.41f}, L{"mid", -0.24f, 0.37f}, L{"ground", -0.425f, 0.15f}}) {
+            nk::UiSprite* s = screen::Picture(w, &card->GetObject(), stem + "_" + l.n, {0, l.y * size.y}, {size.x, l.h * size.y});
+            s->depth = card->depth + 1;
+        }
+    }
+    return card;
+}
+
+}  // namespace
+
+nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
+    using namespace solo_screen;
+    nk::Object* canvasObj = w.Create("Canvas");
+    canvasObj->Add<nk::UiCanvas>();
+
+    // Pre-game: the level card and its goals.
+    auto* pre = Root<CampaignPregameUI>(w, canvasObj, "CampaignPregameUI");
+    {
+        nk::Object* root = &pre->GetObject();
+        pre->campaign = &mode;
+        Dim(w, root, 0.35f, -5);
+        pre->lbLevel = screen::Label(w, root, "Campaign", {0, 430}, 80, kGold);
+        const int world = CampaignMode::PlayingWorld();
+        const std::string pic = world >= 0 && world < static_cast<int>(mode.worldSprs.size())
+                                    ? mode.worldSprs[static_cast<size_t>(world)] : std::string("white");
+        pre->sprWorld = world_card(w, root, pic, {-400, 40}, {760, 430});
+        pre->lbWorld = screen::Label(w, root, "", {-400, -240}, 52);
+        screen::Picture(w, root, "ui_panel", {450, 40}, {760, 520});
+        screen::Label(w, root, "GOALS", {450, 240}, 56, kGold)->depth = 2;
+        for (int i = 0; i < 3; ++i) {
+            nk::Object* row = w.Create("Goal" + std::to_string(i), root);
+            row->SetLocalPosition({450, 120 - 130.0f * static_cast<float>(i)});
+            screen::Picture(w, row, "ui_star_yellow", {-300, 0}, {70, 70})->depth = 2;
+            nk::Label* l = screen::Label(w, row, "", {40, 0}, 38);
+            l->depth = 2;
+            pre->lbMission.emplace_back(l);
+        }
+        nk::Handle<CampaignPregameUI> h(pre);
+        screen::Button(w, root, "ui_btn_green", "START", {0, -390}, {400, 125}, [h] { if (h) h->StartPlayGame(); })
+            ->GetObject().name = "Start";
+        nk::Object* corner = screen::Anchored(w, root, "TopLeft", {-1, 1}, {150, -80});
+        screen::Button(w, corner, "ui_btn_normal", "MENU", {0, 0}, {220, 90}, [h] { if (h) h->BackToMenu(); })
+            ->GetObject().name = "Menu";
+    }
+
+    auto* in = Root<CampaignIngameUI>(w, canvasObj, "CampaignIngameUI");
+    BuildSoloIngameScreen(w, canvasObj, mode, in);
+    auto* pause = Root<CampaignPauseUI>(w, canvasObj, "CampaignPauseUI");
+    BuildSoloPauseScreen(w, canvasObj, mode, pause);
+
+    // Post-game: banner and stars, the goals, the rewards and statistics, the buttons.
+    auto* post = Root<CampaignPostGameUI>(w, canvasObj, "CampaignPostGameUI");
+    {
+        nk::Object* root = &post->GetObject();
+        post->campaign = &mode;
+        Dim(w, root, 0.55f, -5);
+        nk::Object* win = w.Create("LeftWin", root);
+        screen::Picture(w, win, "ui_ribbon", {0, 420}, {900, 170});
+        screen::Label(w, win, "VICTORY", {0, 432}, 84, kGold)->depth = 2;
+        post->LeftWin = win;
+        nk::Object* lose = w.Create("LeftLose", root);
+        screen::Picture(w, lose, "ui_ribbon", {0, 420}, {900, 170})->color = nk::Color{0.55f, 0.55f, 0.6f, 1};
+        screen::Label(w, lose, "DEFEAT", {0, 432}, 84, kRed)->depth = 2;
+        post->LeftLose = lose;
+        for (int i = 0; i < 3; ++i) {
+            const float x = -150.0f + 150.0f * static_cast<float>(i);
+            nk::UiSprite* s = screen::Picture(w, root, "ui_star_gray", {x, i == 1 ? 290.0f : 270.0f}, {130, 130});
+            auto* t = s->GetObject().Add<nk::Tween>();
+            t->property = nk::TweenProperty::Scale;
+            t->fromVec = {1.8f, 1.8f};
+            t->toVec = {1, 1};
+            t->duration = 0.3f;
+            t->curve = nk::TweenCurve::EaseOut;
+            t->SetEnabled(false);
+            post->stars.emplace_back(s);
+        }
+        // Goals, left.
+        screen::Picture(w, root, "ui_panel", {-420, -10}, {900, 430});
+        for (int i = 0; i < 3; ++i) {
+            nk::Object* row = w.Create("Goal" + std::to_string(i), root);
+            row->SetLocalPosition({-420, 110 - 120.0f * static_cast<float>(i)});
+            nk::UiSprite* icon = screen::Picture(w, row, "ui_star_yellow", {-380, 0}, {70, 70});
+            icon->depth = 2;
+            post->sprIconShow.emplace_back(icon);
+            nk::Label* l = screen::Label(w, row, "", {-80, 0}, 34);
+            l->depth = 2;
+            post->lbMission.emplace_back(l);
+            nk::Label* prize = screen::Label(w, row, "", {280, 0}, 38, kGold);
+            prize->depth = 2;
+            post->lbPrize.emplace_back(prize);
+            nk::UiSprite* unit = screen::Picture(w, row, "ui_mainmenu_header_icon_gold", {370, 0}, {56, 56});
+            unit->depth = 2;
+            post->sprUnit.emplace_back(unit);
+            post->missionRows.emplace_back(row);
+        }
+        // Rewards and statistics, right.
+        screen::Picture(w, root, "ui_panel", {500, -10}, {700, 430});
+        screen::Label(w, root, "REWARDS", {500, 160}, 46, kGold)->depth = 2;
+        screen::Picture(w, root, "ui_mainmenu_header_icon_gold", {320, 90}, {64, 64})->depth = 2;
+        post->lbGoldGet = screen::Label(w, root, "+0", {430, 90}, 48, kGold);
+        screen::Picture(w, root, "ui_mainmenu_header_icon_diamond", {600, 90}, {64, 64})->depth = 2;
+        post->lbDiamondGet = screen::Label(w, root, "+0", {710, 90}, 48, kBlue);
+        nk::Label* marker = screen::Label(w, root, "headshots pay diamonds", {640, 40}, 26, kBlue);
+        marker->depth = 2;
+        post->rewardDiamondOnWin = &marker->GetObject();
+        const char* names[4] = {"Kills", "Headshots", "Damage", "Arrows"};
+        nk::Handle<nk::Label>* values[4] = {&post->lbKill, &post->lbHeadshot, &post->lbDamage, &post->lbArrow};
+        for (int i = 0; i < 4; ++i) {
+            const float y = -20 - 50.0f * static_cast<float>(i);
+            screen::Label(w, root, names[i], {380, y}, 38)->depth = 2;
+            *values[i] = screen::Label(w, root, "0", {650, y}, 40, kGold);
+        }
+        for (auto* l : {&post->lbGoldGet, &post->lbDiamondGet, &post->lbKill, &post->lbHeadshot, &post->lbDamage, &post->lbArrow})
+            if (nk::Label* x = l->get()) x->depth = 2;
+
+        nk::Handle<CampaignPostGameUI> h(post);
+        auto button = [&](const char* pic, const char* caption, float x, float y, float wdt, std::function<void()> f) {
+            nk::Button* b = screen::Button(w, root, pic, caption, {x, y}, {wdt, 110}, std::move(f));
+            b->GetObject().name = caption;
+            return &b->GetObject();
+        };
+        button("ui_btn_normal", "MENU", -640, -380, 280, [h] { if (h) h->BackToMenu(); });
+        button("ui_btn_blue", "REPLAY", -330, -380, 280, [h] { if (h) h->Replay(); });
+        post->NextLevelButton = button("ui_btn_green", "NEXT LEVEL", 20, -380, 360, [h] { if (h) h->NextLevel(); });
+        post->moreCoinsButton = button("ui_btn_yellow", "COINS x3", 380, -380, 300, [h] { if (h) h->GetMoreCoins(); });
+        post->giftButton = button("ui_btn_red", "GIFT", 680, -380, 240, [h] { if (h) h->OpenGift(); });
+    }
+
+    mode.pregame = pre;
+    mode.ingame = in;
+    mode.pausegame = pause;
+    mode.postgame = post;
+    BuildVictorySpin(w, canvasObj);
+    return canvasObj;
+}
+
+}  // namespace nockout

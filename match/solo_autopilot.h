@@ -1,0 +1,35 @@
+#pragma once
+// Plays campaign or survival matches without a person: starts the match, takes the revive offer,
+// waits out the reward wheel and takes its prize, prints one line per match and goes on with the
+// button a player would press next (the next level after a win, the same level after a loss).
+#include <functional>
+#include <string>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/handle.h"
+
+namespace nockout {
+
+class SoloMode;
+struct SoloRecord;
+
+class SoloAutopilot : public nk::Behaviour {
+public:
+    nk::Handle<SoloMode> mode;
+    SoloRecord* record = nullptr;
+    int matches = 0;          // 0 plays on without end
+    float startDelay = 0.5f;  // real seconds on the pre-game screen
+    float resultDelay = 2.0f; // real seconds on the results before the next match
+    std::function<void(const std::string&)> report;
+    std::function<void()> onDone;
+
+    void Update() override;
+
+private:
+    float waited_ = 0;
+    bool started_ = false, reported_ = false, done_ = false;
+    long startFrame_ = 0;
+    std::string wheel_;
+};
+
+}  // namespace nockout

@@ -1,0 +1,305 @@
+#include "match/victory_spin_ui.h"
+
+#include <cmath>
+
+#include "data/game_data.h"
+#include "data/inventory_system.h"
+#include "data/player_data.h"
+#include "match/match_services.h"
+#include "match/screen_kit.h"
+#include "match/solo_ui.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "platform/ui/button.h"
+
+namespace nockout {
+
+namespace {
+
+std::string reward_picture(const SpinReward& r) {
+    switch (r.type) {
+        case ItemType::Gold: return "ui_mainmenu_header_icon_gold";
+        case ItemType::Diamond: return "ui_mainmenu_header_icon_diamond";
+        case ItemType::ManaPotion: return "ui_icon_potion";
+        case ItemType::Outfit: return "char" + std::to_string(r.id);
+        case ItemType::Bow: return "bow" + std::to_string(r.id);
+        case ItemType::Jewel: return std::to_string(r.id) + "_item";
+    }
+    return "white";
+}
+
+}  // namespace
+
+// --- A slot ---
+
+void SpinSlotTile::SetItem(const SpinReward& r) {
+    ticked = false;
+    if (nk::UiSprite* bg = background.get()) bg->color = nk::Color{0.12f, 0.14f, 0.2f, 0.9f};
+    if (nk::UiSprite* i = icon.get()) i->picture = reward_picture(r);
+    if (nk::Label* l = amount.get()) {
+        const bool item = r.type == ItemType::Outfit || r.type == ItemType::Bow || r.type == ItemType::Jewel;
+        l->text = item ? "" : "x" + std::to_string(r.amount);
+    }
+}
+
+void SpinSlotTile::TickIt() {
+    ticked = true;
+    if (nk::UiSprite* bg = background.get()) bg->color = nk::Color{1, 1, 1, 0.5f};
+}
+
+// --- The wheel ---
+
+std::array<SpinReward, VictorySpinUI::kSlots> VictorySpinUI::BuildRewards(int level, const GameData& d) {
+    const int a = level + 1;
+    const int tier = level < 20 ? 0 : level < 60 ? 1 : 2;
+    static constexpr int gold[3][3] = {{30, 40, 50}, {40, 50, 60}, {50, 60, 70}};
+    static constexpr int potions[3][3] = {{1, 2, 3}, {2, 4, 6}, {10, 15, 20}};
+    static constexpr int diamonds[3] = {5, 10, 15};
+    std::array<SpinReward, kSlots> r{};
+    for (int i = 0; i < 3; ++i) {
+        r[static_cast<size_t>(i)] = {ItemType::Gold, 0, a * gold[tier][i]};
+        r[static_cast<size_t>(3 + i)] = {ItemType::ManaPotion, 0, potions[tier][i]};
+    }
+    r[6] = {ItemType::Diamond, 0, diamonds[tier]};
+    if (tier == 0) {
+        r[7] = {ItemType::Bow, d.GetRandomBowIDByRank(1), 1};
+        r[8] = {ItemType::Outfit, d.GetRandomStickmanIDByRank(1, true), 1};
+        r[9] = {ItemType::Jewel, d.GetRandomJewelIDByRank(1), 1};
+    } else {
+        const int rank = tier == 1 ? 2 : 3;
+        r[7] = {ItemType::Bow, d.GetRandomBowIDByRankEqualOrLower(rank, false), 1};
+        r[8] = {ItemType::Outfit, d.GetRandomStickmanIDByRankEqualOrLower(rank, true, false), 1};
+        r[9] = {ItemType::Jewel, d.GetRandomJewelIDByRankEqualOrLower(rank, false), 1};
+    }
+    return r;
+}
+
+void VictorySpinUI::Grant(const SpinReward& r) {
+    switch (r.type) {
+        case ItemType::Gold: PlayerData::SetCoin(PlayerData::Coin() + r.amount); break;
+        case ItemType::Diamond: PlayerData::SetDiamond(PlayerData::Diamond() + r.amount); break;
+        case ItemType::ManaPotion: PlayerData::SetManaPotion(PlayerData::ManaPotion() + r.amount); break;
+        case ItemType::Outfit:
+        case ItemType::Bow:
+        case ItemType::Jewel:
+            if (r.id < 0 || !InventorySystem::AddItem(r.type, r.id, 0))
+                nk::log_warning("victory spin: the won item " + std::to_string(r.id) + " could not join the inventory");
+            break;
+    }
+}
+
+void VictorySpinUI::ShowVictorySpin(int level) {
+    VictorySpinUI* v = instance.get();
+    if (!v) {
+        nk::log_warning("victory spin: no reward wheel in this scene; the win's spin is lost");
+        return;
+    }
+    v->GetObject().SetActive(true);
+    v->SetVictorySpin(level);
+}
+
+void VictorySpinUI::Reveal(nk::Tween* t, bool on) {
+    if (!t) return;
+    if (on) {
+        t->GetObject().SetActive(true);
+        t->ResetToBeginning();
+        t->PlayForward();
+    } else {
+        t->ResetToBeginning();
+        t->GetObject().SetActive(false);
+    }
+}
+
+bool VictorySpinUI::ContinueShown() const {
+    const nk::Tween* t = Continue.get();
+    return t && t->GetObject().ActiveSelf();
+}
+
+bool VictorySpinUI::SpinAgainShown() const {
+    const nk::Tween* t = SpinAgain.get();
+    return t && t->GetObject().ActiveSelf();
+}
+
+void VictorySpinUI::SetVictorySpin(int level) {
+    StopAllRoutines();
+    if (nk::Object* c = choose.get()) c->SetActive(false);
+    prize1 = prize2 = -1;
+    position = -1;
+    Reveal(SpinAgain.get(), false);
+    Reveal(Continue.get(), false);
+    if (const GameData* gd = GameData::instance) cRewards = BuildRewards(level, *gd);
+    for (size_t i = 0; i < items.size() && i < cRewards.size(); ++i)
+        if (SpinSlotTile* t = items[i].get()) t->SetItem(cRewards[i]);
+    StartRoutine(showSpinSlot());
+    Spin(1.5f);
+}
+
+void VictorySpinUI::Spin(float waitBefore) { StartRoutine(cSpin(waitBefore)); }
+
+nk::Routine VictorySpinUI::showSpinSlot() {
+    for (auto& h : items)
+        if (SpinSlotTile* t = h.get())
+            if (nk::Tween* tw = t->reveal.get()) tw->ResetToBeginning();
+    for (auto& h : items) {
+        if (SpinSlotTile* t = h.get())
+            if (nk::Tween* tw = t->reveal.get()) tw->PlayForward();
+        co_await nk::wait(0.1);
+    }
+}
+
+void VictorySpinUI::MoveChooseTo(int slot) {
+    nk::Object* c = choose.get();
+    if (!c || slot < 0 || slot >= static_cast<int>(items.size())) return;
+    if (SpinSlotTile* t = items[static_cast<size_t>(slot)].get()) c->SetLocalPosition(t->GetObject().LocalPosition());
+}
+
+nk::Routine VictorySpinUI::cSpin(float waitBefore) {
+    const int steps = nk::rng().Range(20, 30);
+    int pos = nk::rng().Range(0, kSlots);
+    co_await nk::wait(waitBefore);
+    for (int i = 0; i < steps; ++i) {
+        co_await nk::wait(0.1);
+        if (nk::Object* c = choose.get()) c->SetActive(true);
+        pos = (pos + 1) % kSlots;
+        position = pos;
+        MoveChooseTo(pos);
+        if (GameData* gd = GameData::instance) gd->PlayClickButtonSound();
+    }
+    if (nk::Tween* f = chooseFlash.get()) {
+        f->ResetToBeginning();
+        f->PlayForward();
+    }
+    auto tick = [this](int slot) {
+        if (slot >= 0 && slot < static_cast<int>(items.size()))
+            if (SpinSlotTile* t = items[static_cast<size_t>(slot)].get()) t->TickIt();
+    };
+    if (prize1 == -1) {
+        prize1 = pos;
+        tick(pos);
+        co_await nk::wait(1.0);
+        Reveal(SpinAgain.get(), true);
+        co_await nk::wait(1.0);
+        Reveal(Continue.get(), true);
+    } else {
+        // The second prize is never the first.
+        if (pos == prize1) {
+            pos = (pos + 1) % kSlots;
+            position = pos;
+            MoveChooseTo(pos);
+        }
+        prize2 = pos;
+        tick(pos);
+        co_await nk::wait(1.0);
+        Reveal(Continue.get(), true);
+    }
+}
+
+void VictorySpinUI::WatchVideoSpinAgain() {
+    if (prize1 == -1 || prize2 != -1) return;
+    nk::Handle<VictorySpinUI> self(this);
+    (void)MatchServices::ShowRewarded(
+        [self] {
+            VictorySpinUI* v = self.get();
+            if (!v || v->prize2 != -1) return;
+            v->StopAllRoutines();
+            v->Spin(0);
+            Reveal(v->SpinAgain.get(), false);
+            Reveal(v->Continue.get(), false);
+        },
+        nullptr);
+}
+
+void VictorySpinUI::CloseSpin() {
+    if (prize1 >= 0) Grant(cRewards[static_cast<size_t>(prize1)]);
+    if (prize2 >= 0) Grant(cRewards[static_cast<size_t>(prize2)]);
+    prize1 = prize2 = -1;
+    StopAllRoutines();
+    GetObject().SetActive(false);
+}
+
+void VictorySpinUI::FixedUpdate() { MatchServices::DeliverPending(); }
+
+// --- Building ---
+
+VictorySpinUI* BuildVictorySpin(nk::World& w, nk::Object* canvas) {
+    using namespace solo_screen;
+    nk::Object* root = w.Create("VictorySpinUI", canvas);
+    auto* v = root->Add<VictorySpinUI>();
+    constexpr int kDepth = 200;
+    Dim(w, root, 0.75f, kDepth);
+    screen::Picture(w, root, "ui_rays", {0, 60}, {1300, 1300})->depth = kDepth + 1;
+    screen::Picture(w, root, "ui_panel", {0, 0}, {1500, 760})->depth = kDepth + 2;
+    nk::UiSprite* ribbon = screen::Picture(w, root, "ui_ribbon", {0, 360}, {900, 170});
+    ribbon->depth = kDepth + 3;
+    screen::Label(w, root, "LUCKY SPIN", {0, 372}, 72, kGold)->depth = kDepth + 4;
+
+    // Ten slots around a ring of two rows: the marker runs left to right on top, back below.
+    for (int i = 0; i < VictorySpinUI::kSlots; ++i) {
+        const int col = i < 5 ? i : 9 - i;
+        const float x = -520.0f + 260.0f * static_cast<float>(col);
+        const float y = i < 5 ? 120.0f : -130.0f;
+        nk::Object* slot = w.Create("Slot" + std::to_string(i), root);
+        slot->SetLocalPosition({x, y});
+        auto* panel = slot->Add<nk::Panel>();
+        panel->alpha = 0;
+        auto* tile = slot->Add<SpinSlotTile>();
+        auto* tw = slot->Add<nk::Tween>();
+        tw->property = nk::TweenProperty::Alpha;
+        tw->fromValue = 0;
+        tw->toValue = 1;
+        tw->duration = 0.25f;
+        tw->SetEnabled(false);
+        tile->reveal = tw;
+        nk::UiSprite* bg = screen::Picture(w, slot, "ui_armory_slot_gray", {0, 0}, {220, 220});
+        bg->depth = kDepth + 5;
+        tile->background = bg;
+        nk::UiSprite* icon = screen::Picture(w, slot, "white", {0, 15}, {150, 150});
+        icon->depth = kDepth + 6;
+        tile->icon = icon;
+        nk::Label* l = screen::Label(w, slot, "", {0, -75}, 40);
+        l->depth = kDepth + 7;
+        tile->amount = l;
+        v->items.emplace_back(tile);
+    }
+    nk::Object* choose = w.Create("choose", root);
+    auto* glow = choose->Add<nk::UiSprite>();
+    glow->picture = "ui_glow";
+    glow->size = {290, 290};
+    glow->depth = kDepth + 8;
+    glow->color = nk::Color::Bytes(255, 230, 120);
+    auto* flash = choose->Add<nk::Tween>();
+    flash->property = nk::TweenProperty::Alpha;
+    flash->fromValue = 1;
+    flash->toValue = 0.2f;
+    flash->duration = 0.15f;
+    flash->style = nk::TweenStyle::PingPong;
+    flash->SetEnabled(false);
+    v->choose = choose;
+    v->chooseFlash = flash;
+    choose->SetActive(false);
+
+    nk::Handle<VictorySpinUI> h(v);
+    auto button = [&](const char* pic, const char* caption, nk::Vec2 pos, std::function<void()> f) {
+        nk::Button* b = screen::Button(w, root, pic, caption, pos, {400, 120}, std::move(f));
+        b->GetObject().name = caption;
+        Raise(b->GetObject(), kDepth + 10);
+        auto* t = b->GetObject().Add<nk::Tween>();
+        t->property = nk::TweenProperty::Scale;
+        t->fromVec = {0.2f, 0.2f};
+        t->toVec = {1, 1};
+        t->duration = 0.25f;
+        t->curve = nk::TweenCurve::EaseOut;
+        t->SetEnabled(false);
+        b->GetObject().SetActive(false);
+        return t;
+    };
+    v->SpinAgain = button("ui_btn_blue", "SPIN AGAIN", {-230, -320}, [h] { if (h) h->WatchVideoSpinAgain(); });
+    v->Continue = button("ui_btn_green", "CONTINUE", {230, -320}, [h] { if (h) h->CloseSpin(); });
+    screen::Label(w, &v->SpinAgain->GetObject(), "watch a video", {0, -80}, 28)->depth = kDepth + 12;
+    root->SetActive(false);
+    VictorySpinUI::instance = v;
+    return v;
+}
+
+}  // namespace nockout
