@@ -2,16 +2,18 @@
 
 #include <string>
 
+#include "data/game_data.h"
 #include "platform/core/log.h"
-#include "platform/store/settings_store.h"
+#include "progression/chests.h"
+#include "progression/daily_mission.h"
+#include "services/goad.h"
 
 namespace nockout {
 
 bool MatchServices::ShowRewarded(Action onCompleted, Action onFailed) {
     if (showRewarded) return showRewarded(std::move(onCompleted), std::move(onFailed));
-    nk::log_info("advertising: no advert network here; the rewarded video counts as watched");
-    pending_.push_back(std::move(onCompleted));
-    return true;
+    GOAD* ads = GOAD::Find();
+    return ads && ads->ShowRewarded(std::move(onCompleted), std::move(onFailed));
 }
 
 void MatchServices::AddMissionProgress(DailyMissionType type, float amount) {
@@ -19,16 +21,7 @@ void MatchServices::AddMissionProgress(DailyMissionType type, float amount) {
         addMissionProgress(type, amount);
         return;
     }
-    nk::SettingsStore& s = nk::store();
-    for (int place = 0; place < 3; ++place) {
-        const std::string n = std::to_string(place);
-        if (s.GetInt("DailyMissionType" + n, 0) != static_cast<int>(type)) continue;
-        const float progress = s.GetFloat("DailyMissionProgress" + n, 0);
-        const float target = s.GetFloat("DailyMissionAmount" + n, 0);
-        if (progress >= target) continue;
-        s.SetFloat("DailyMissionProgress" + n, progress + amount);
-        return;
-    }
+    if (DailyMissionController* c = MissionController()) c->AddMissionProgress(type, amount);
 }
 
 void MatchServices::OpenChest(int kind) {
@@ -36,8 +29,19 @@ void MatchServices::OpenChest(int kind) {
         openChest(kind);
         return;
     }
+    const GameData* gd = GameData::instance;
+    if (!gd) {
+        nk::log_warning("match: no game tables; the gift chest cannot be drawn");
+        return;
+    }
+    const std::vector<ChestReward> rewards = DrawChest(kind, SetupChestRate(), *gd);
+    const int granted = GrantChestRewards(rewards);
+    std::string list;
+    for (const ChestReward& r : rewards)
+        list += " " + std::to_string(static_cast<int>(r.type)) + ":" + std::to_string(r.id) + "x" + std::to_string(r.amount);
     nk::log_warning("match: no chest screen in this build; the " +
-                    std::string(kind == 1 ? "rare" : kind == 2 ? "epic" : "common") + " gift chest cannot open");
+                    std::string(kind == 1 ? "rare" : kind == 2 ? "epic" : "common") + " gift chest is granted at once (" +
+                    std::to_string(granted) + " rewards, type:id x amount" + list + ")");
 }
 
 void MatchServices::OpenShopChest() {
@@ -48,20 +52,11 @@ void MatchServices::OpenShopChest() {
     nk::log_warning("match: no shop in this build; the chest shop cannot open");
 }
 
-void MatchServices::DeliverPending() {
-    if (pending_.empty()) return;
-    std::vector<Action> run;
-    run.swap(pending_);
-    for (Action& a : run)
-        if (a) a();
-}
-
 void MatchServices::Reset() {
     showRewarded = nullptr;
     addMissionProgress = nullptr;
     openChest = nullptr;
     openShopChest = nullptr;
-    pending_.clear();
 }
 
 }  // namespace nockout

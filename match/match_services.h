@@ -1,8 +1,7 @@
 #pragma once
-// What the campaign and survival matches ask of the services around them: rewarded videos, the
-// daily missions, chests and the shop's chest screen. The owners of those fill the hooks in; until
-// they do, each call has a local answer that does the job on a desktop (below) and says so in the
-// log.
+// What the campaign and survival matches ask of the services around them: rewarded videos (the
+// advertising object), the daily missions, chests and the shop's chest screen. A hook, when set,
+// takes the call instead (tests, and the shop once it opens its own chest screen).
 #include <functional>
 #include <vector>
 
@@ -22,24 +21,14 @@ struct MatchServices {
     // `ShopUI.OpenShopChest()`.
     static inline std::function<void()> openShopChest;
 
-    // A desktop has no advert network: the local video counts as watched and its completion runs
-    // at the next physics step, as a real one would.
+    // Through the advertising object; false (nothing runs) without one.
     static bool ShowRewarded(Action onCompleted, Action onFailed);
-    // Without the mission controller: adds to the first stored mission of today's list of that
-    // kind that is not yet done ("DailyMissionType" / "DailyMissionProgress" / "DailyMissionAmount"
-    // + place), the way the controller does.
     static void AddMissionProgress(DailyMissionType type, float amount);
+    // Until the shop's chest screen is here, the chest is drawn and granted at once and the log
+    // lists what it held.
     static void OpenChest(int kind);
     static void OpenShopChest();
-
-    // Runs the video results waiting for a physics step; the battle scene's controller calls it
-    // from its own physics step.
-    static void DeliverPending();
-    // Forgets the hooks and anything pending (tests, scene ends).
     static void Reset();
-
-private:
-    static inline std::vector<Action> pending_;
 };
 
 }  // namespace nockout

@@ -16,7 +16,7 @@ namespace nockout {
 
 namespace {
 
-std::string describe(const SpinReward& r) {
+std::string describe(const ChestReward& r) {
     switch (r.type) {
         case ItemType::Gold: return "+" + std::to_string(r.amount) + " coins";
         case ItemType::Diamond: return "+" + std::to_string(r.amount) + " diamonds";

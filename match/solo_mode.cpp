@@ -13,7 +13,7 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
-#include "services/advertising.h"
+#include "services/goad.h"
 
 namespace nockout {
 
@@ -127,8 +127,6 @@ void SoloMode::Update() {
         }
     }
 }
-
-void SoloMode::FixedUpdate() { MatchServices::DeliverPending(); }
 
 void SoloMode::WatchPlayer(Stickman* s) {
     SoloIngameUI* ui = ingame.get();
@@ -287,7 +285,7 @@ nk::Routine SoloMode::WaitThenEnd() {
     for (auto* h : {&winEffect, &loseEffect, &bossFight})
         if (nk::Object* o = h->get()) o->SetActive(false);
     Game::Endgame();
-    advertising().ShowInterstitial(IsSurvival() ? "survival, after the match" : "campaign, after the match");
+    if (GOAD* ads = GOAD::Find()) ads->ShowInterstial();
 }
 
 }  // namespace nockout

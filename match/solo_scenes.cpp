@@ -9,7 +9,7 @@
 #include "data/player_data.h"
 #include "match/aiming_pictures.h"
 #include "match/animated_background_controller.h"
-#include "match/battle_templates.h"
+#include "match/battle_scene.h"
 #include "match/campaign_mode.h"
 #include "match/campaign_ui.h"
 #include "match/game_bounder.h"
@@ -40,34 +40,6 @@ GameData& tables() {
     return *GameData::instance;
 }
 
-// The moving bar of the middle strip, hidden until the match decides to show it.
-void make_bar(nk::World& w, Game& game, float bestY) {
-    nk::Object* holder = w.Create("LenXuong");
-    nk::Object* bar = w.Create("ThanhLenXuong", holder);
-    auto* s = bar->Add<nk::Sprite>();
-    s->picture = "white";
-    s->size = {1.6f, 0.5f * bestY + 6.0f};
-    s->color = nk::Color::Bytes(110, 85, 60);
-    auto* rb = bar->Add<nk::RigidBody>();
-    rb->SetKinematic(true);
-    auto* col = bar->Add<nk::Collider>();
-    col->SetSize(s->size);
-    col->SetTag("Ground");
-    auto* move = bar->Add<nk::Tween>();
-    move->property = nk::TweenProperty::Position;
-    move->style = nk::TweenStyle::PingPong;
-    move->SetEnabled(false);
-    auto* turn = bar->Add<nk::Tween>();
-    turn->property = nk::TweenProperty::Rotation;
-    turn->style = nk::TweenStyle::Loop;
-    turn->fromValue = 0;
-    turn->toValue = 360;
-    turn->SetEnabled(false);
-    game.ThanhLenXuong = move;
-    game.lenXuongRotation = turn;
-    bar->SetActive(false);
-}
-
 // A banner of the match's big moments (the win, the loss, the boss's entrance), hidden.
 nk::Object* make_banner(nk::World& w, nk::Object* canvas, const char* name, const char* text, nk::Color c) {
     nk::Object* o = w.Create(name, canvas);
@@ -85,33 +57,9 @@ nk::Object* make_banner(nk::World& w, nk::Object* canvas, const char* name, cons
 template <class Mode>
 Mode* build_field(nk::World& w, const MatchLaunch& launch, const char* modeName) {
     GameData& data = tables();
-    RegisterAimingPictures();
-    w.GetPhysics().SetGravity({0, kBattleGravity});
-    w.GetPhysics().SetContinuous(false);
-    w.Time().timeScale = 1;
-    w.Time().fixedDeltaTime = 1.0f / 60.0f;
-
-    nk::Object* camObj = w.Create("Main Camera");
-    auto* cam = camObj->Add<nk::Camera>();
-    cam->size = kBattleCameraSize;
-    cam->background = nk::Color::Bytes(40, 48, 64);
-    EnsureBackgroundController(w, std::max(1, data.GetWorldCount()));
-
-    auto* grid = w.Create("SpawnGrid")->Add<SpawnGrid>();
-    w.Create("GameBounder")->Add<GameBounder>();
-
+    const BattleScene scene = SetUpBattleScene(w, data);
     auto* mode = w.Create(modeName)->Add<Mode>();
-    mode->spwnGrid = grid;
-    mode->templates = MakeBattleTemplates(data, kFighterScale);
-    mode->lineDrawerTemplate = [](nk::World& world, nk::Object* parent) -> GuideLineDrawer* {
-        return MakeGuideLineDrawer(world, parent);
-    };
-    mode->hpBar = [](nk::World& world, nk::Object* parent) { return BuildFloatingHPBar(world, parent); };
-    for (int i = 0; i < std::max(1, data.GetWorldCount()); ++i) {
-        const std::string sky = "bg" + std::to_string(i) + "_sky";
-        mode->worldSprs.push_back(nk::atlas().Registered(sky) ? sky : PlainBackdropPicture(i));
-    }
-    make_bar(w, *mode, grid->bestY);
+    SetUpBattleController(*mode, data, scene);
 
     // The person drags anywhere on the screen.
     nk::Object* po = w.Create("Player");

@@ -17,7 +17,7 @@ namespace nockout {
 
 namespace {
 
-std::string reward_picture(const SpinReward& r) {
+std::string reward_picture(const ChestReward& r) {
     switch (r.type) {
         case ItemType::Gold: return "ui_mainmenu_header_icon_gold";
         case ItemType::Diamond: return "ui_mainmenu_header_icon_diamond";
@@ -33,7 +33,7 @@ std::string reward_picture(const SpinReward& r) {
 
 // --- A slot ---
 
-void SpinSlotTile::SetItem(const SpinReward& r) {
+void SpinSlotTile::SetItem(const ChestReward& r) {
     ticked = false;
     if (nk::UiSprite* bg = background.get()) bg->color = nk::Color{0.12f, 0.14f, 0.2f, 0.9f};
     if (nk::UiSprite* i = icon.get()) i->picture = reward_picture(r);
@@ -50,43 +50,34 @@ void SpinSlotTile::TickIt() {
 
 // --- The wheel ---
 
-std::array<SpinReward, VictorySpinUI::kSlots> VictorySpinUI::BuildRewards(int level, const GameData& d) {
+std::array<ChestReward, VictorySpinUI::kSlots> VictorySpinUI::BuildRewards(int level, const GameData& d) {
     const int a = level + 1;
     const int tier = level < 20 ? 0 : level < 60 ? 1 : 2;
     static constexpr int gold[3][3] = {{30, 40, 50}, {40, 50, 60}, {50, 60, 70}};
     static constexpr int potions[3][3] = {{1, 2, 3}, {2, 4, 6}, {10, 15, 20}};
     static constexpr int diamonds[3] = {5, 10, 15};
-    std::array<SpinReward, kSlots> r{};
+    std::array<ChestReward, kSlots> r{};
     for (int i = 0; i < 3; ++i) {
-        r[static_cast<size_t>(i)] = {ItemType::Gold, 0, a * gold[tier][i]};
-        r[static_cast<size_t>(3 + i)] = {ItemType::ManaPotion, 0, potions[tier][i]};
+        r[static_cast<size_t>(i)] = ChestReward(ItemType::Gold, 0, a * gold[tier][i]);
+        r[static_cast<size_t>(3 + i)] = ChestReward(ItemType::ManaPotion, 0, potions[tier][i]);
     }
-    r[6] = {ItemType::Diamond, 0, diamonds[tier]};
+    r[6] = ChestReward(ItemType::Diamond, 0, diamonds[tier]);
     if (tier == 0) {
-        r[7] = {ItemType::Bow, d.GetRandomBowIDByRank(1), 1};
-        r[8] = {ItemType::Outfit, d.GetRandomStickmanIDByRank(1, true), 1};
-        r[9] = {ItemType::Jewel, d.GetRandomJewelIDByRank(1), 1};
+        r[7] = ChestReward(ItemType::Bow, d.GetRandomBowIDByRank(1), 1);
+        r[8] = ChestReward(ItemType::Outfit, d.GetRandomStickmanIDByRank(1, true), 1);
+        r[9] = ChestReward(ItemType::Jewel, d.GetRandomJewelIDByRank(1), 1);
     } else {
         const int rank = tier == 1 ? 2 : 3;
-        r[7] = {ItemType::Bow, d.GetRandomBowIDByRankEqualOrLower(rank, false), 1};
-        r[8] = {ItemType::Outfit, d.GetRandomStickmanIDByRankEqualOrLower(rank, true, false), 1};
-        r[9] = {ItemType::Jewel, d.GetRandomJewelIDByRankEqualOrLower(rank, false), 1};
+        r[7] = ChestReward(ItemType::Bow, d.GetRandomBowIDByRankEqualOrLower(rank, false), 1);
+        r[8] = ChestReward(ItemType::Outfit, d.GetRandomStickmanIDByRankEqualOrLower(rank, true, false), 1);
+        r[9] = ChestReward(ItemType::Jewel, d.GetRandomJewelIDByRankEqualOrLower(rank, false), 1);
     }
     return r;
 }
 
-void VictorySpinUI::Grant(const SpinReward& r) {
-    switch (r.type) {
-        case ItemType::Gold: PlayerData::SetCoin(PlayerData::Coin() + r.amount); break;
-        case ItemType::Diamond: PlayerData::SetDiamond(PlayerData::Diamond() + r.amount); break;
-        case ItemType::ManaPotion: PlayerData::SetManaPotion(PlayerData::ManaPotion() + r.amount); break;
-        case ItemType::Outfit:
-        case ItemType::Bow:
-        case ItemType::Jewel:
-            if (r.id < 0 || !InventorySystem::AddItem(r.type, r.id, 0))
-                nk::log_warning("victory spin: the won item " + std::to_string(r.id) + " could not join the inventory");
-            break;
-    }
+void VictorySpinUI::Grant(const ChestReward& r) {
+    if (!GrantChestReward(r))
+        nk::log_warning("victory spin: the won item " + std::to_string(r.id) + " could not join the inventory");
 }
 
 void VictorySpinUI::ShowVictorySpin(int level) {
@@ -217,8 +208,6 @@ void VictorySpinUI::CloseSpin() {
     StopAllRoutines();
     GetObject().SetActive(false);
 }
-
-void VictorySpinUI::FixedUpdate() { MatchServices::DeliverPending(); }
 
 // --- Building ---
 

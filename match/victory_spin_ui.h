@@ -11,17 +11,11 @@
 #include "platform/core/handle.h"
 #include "platform/core/tween.h"
 #include "platform/ui/widget.h"
+#include "progression/chests.h"
 
 namespace nockout {
 
 class GameData;
-
-// What one slot holds: an item id for outfits, bows and jewels, an amount for the counts.
-struct SpinReward {
-    ItemType type = ItemType::Gold;
-    int id = 0;
-    int amount = 0;
-};
 
 // One slot of the wheel: its background, picture and amount, revealed by an alpha tween.
 class SpinSlotTile : public nk::Behaviour {
@@ -31,7 +25,7 @@ public:
     nk::Handle<nk::Tween> reveal;
     bool ticked = false;
 
-    void SetItem(const SpinReward& r);
+    void SetItem(const ChestReward& r);
     // Marks the slot won: its background turns white at half opacity.
     void TickIt();
 };
@@ -42,7 +36,7 @@ public:
     // The wheel of the battle scene; the settlements open it through ShowVictorySpin.
     static inline nk::Handle<VictorySpinUI> instance;
 
-    std::array<SpinReward, kSlots> cRewards{};
+    std::array<ChestReward, kSlots> cRewards{};
     std::vector<nk::Handle<SpinSlotTile>> items;
     nk::Handle<nk::Object> choose;
     nk::Handle<nk::Tween> chooseFlash;
@@ -54,9 +48,9 @@ public:
     // `ShopUI.ShowVictorySpin(level)`: activates the wheel and fills it.
     static void ShowVictorySpin(int level);
     // The ten rewards of a difficulty index (the tables pick the items).
-    [[nodiscard]] static std::array<SpinReward, kSlots> BuildRewards(int level, const GameData& data);
+    [[nodiscard]] static std::array<ChestReward, kSlots> BuildRewards(int level, const GameData& data);
     // Adds a reward to the profile or the inventory.
-    static void Grant(const SpinReward& r);
+    static void Grant(const ChestReward& r);
 
     void SetVictorySpin(int level);
     void WatchVideoSpinAgain();
@@ -67,7 +61,6 @@ public:
     [[nodiscard]] bool ContinueShown() const;
     [[nodiscard]] bool SpinAgainShown() const;
 
-    void FixedUpdate() override;
 
 private:
     nk::Routine showSpinSlot();
