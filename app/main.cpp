@@ -18,6 +18,7 @@
 #include "data/sound/sound_export.h"
 #include "match/scenes.h"
 #include "progression/daily_mission.h"
+#include "progression/progression_panels.h"
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/app/demo_scene.h"
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
             nockout::RegisterMenuScene(world);
             nockout::SetMenuStartPanel(opt.panel);
             if (opt.scene.empty()) first = nockout::kMenuScene;
+            nockout::RegisterProgressionScenes(world);
         }
         // --- end of game scenes ---
         if (!world.HasScene(first)) {

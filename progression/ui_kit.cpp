@@ -1,0 +1,113 @@
+#include "progression/ui_kit.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "data/game_utils.h"
+#include "platform/core/world.h"
+
+namespace nockout::ui {
+
+nk::UiSprite* Pic(nk::World& w, nk::Object* parent, const std::string& picture, nk::Vec2 at, nk::Vec2 size,
+                  bool sliced) {
+    nk::Object* o = w.Create(picture, parent);
+    o->SetLocalPosition(at);
+    auto* s = o->Add<nk::UiSprite>();
+    s->picture = picture;
+    s->size = size;
+    if (sliced) {
+        s->drawMode = nk::DrawMode::Sliced;
+        s->sliceBorder = 0.3f;
+    }
+    return s;
+}
+
+void SetFitted(nk::Label* l, const std::string& text, float size, float maxWidth) {
+    if (!l) return;
+    l->text = text;
+    l->fontSize = size;
+    l->outlineWidth = std::max(2.0f, size / 14);
+    if (maxWidth <= 0) return;
+    while (l->fontSize > 12 && l->PrintedSize().x > maxWidth) l->fontSize -= 1;
+}
+
+nk::Label* Text(nk::World& w, nk::Object* parent, const std::string& text, nk::Vec2 at, float size, float maxWidth,
+                nk::TextAlign align) {
+    nk::Object* o = w.Create("Label", parent);
+    o->SetLocalPosition(at);
+    auto* l = o->Add<nk::Label>();
+    l->align = align;
+    l->pivot = {align == nk::TextAlign::Left ? 0.0f : align == nk::TextAlign::Right ? 1.0f : 0.5f, 0.5f};
+    l->outline = true;
+    SetFitted(l, text, size, maxWidth);
+    return l;
+}
+
+nk::Button* Btn(nk::World& w, nk::Object* parent, const std::string& picture, const std::string& caption, nk::Vec2 at,
+                nk::Vec2 size, std::function<void()> onClick) {
+    nk::UiSprite* s = Pic(w, parent, picture, at, size, true);
+    s->sliceBorder = 0.45f;
+    s->GetObject().name = caption.empty() ? picture : caption;
+    auto* b = s->GetObject().Add<nk::Button>();
+    if (onClick) b->onClick += std::move(onClick);
+    nk::Label* l = Text(w, &s->GetObject(), caption, {0, 4}, std::min(36.0f, size.y * 0.42f), size.x * 0.84f);
+    l->GetObject().name = "Caption";
+    return b;
+}
+
+nk::Label* Caption(nk::Button* b) {
+    if (!b) return nullptr;
+    nk::Object* o = b->GetObject().Find("Caption");
+    return o ? o->Get<nk::Label>() : nullptr;
+}
+
+void SetButton(nk::Button* b, const std::string& picture, bool touchable) {
+    if (!b) return;
+    if (auto* s = b->GetObject().Get<nk::UiSprite>()) s->picture = picture;
+    b->SetTouchEnabled(touchable);
+}
+
+void SetCaption(nk::Button* b, const std::string& text) {
+    nk::Label* l = Caption(b);
+    auto* s = b ? b->GetObject().Get<nk::UiSprite>() : nullptr;
+    if (l && s) SetFitted(l, text, std::min(36.0f, s->size.y * 0.42f), s->size.x * 0.84f);
+}
+
+Window MakeWindow(nk::World& w, nk::Object* parent, const std::string& name, const std::string& title, nk::Vec2 size,
+                  std::function<void()> onClose) {
+    Window win;
+    win.root = w.Create(name, parent);
+    // The dim covers any screen shape and keeps presses from reaching what lies under it.
+    nk::UiSprite* dim = Pic(w, win.root, "ui_dim", {0, 0}, {4000, 3000});
+    dim->blocksPointer = true;
+    dim->color = {1, 1, 1, 0.85f};
+    nk::Object* frame = w.Create("Frame", win.root);
+    frame->SetLocalPosition({0, -40});
+    nk::UiSprite* panel = Pic(w, frame, "ui_panel", {0, 0}, size, true);
+    panel->sliceBorder = 0.2f;
+    panel->blocksPointer = true;
+    Pic(w, frame, "ui_ribbon", {0, size.y / 2}, {520, 110});
+    win.title = Text(w, frame, title, {0, size.y / 2 + 12}, 42, 400);
+    win.body = w.Create("Body", frame);
+    win.close = Btn(w, frame, "ui_btn_close", "", {size.x / 2 - 30, size.y / 2 - 30}, {100, 100}, std::move(onClose));
+    if (auto* s = win.close->GetObject().Get<nk::UiSprite>()) s->drawMode = nk::DrawMode::Simple;
+    return win;
+}
+
+std::string Thousands(int64_t v) {
+    std::string digits = std::to_string(v < 0 ? -v : v), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return v < 0 ? "-" + out : out;
+}
+
+std::string Clock(int64_t ticks) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", GameUtils::GetHours(ticks), GameUtils::GetMinutes(ticks),
+                  GameUtils::GetSeconds(ticks));
+    return buf;
+}
+
+}  // namespace nockout::ui

@@ -1,0 +1,191 @@
+// The shop in a running world: counters, checks, chests bought and opened, energy, videos, the
+// rating prompt count.
+#include <gtest/gtest.h>
+
+#include "progression_fixture.h"
+
+namespace nockout {
+namespace {
+
+class ShopTest : public testing::ProgressionTest {};
+
+TEST_F(ShopTest, CountersFollowTheProfileAndAShortPurchaseFlashesAndChangesNothing) {
+    ShopUI& shop = Shop();
+    PlayerData::SetCoin(1999);
+    EXPECT_EQ(shop.lbCoin->text, "1,999");
+    PlayerData::SetEnergy(12);
+    EXPECT_EQ(shop.lbEnergy->text, "12/60");
+    EXPECT_EQ(shop.lbEnergyEff->text, "-48");  // the spend floats up
+    EXPECT_TRUE(shop.lbEnergyEff->GetObject().Get<nk::Tween>()->Playing());
+
+    shop.OpenShopChest();
+    (void)Writes();
+    shop.purchaseUI->BuyCommonChest();
+    EXPECT_EQ(Writes(), 0);
+    EXPECT_FALSE(shop.chestPanel->GetObject().ActiveSelf());
+    EXPECT_TRUE(shop.coinFlash->Playing());
+    EXPECT_EQ(shop.lbCoin->color.g, 0.15f);  // red at the start of the flash
+    shop.purchaseUI->BuyRareChest();
+    shop.purchaseUI->BuyEpicChest();
+    EXPECT_EQ(Writes(), 0);
+    EXPECT_TRUE(shop.diamondFlash->Playing());
+    EXPECT_FALSE(ShopLink::CheckEnoughCoin(2000));  // the match's potion button asks the same shop
+}
+
+TEST_F(ShopTest, ABoughtChestIsPaidAtOnceAndGrantedOnlyOnContinueOnce) {
+    ShopUI& shop = Shop();
+    PlayerData::SetDiamond(100);
+    shop.OpenShopChest();
+    shop.purchaseUI->BuyRareChest();
+    EXPECT_EQ(PlayerData::Diamond(), 20);
+    CongratsPanelUI& panel = *shop.chestPanel;
+    ASSERT_TRUE(panel.GetObject().ActiveInHierarchy());
+    const std::vector<ChestReward> shown = panel.rewards;
+    ASSERT_GE(shown.size(), 2u);
+    const int itemsBefore = InventorySystem::GetInventorySize();
+    const int64_t coinsBefore = PlayerData::Coin();
+    Step(5 * 60);  // the chest drops in, opens and the rewards fly out
+    EXPECT_TRUE(panel.Revealed());
+    EXPECT_EQ(InventorySystem::GetInventorySize(), itemsBefore);  // nothing granted yet
+    int armory = 0;
+    CongratsPanelUI::checkArmory = [&] { ++armory; };
+    panel.Continue();
+    panel.Continue();
+    EXPECT_EQ(armory, 1);
+    int items = 0;
+    int64_t coins = 0;
+    for (const ChestReward& r : shown) {
+        items += r.type == ItemType::Bow || r.type == ItemType::Outfit || r.type == ItemType::Jewel;
+        coins += r.type == ItemType::Gold ? r.amount : 0;
+    }
+    EXPECT_EQ(InventorySystem::GetInventorySize(), itemsBefore + items);
+    EXPECT_EQ(PlayerData::Coin(), coinsBefore + coins);
+    EXPECT_FALSE(panel.GetObject().ActiveSelf());
+}
+
+TEST_F(ShopTest, FreeChestsWaitForTheirTimerAndTheCommonOneForAWatchedVideo) {
+    ShopUI& shop = Shop();
+    shop.OpenShopChest();
+    PurchasePanelUI& p = *shop.purchaseUI;
+    EXPECT_TRUE(p.btnCommonBuy->GetObject().ActiveSelf());
+    EXPECT_FALSE(p.btnCommonFree->GetObject().ActiveSelf());
+    EXPECT_EQ(p.lbEpicTime->text, "Free chest in: 168:00:00");
+    p.FreeOpenRareChest();  // not ready
+    EXPECT_FALSE(shop.chestPanel->GetObject().ActiveSelf());
+
+    Advance(24 * 3600);
+    Step(70);  // the one-second timer refreshes the tab
+    EXPECT_FALSE(p.btnCommonBuy->GetObject().ActiveSelf());
+    EXPECT_TRUE(p.btnCommonFree->GetObject().ActiveSelf());
+    EXPECT_EQ(p.lbCommonTime->text, "Free Chest Ready!");
+    const std::string before = FreeOpenChestCounter::LastTimeCommonChest();
+    videoWatched = false;
+    p.FreeOpenCommonChest();
+    EXPECT_EQ(FreeOpenChestCounter::LastTimeCommonChest(), before);
+    EXPECT_FALSE(shop.chestPanel->GetObject().ActiveSelf());
+    videoWatched = true;
+    p.FreeOpenCommonChest();
+    EXPECT_TRUE(shop.chestPanel->GetObject().ActiveSelf());
+    EXPECT_EQ(FreeOpenChestCounter::GetTimeLeftChest(0), nk::kTicksPerDay);
+    EXPECT_EQ(PlayerData::Coin(), 0);
+}
+
+TEST_F(ShopTest, EnergyOffersPayCapAndContinueTheWaitingStart) {
+    ShopUI& shop = Shop();
+    int started = 0;
+    PlayerData::SetEnergy(1);
+    PlayerData::SetCoin(2499);
+    shop.OpenShopEnergy([&] { ++started; });
+    PurchaseEnergyUI& e = *shop.energyUI;
+    e.Buy6Energy();
+    EXPECT_EQ(PlayerData::Energy(), 1);
+    EXPECT_TRUE(e.GetObject().ActiveSelf());
+    PlayerData::SetCoin(2500);
+    e.Buy6Energy();
+    EXPECT_EQ(PlayerData::Coin(), 0);
+    EXPECT_EQ(PlayerData::Energy(), 7);
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(e.GetObject().ActiveSelf());
+    PlayerData::SetDiamond(100);
+    PlayerData::SetEnergy(50);
+    e.Buy30Energy();  // capped
+    EXPECT_EQ(PlayerData::Energy(), 60);
+    EXPECT_EQ(PlayerData::Diamond(), 0);
+    videoWatched = false;
+    e.Buy15Energy();
+    EXPECT_EQ(started, 2);
+    PlayerData::SetEnergy(0);
+    e.Buy15Energy();
+    EXPECT_EQ(PlayerData::Energy(), 0);
+    videoWatched = true;
+    e.Buy15Energy();
+    EXPECT_EQ(PlayerData::Energy(), 15);
+    EXPECT_EQ(started, 3);
+
+    // A campaign start with too little energy waits on the panel and runs once energy is bought.
+    std::string loaded;
+    GameData::instance->hooks.loadScene = [&](const std::string& s) { loaded = s; };
+    PlayerData::SetEnergy(2);
+    GameData::instance->LoadGame(0, 0, 1);
+    EXPECT_TRUE(e.GetObject().ActiveSelf());
+    EXPECT_EQ(loaded, "");
+    e.Buy15Energy();
+    EXPECT_EQ(loaded, "gameplay-campaign");
+    EXPECT_EQ(PlayerData::Energy(), 14);
+    GameData::instance->hooks.loadScene = nullptr;
+}
+
+TEST_F(ShopTest, VideoRewardsCountDownTheDailyAllowance) {
+    ShopUI& shop = Shop();
+    PlayerData::SetNumVideoCoinLeft(1);
+    PlayerData::SetNumVideoDiamondLeft(2);
+    shop.OpenShopFree();
+    PurchasePanelUI& p = *shop.purchaseUI;
+    EXPECT_TRUE(p.GroupFreeReward->ActiveSelf());
+    EXPECT_FALSE(p.GroupChest->ActiveSelf());
+    EXPECT_EQ(p.sprFree->picture, "ui_shop_tab_select");
+    EXPECT_EQ(p.lbVideoCoinLeft->text, "Today's left: 1");
+    p.WatchVideoGetCoin();
+    p.WatchVideoGetCoin();
+    EXPECT_EQ(videos, 1);
+    EXPECT_EQ(PlayerData::Coin(), 1200);
+    EXPECT_EQ(p.lbVideoCoinLeft->text, "Today's left: 0");
+    EXPECT_FALSE(p.btnVideoCoin->touchEnabled);
+    videoWatched = false;
+    p.WathVideoGetDiamond();
+    EXPECT_EQ(PlayerData::Diamond(), 0);
+    EXPECT_EQ(PlayerData::NumVideoDiamondLeft(), 2);
+    videoWatched = true;
+    p.WathVideoGetDiamond();
+    EXPECT_EQ(PlayerData::Diamond(), 5);
+    EXPECT_EQ(p.lbVideoDiamondLeft->text, "Today's left: 1");
+}
+
+TEST_F(ShopTest, TheRatingPromptOpensOnTheTenthThirtiethAndSixtiethMatchOnly) {
+    ShopUI& shop = Shop();
+    std::vector<int32_t> at;
+    ShopUI::showRatePrompt = [&](int32_t) { at.push_back(PlayerData::PlayCount()); };
+    for (int i = 0; i < 70; ++i) ShopLink::OpenRateGame();
+    EXPECT_EQ(at, (std::vector<int32_t>{10, 30, 60}));
+    EXPECT_EQ(PlayerData::PlayCount(), 70);
+    PlayerData::SetPlayCount(9);
+    PlayerData::SetPlayerRateGame(1);
+    shop.OpenRateGame();
+    PlayerData::SetPlayerRateGame(0);
+    PlayerData::SetPlayCount(29);
+    shop.RateGameType = 2;
+    shop.OpenRateGame();
+    EXPECT_EQ(at.size(), 3u);
+    EXPECT_EQ(PlayerData::PlayCount(), 30);
+}
+
+TEST_F(ShopTest, ASecondShopRemovesItself) {
+    ShopUI& first = Shop();
+    BuildShop(W());
+    Step(1);
+    EXPECT_EQ(ShopUI::instance, &first);
+    EXPECT_EQ(W().FindObjectsOfType<ShopUI>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace nockout
