@@ -223,6 +223,7 @@ std::vector<Note> Counter(const Style& s, const std::array<int, 8>& prog, synth:
 
 struct Mix {
     synth::Buffer dry, send, echo;
+    std::vector<float> scratch;  // one note or hit at a time, before it is placed
     Mix(int rate, float seconds) : dry(rate, seconds), send(rate, seconds), echo(rate, seconds) {}
 };
 
@@ -236,16 +237,18 @@ void addNotes(Mix& mix, const Style& s, const Voice& v, const std::vector<Note>&
         const float start = t0 + b * beat + rnd.next() * 0.006f;
         const float f = synth::midi(static_cast<float>(pitchOf(s, n.step, octave)));
         const float a = amp * n.vel * (0.92f + 0.08f * rnd.next());
-        // The note goes to the dry mix and, scaled, to the room and the echo.
-        synth::note(mix.dry, v, start, n.len * beat, f, a);
-        if (sendLevel > 0) synth::note(mix.send, v, start, n.len * beat, f, a * sendLevel);
-        if (echoLevel > 0) synth::note(mix.echo, v, start, n.len * beat, f, a * echoLevel);
+        // The note is made once and goes to the dry mix and, scaled, to the room and the echo.
+        synth::renderNote(mix.scratch, v, kMusicRate, n.len * beat, f, a, static_cast<uint32_t>(start * 1000.0f) + static_cast<uint32_t>(f));
+        synth::mixWrapped(mix.dry, start, mix.scratch, 1.0f);
+        if (sendLevel > 0) synth::mixWrapped(mix.send, start, mix.scratch, sendLevel);
+        if (echoLevel > 0) synth::mixWrapped(mix.echo, start, mix.scratch, echoLevel);
     }
 }
 
 void addDrum(Mix& mix, Drum d, float t, float amp, uint32_t seed, float room = 0.15f, float pitch = 1.0f) {
-    synth::drum(mix.dry, d, t, amp, seed, pitch);
-    if (room > 0) synth::drum(mix.send, d, t, amp * room, seed, pitch);
+    synth::renderDrum(mix.scratch, d, kMusicRate, amp, seed, pitch);
+    synth::mixWrapped(mix.dry, t, mix.scratch, 1.0f);
+    if (room > 0) synth::mixWrapped(mix.send, t, mix.scratch, room);
 }
 
 // One bar of percussion. `full` is the second layer's kit; the main track keeps a light pulse.
@@ -341,9 +344,9 @@ void padBar(Mix& mix, const Style& s, float t0, float bar, int chord, float amp,
     voicing = notes;
     for (int p : notes) {
         const float f = synth::midi(static_cast<float>(p));
-        synth::Voice v = s.pad;
-        synth::note(mix.dry, v, t0, bar * 0.98f, f, amp);
-        synth::note(mix.send, v, t0, bar * 0.98f, f, amp * 0.6f);
+        synth::renderNote(mix.scratch, s.pad, kMusicRate, bar * 0.98f, f, amp, static_cast<uint32_t>(p) * 31u);
+        synth::mixWrapped(mix.dry, t0, mix.scratch, 1.0f);
+        synth::mixWrapped(mix.send, t0, mix.scratch, 0.6f);
     }
 }
 

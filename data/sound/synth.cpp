@@ -61,15 +61,6 @@ float wave(Wave w, float phase) {
     return 0;
 }
 
-// Adds v at frame i of the buffer, wrapping round past the end.
-inline void addWrapped(Buffer& b, long i, float v) {
-    const long n = b.frames();
-    if (n == 0) return;
-    i %= n;
-    if (i < 0) i += n;
-    b.s[static_cast<size_t>(i)] += v;
-}
-
 float adsr(const Envelope& e, float t, float hold) {
     float level;
     if (t < e.attack) level = t / std::max(1e-4f, e.attack);
@@ -164,16 +155,35 @@ void pluck(Buffer& b, float start, float dur, float freq, float amp, float dampi
 }
 
 void note(Buffer& b, const Voice& v, float start, float hold, float freq, float amp) {
-    const float rate = static_cast<float>(b.rate);
+    std::vector<float> made;
+    const uint32_t seed = static_cast<uint32_t>(freq * 1000.0f) + static_cast<uint32_t>(std::lround(start * static_cast<float>(b.rate)));
+    renderNote(made, v, b.rate, hold, freq, amp, seed);
+    mixWrapped(b, start, made, 1.0f);
+}
+
+void mixWrapped(Buffer& b, float start, const std::vector<float>& src, float gain) {
+    const long n = b.frames();
+    if (n == 0 || src.empty()) return;
+    long at = std::lround(start * static_cast<float>(b.rate)) % n;
+    if (at < 0) at += n;
+    for (float v : src) {
+        b.s[static_cast<size_t>(at)] += v * gain;
+        if (++at == n) at = 0;
+    }
+}
+
+void renderNote(std::vector<float>& out, const Voice& v, int sampleRate, float hold, float freq, float amp, uint32_t seed) {
+    out.clear();
+    const float rate = static_cast<float>(sampleRate);
     const float length = hold + v.env.release;
-    const long first = std::lround(start * rate);
     const int n = static_cast<int>(length * rate);
     if (n <= 0 || freq <= 0) return;
+    out.reserve(static_cast<size_t>(n));
     const float dt = freq / rate;
     float p1 = 0.0f, p2 = 0.37f, p3 = 0.71f, pm = 0.0f, vib = 0.0f;
     float lpA = 0, lpB = 0;
-    float coeff = onePoleCoeff(v.cutoff, b.rate);
-    Noise rnd(static_cast<uint32_t>(freq * 1000.0f) + static_cast<uint32_t>(first));
+    float coeff = onePoleCoeff(v.cutoff, sampleRate);
+    Noise rnd(seed);
 
     // The plucked string keeps its own delay line.
     std::vector<float> line;
@@ -204,7 +214,7 @@ void note(Buffer& b, const Voice& v, float start, float hold, float freq, float 
                 p1 = wrap01(p1 + f * (1.0f - v.detune));
                 p2 = wrap01(p2 + f * (1.0f + v.detune));
                 s = 0.5f * (blepSaw(p1, f) + blepSaw(p2, f));
-                if ((i & 31) == 0) coeff = onePoleCoeff(v.cutoff * (0.6f + 1.4f * std::exp(-t * 6.0f)), b.rate);
+                if ((i & 31) == 0) coeff = onePoleCoeff(v.cutoff * (0.6f + 1.4f * std::exp(-t * 6.0f)), sampleRate);
                 break;
             }
             case Timbre::Strings: {
@@ -218,7 +228,7 @@ void note(Buffer& b, const Voice& v, float start, float hold, float freq, float 
                 p1 = wrap01(p1 + f);
                 p2 = wrap01(p2 + f * (1.0f + v.detune));
                 s = 0.5f * (blepSquare(p1, f) + blepSquare(p2, f * (1.0f + v.detune)));
-                if ((i & 31) == 0) coeff = onePoleCoeff(v.cutoff * (0.7f + 0.8f * std::exp(-t * 8.0f)), b.rate);
+                if ((i & 31) == 0) coeff = onePoleCoeff(v.cutoff * (0.7f + 0.8f * std::exp(-t * 8.0f)), sampleRate);
                 break;
             }
             case Timbre::Flute: {
@@ -264,13 +274,19 @@ void note(Buffer& b, const Voice& v, float start, float hold, float freq, float 
             lpB += coeff * (lpA - lpB);
             s = lpB;
         }
-        addWrapped(b, first + i, s * e * amp);
+        out.push_back(s * e * amp);
     }
 }
 
 void drum(Buffer& b, Drum d, float start, float amp, uint32_t seed, float pitch) {
-    const float rate = static_cast<float>(b.rate);
-    const long first = std::lround(start * rate);
+    std::vector<float> made;
+    renderDrum(made, d, b.rate, amp, seed, pitch);
+    mixWrapped(b, start, made, 1.0f);
+}
+
+void renderDrum(std::vector<float>& out, Drum d, int sampleRate, float amp, uint32_t seed, float pitch) {
+    out.clear();
+    const float rate = static_cast<float>(sampleRate);
     Noise rnd(seed);
     float len = 0.3f;
     switch (d) {
@@ -339,7 +355,7 @@ void drum(Buffer& b, Drum d, float start, float amp, uint32_t seed, float pitch)
                 break;
             }
         }
-        addWrapped(b, first + i, s * amp);
+        out.push_back(s * amp);
     }
 }
 

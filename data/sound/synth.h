@@ -83,6 +83,12 @@ enum class Drum { Kick, Snare, Hat, OpenHat, Shaker, Tom, Rim, FrameDrum };
 // A drum hit; like notes, a hit past the end wraps round to the start.
 void drum(Buffer& b, Drum d, float start, float amp, uint32_t seed, float pitch = 1.0f);
 
+// The same, made once into `out` from its first sample, to be placed in several buses (dry,
+// room, echo) by mixWrapped instead of being made again for each.
+void renderNote(std::vector<float>& out, const Voice& v, int rate, float hold, float freq, float amp, uint32_t seed);
+void renderDrum(std::vector<float>& out, Drum d, int rate, float amp, uint32_t seed, float pitch = 1.0f);
+void mixWrapped(Buffer& b, float start, const std::vector<float>& src, float gain);
+
 // A small room: four combs and two all-passes on a send. The wet signal is computed over the
 // loop played twice so that its tail at the end is exactly what rings into the start.
 void loopReverb(std::vector<float>& dry, const std::vector<float>& send, int rate, float size, float damp,
