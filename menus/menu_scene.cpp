@@ -5,6 +5,8 @@
 #include "data/game_data.h"
 #include "match/animated_background_controller.h"
 #include "match/plain_backdrop.h"
+#include "menus/armory_ui.h"
+#include "menus/campaign_ui.h"
 #include "menus/menu_kit.h"
 #include "menus/out_menu_ui.h"
 #include "menus/panels_controller.h"
@@ -140,6 +142,19 @@ nk::PanelRegistry& MenuPanels() {
     static nk::PanelRegistry reg = [] {
         nk::PanelRegistry r;
         r.Add(panel_entry("main-menu", "the main menu (without the arrival step)", PanelsController::kOutMenu));
+        r.Add({"armory", "the armory: the fighter, its loadout and the owned items", [](nk::World& w) {
+                   if (PanelsController* c = controller_in(w)) {
+                       c->ShowPanel(PanelsController::kArmory);
+                       c->ShowLoadout();
+                   }
+               }});
+        r.Add({"forge", "the armory's forge: three items into one", [](nk::World& w) {
+                   if (PanelsController* c = controller_in(w)) {
+                       c->ShowPanel(PanelsController::kArmory);
+                       c->ShowCraft();
+                   }
+               }});
+        r.Add(panel_entry("campaign", "the campaign map, a page of levels per world", PanelsController::kCampaign));
         r.Add(panel_entry("settings", "sound, music, blood and language", PanelsController::kSettings));
         r.Add({"quit", "the question asked before quitting from the main menu", [](nk::World& w) {
                    if (PanelsController* c = controller_in(w)) {
@@ -161,7 +176,8 @@ PanelsController* BuildMenuScene(nk::World& w) {
     cam->size = kBattleCameraSize;
     cam->background = nk::Color::Bytes(40, 48, 64);
     int worlds = GameData::instance ? std::max(1, GameData::instance->GetWorldCount()) : 1;
-    if (AnimatedBackgroundController* bg = EnsureBackgroundController(w, worlds)) bg->ShowBackground(0);
+    // The backdrop is kept across scenes: the menu shows the world it shows.
+    EnsureBackgroundController(w, worlds);
 
     nk::Object* canvas = w.Create("Canvas");
     canvas->Add<nk::UiCanvas>();
@@ -174,6 +190,8 @@ PanelsController* BuildMenuScene(nk::World& w) {
     nk::Object* overlays = w.Create("Overlays", canvas);
     build_out_menu(w, panels, pc);
     build_settings(w, panels, pc);
+    BuildArmoryPanel(w, panels, overlays, pc);
+    BuildCampaignPanel(w, panels, pc);
     build_quit(w, overlays, pc);
     return pc;
 }

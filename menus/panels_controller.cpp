@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "menus/armory_ui.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -10,6 +11,10 @@
 namespace nockout {
 
 void PanelsController::hide_all() {
+    // The menu's own overlays belong to the panel they were opened over.
+    for (Overlay& o : overlays_)
+        if (nk::Object* obj = o.object.get()) obj->SetActive(false);
+    overlays_.clear();
     for (auto& p : panels)
         if (nk::Object* o = p.get()) o->SetActive(false);
     if (external_ >= 0 && registry) {
@@ -56,11 +61,11 @@ void PanelsController::ShowPanel(nk::Object* panel) {
 }
 
 void PanelsController::ShowLoadout() {
-    if (!armory.get()) nk::log_warning("menu: the armory is not part of this build");
+    if (ArmoryUI* a = armory.get()) a->ShowLoadOut(false);
 }
 
 void PanelsController::ShowCraft() {
-    if (!armory.get()) nk::log_warning("menu: the armory is not part of this build");
+    if (ArmoryUI* a = armory.get()) a->ShowCraft();
 }
 
 bool PanelsController::OpenOverlay(const std::string& name) {
@@ -108,6 +113,12 @@ void PanelsController::Back() {
     if (current_ == kOutMenu) {
         if (askQuit) askQuit();
         return;
+    }
+    if (current_ == kArmory) {
+        if (ArmoryUI* a = armory.get()) {
+            a->BackToMenu();
+            return;
+        }
     }
     ShowOutMenu();
 }

@@ -1,0 +1,417 @@
+#include "menus/armory_ui.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "combat/bow.h"
+#include "combat/jewel.h"
+#include "combat/stickman.h"
+#include "data/game_data.h"
+#include "data/inventory_system.h"
+#include "data/player_data.h"
+#include "match/battle_templates.h"
+#include "menus/armory_item_stats_ui.h"
+#include "menus/craft_congrats_ui.h"
+#include "menus/menu_kit.h"
+#include "menus/panels_controller.h"
+#include "menus/ui_world_anchor.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+
+namespace nockout {
+
+namespace {
+
+constexpr float kBarWidth = 405;
+constexpr float kTile = 220;
+constexpr nk::Vec2 kInventoryView{1040, 720};
+
+const char* kind_word(ItemType t) {
+    switch (t) {
+        case ItemType::Bow: return "bow";
+        case ItemType::Outfit: return "outfit";
+        case ItemType::Jewel: return "jewel";
+        default: return "null";
+    }
+}
+
+void set(const nk::Handle<nk::Label>& l, const std::string& t) {
+    if (nk::Label* label = l.get()) label->text = t;
+}
+
+bool shown(const nk::Handle<ArmorySlot>& s) {
+    ArmorySlot* slot = s.get();
+    return slot && slot->GetObject().ActiveSelf();
+}
+
+}  // namespace
+
+ForgeOffer MakeForgeOffer(const std::array<int32_t, 3>& ranks, ItemType kind) {
+    ForgeOffer o;
+    o.chance = InventorySystem::GetChanceToGetHigherItem({ranks[0], ranks[1], ranks[2]}, o.bestRank) * 100.0f;
+    if (o.bestRank < 5) o.bestRank += 1;
+    else o.chance = 100;
+    const char* tag = o.chance < 30 ? "[FF3838FF]" : o.chance < 65 ? "[FCFF38FF]" : "[38FF4AFF]";
+    char num[32];
+    std::snprintf(num, sizeof num, "%.2f", static_cast<double>(o.chance));
+    o.text = "Chance to get " + std::to_string(o.bestRank) + "-stars " + kind_word(kind) + ": " + tag + num + "[-]%";
+    return o;
+}
+
+bool ArmoryUI::InLoadout() const {
+    nk::Object* p = playerStat.get();
+    return p && p->ActiveSelf();
+}
+
+bool ArmoryUI::InForge() const {
+    nk::Object* c = craftItem.get();
+    return c && c->ActiveSelf();
+}
+
+void ArmoryUI::OnEnable() { StartRoutine(cShowInventory()); }
+
+void ArmoryUI::show_loadout_tile(const nk::Handle<ArmorySlot>& tile, int32_t usingID) {
+    ArmorySlot* s = tile.get();
+    if (!s) return;
+    if (usingID < 3) {
+        s->GetObject().SetActive(false);
+        return;
+    }
+    auto item = InventorySystem::GetInventoryItemByID(usingID);
+    if (!item) {
+        nk::log_warning("armory: the item in use " + std::to_string(usingID) + " is not in the inventory");
+        s->GetObject().SetActive(false);
+        return;
+    }
+    s->GetObject().SetActive(true);
+    s->SetItem(*item, this);
+}
+
+void ArmoryUI::ShowLoadOut(bool changeFlag) {
+    set(lbNamePanel, "Armory");
+    if (nk::Object* p = playerStat.get()) p->SetActive(true);
+    if (nk::Object* c = craftItem.get()) c->SetActive(false);
+    set(lbTip, "Tap item to check its stats");
+    set(lbCraft, "Craft");
+    show_loadout_tile(stickSlot, PlayerData::UsingOutfitUniqueID());
+    show_loadout_tile(bowSlot, PlayerData::UsingBowUniqueID());
+    show_loadout_tile(jewelSlot, PlayerData::UsingJewelUniqueID());
+    ShowCharacter(changeFlag);
+}
+
+void ArmoryUI::ShowCharacter(bool changeFlag) {
+    GameData* g = GameData::instance;
+    nk::Object* anchor = dummy.get();
+    if (!g || !anchor) return;
+    if (!dummyStickman.get() || changeFlag) {
+        if (Stickman* old = dummyStickman.get()) old->GetObject().Destroy();
+        dummyStickman = {};
+        auto outfit = InventorySystem::GetInventoryItemByID(PlayerData::UsingOutfitUniqueID());
+        auto bow = InventorySystem::GetInventoryItemByID(PlayerData::UsingBowUniqueID());
+        auto jewel = InventorySystem::GetInventoryItemByID(PlayerData::UsingJewelUniqueID());
+        if (!outfit || !bow || !jewel) {
+            nk::log_warning("armory: an item in use is missing from the inventory; no preview fighter");
+            return;
+        }
+        FighterTemplates t = MakeBattleTemplates(*g, 1.0f);
+        nk::World& w = GetWorld();
+        Stickman* s = t.stickman(w, outfit->itemID, true);
+        if (!s) {
+            nk::log_warning("armory: no outfit template " + std::to_string(outfit->itemID));
+            return;
+        }
+        nk::Object& so = s->GetObject();
+        so.SetParent(anchor, false);
+        s->teamID = 0;
+        Bow* b = t.bow(w, bow->itemID, &so);
+        Jewel* j = t.jewel(w, jewel->itemID, &so);
+        s->Level = outfit->level;
+        if (b) b->Level = bow->level;
+        if (j) j->Level = jewel->level;
+        s->EquipPlayer(b, j);
+        so.SetLocalPosition({0, -30});
+        s->SetDummyMode();
+        s->SetSide(Player_Side::Left);
+        so.SetLocalScale({(so.LocalScale().x < 0 ? -1.0f : 1.0f) * 50, 50});
+        dummyStickman = nk::Handle<Stickman>(s);
+    }
+    Stickman* s = dummyStickman.get();
+    if (!s) return;
+    const float hp = s->GetPlayerMaxHP(), dmg = s->PlayerDamage;
+    set(lbHP, std::to_string(nk::RoundToInt(hp)));
+    set(lbDMG, std::to_string(nk::RoundToInt(dmg)));
+    if (nk::Bar* b = sprHP.get()) b->SetFillWidth(static_cast<float>(nk::RoundToInt(std::clamp(hp / 5000.0f, 0.0f, 1.0f) * kBarWidth)));
+    if (nk::Bar* b = sprDMG.get()) b->SetFillWidth(static_cast<float>(nk::RoundToInt(std::clamp(dmg / 5000.0f, 0.0f, 1.0f) * kBarWidth)));
+}
+
+void ArmoryUI::ShowInventory() { StartRoutine(cShowInventory()); }
+
+nk::Routine ArmoryUI::cShowInventory() {
+    const int32_t size = InventorySystem::GetInventorySize();
+    PlayerData::SetLastSeenArmoryCount(size);
+    if (!ItemSlots.empty()) {
+        for (auto& h : ItemSlots)
+            if (ArmorySlot* s = h.get()) s->GetObject().Destroy();
+        ItemSlots.clear();
+        co_await nk::next_physics_step();
+    }
+    ItemSlots.clear();
+    nk::Grid* grid = gridSlot.get();
+    if (!grid) co_return;
+    const int32_t usingIDs[] = {PlayerData::UsingOutfitUniqueID(), PlayerData::UsingBowUniqueID(),
+                                PlayerData::UsingJewelUniqueID()};
+    nk::World& w = GetWorld();
+    const int32_t count = InventorySystem::GetInventorySize();
+    for (int32_t i = 0; i < count; ++i) {
+        auto item = InventorySystem::GetInventoryItemByOrder(i);
+        if (!item || item->uniqueID <= 2) continue;
+        if (std::find(std::begin(usingIDs), std::end(usingIDs), item->uniqueID) != std::end(usingIDs)) continue;
+        ArmorySlot* s = MakeArmorySlot(w, &grid->GetObject(), "Item " + std::to_string(item->uniqueID), {}, kTile, true);
+        s->GetObject().SetLocalScale({1, 1});
+        s->SetItem(*item, this);
+        if (auto* b = s->GetObject().Get<nk::Button>()) b->touchSize = {220, 220};
+        ItemSlots.emplace_back(s);
+    }
+    if (nk::Label* l = lbEmpty.get()) l->GetObject().SetActive(ItemSlots.empty());
+    if (nk::ScrollView* sv = scrViewInventory.get()) {
+        sv->StopMotion();
+        grid->GetObject().SetLocalPosition({-kInventoryView.x * 0.5f + 130, kInventoryView.y * 0.5f - 125});
+    }
+    grid->Reposition();
+    // The forge keeps its choice marked on the new tiles.
+    if (InForge()) CheckShowInventory();
+}
+
+void ArmoryUI::set_craft_button(bool on) {
+    nk::UiSprite* s = sprCraftButton.get();
+    if (!s) return;
+    s->picture = on ? "ui_btn_green" : "ui_btn_normal";
+    if (auto* b = s->GetObject().Get<nk::Button>()) b->SetTouchEnabled(on);
+}
+
+void ArmoryUI::CheckShowInventory() {
+    for (auto& h : ItemSlots) {
+        ArmorySlot* tile = h.get();
+        if (!tile) continue;
+        bool chosen = false;
+        for (auto& c : CraftSlots)
+            if (shown(c) && c.get()->item.uniqueID == tile->item.uniqueID) chosen = true;
+        if (chosen) tile->SetCheckedOnCraft();
+        else tile->SetUncheckedOnCraft();
+    }
+    int n = 0;
+    for (auto& c : CraftSlots) n += shown(c) ? 1 : 0;
+    if (n < 3) {
+        set(lbChance, "");
+        set_craft_button(false);
+        return;
+    }
+    ForgeOffer offer = MakeForgeOffer(
+        {CraftSlots[0].get()->equimentData.Rank, CraftSlots[1].get()->equimentData.Rank, CraftSlots[2].get()->equimentData.Rank},
+        CraftSlots[0].get()->item.type);
+    bestRank = offer.bestRank;
+    chanceToCraft = offer.chance;
+    set(lbChance, offer.text);
+    set_craft_button(true);
+}
+
+void ArmoryUI::ShowItemData(const InventoryItem& item, const Equipment& equimentData) {
+    if (InLoadout()) {
+        if (ArmoryItemStatsUI* p = statPanel.get()) {
+            nk::Object* root = p->GetObject().Parent();
+            root->SetActive(true);
+            p->SetShow(item, equimentData, this);
+            if (PanelsController* pc = controller.get()) {
+                nk::Handle<ArmoryItemStatsUI> h(p);
+                pc->PushOverlay(root, [h] {
+                    if (ArmoryItemStatsUI* s = h.get()) s->Close();
+                });
+            }
+        }
+        return;
+    }
+    if (!InForge()) return;
+    for (auto& c : CraftSlots) {
+        if (!shown(c)) continue;
+        if (c.get()->item.uniqueID == item.uniqueID) {
+            c.get()->GetObject().SetActive(false);
+            CheckShowInventory();
+            return;
+        }
+        if (c.get()->item.type != item.type) return;
+    }
+    for (auto& c : CraftSlots) {
+        ArmorySlot* s = c.get();
+        if (!s || s->GetObject().ActiveSelf()) continue;
+        s->GetObject().SetActive(true);
+        s->SetItem(item, this);
+        CheckShowInventory();
+        return;
+    }
+}
+
+void ArmoryUI::ClickCraftButton() {
+    if (InLoadout()) ShowCraft();
+    else if (InForge()) ShowLoadOut(false);
+    ShowInventory();
+}
+
+void ArmoryUI::CraftNow() {
+    for (auto& c : CraftSlots)
+        if (!shown(c)) return;
+    std::vector<InventoryItem> inputs;
+    std::vector<int32_t> ids;
+    for (auto& c : CraftSlots) {
+        inputs.push_back(c.get()->item);
+        ids.push_back(c.get()->item.uniqueID);
+    }
+    auto result = InventorySystem::GetNewItemWithCraft(ids, chanceToCraft, bestRank, inputs[0].type);
+    if (!result) {
+        nk::log_warning("armory: the tables hold no item to forge of that rank and kind; nothing was used");
+        return;
+    }
+    if (CraftCongratsUI* c = craftCongratsUI.get()) {
+        c->ShowPanel(inputs, *result, this);
+        if (PanelsController* pc = controller.get()) {
+            nk::Handle<CraftCongratsUI> h(c);
+            pc->PushOverlay(&c->GetObject(), [h] {
+                if (CraftCongratsUI* u = h.get()) u->Continue();
+            });
+        }
+    }
+}
+
+void ArmoryUI::ShowCraft() {
+    set(lbNamePanel, "Forge");
+    set(lbTip, "Tap item to choose for crafting");
+    set(lbCraft, "Inventory");
+    if (nk::Object* p = playerStat.get()) p->SetActive(false);
+    if (nk::Object* c = craftItem.get()) c->SetActive(true);
+    for (auto& c : CraftSlots)
+        if (ArmorySlot* s = c.get()) s->GetObject().SetActive(false);
+    set(lbChance, "");
+    set_craft_button(false);
+    for (auto& h : ItemSlots)
+        if (ArmorySlot* t = h.get()) t->SetUncheckedOnCraft();
+}
+
+void ArmoryUI::BackToMenu() {
+    if (PanelsController* p = controller.get()) p->ShowOutMenu();
+}
+
+// --- the panel ---
+
+ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlays, PanelsController* pc) {
+    nk::Object* p = menu::Panel(w, panels, "Armory");
+    pc->panels[PanelsController::kArmory] = nk::Handle<nk::Object>(p);
+    auto* ui = p->Add<ArmoryUI>();
+    ui->controller = nk::Handle<PanelsController>(pc);
+    pc->armory = nk::Handle<ArmoryUI>(ui);
+    ui->lbNamePanel = nk::Handle<nk::Label>(menu::Title(w, p, "Armory"));
+    menu::BackButton(w, p, [ui] { ui->BackToMenu(); });
+
+    // Left: the fighter and its loadout, or the forge. The fighter is drawn by the battle camera
+    // in front of the backdrop, so nothing of the interface is laid behind it.
+    auto back = [&](nk::Object* parent, nk::Vec2 at, nk::Vec2 size) {
+        nk::UiSprite* b = screen::Picture(w, parent, "ui_panel_dark", at, size);
+        b->drawMode = nk::DrawMode::Sliced;
+        b->sliceBorder = 0.08f;
+        b->color = nk::Color{1, 1, 1, 0.95f};
+        return b;
+    };
+    nk::Object* stat = w.Create("PlayerStat", p);
+    ui->playerStat = nk::Handle<nk::Object>(stat);
+    back(stat, {-540, -290}, {720, 340});
+    nk::Object* dummy = w.Create("ArmoryDummy");
+    dummy->SetActive(false);
+    ui->dummy = nk::Handle<nk::Object>(dummy);
+    nk::Object* spot = w.Create("DummySpot", stat);
+    spot->SetLocalPosition({-540, -60});
+    auto* anchor = spot->Add<UiWorldAnchor>();
+    anchor->target = nk::Handle<nk::Object>(dummy);
+    anchor->pixelsPerUnit = 330.0f / (4.9f * 50.0f);
+    auto bar = [&](float y, const std::string& name, const std::string& fill, nk::Handle<nk::Bar>& bh,
+                   nk::Handle<nk::Label>& lh) {
+        nk::Label* n = screen::Label(w, stat, name, {-860, y}, 34);
+        n->pivot = {0, 0.5f};
+        nk::Bar* b = screen::Bar(w, stat, {-700, y}, {kBarWidth + 8, 40}, fill);
+        bh = nk::Handle<nk::Bar>(b);
+        nk::Label* v = screen::Label(w, stat, "", {-497, y}, 30);
+        v->depth = 3;
+        lh = nk::Handle<nk::Label>(v);
+    };
+    bar(-150, "HP", "ui_bar_fill_green", ui->sprHP, ui->lbHP);
+    bar(-210, "DMG", "ui_bar_fill_red", ui->sprDMG, ui->lbDMG);
+    const char* slotNames[] = {"Outfit", "Bow", "Jewel"};
+    nk::Handle<ArmorySlot>* slots[] = {&ui->stickSlot, &ui->bowSlot, &ui->jewelSlot};
+    for (int i = 0; i < 3; ++i) {
+        const nk::Vec2 at{-760 + i * 220.0f, -345};
+        nk::UiSprite* empty = screen::Picture(w, stat, "ui_armory_slot_gray", at, {190, 190});
+        empty->color = nk::Color{1, 1, 1, 0.35f};
+        nk::Label* cap = screen::Label(w, &empty->GetObject(), slotNames[i], {0, 0}, 30, nk::Color{1, 1, 1, 0.7f});
+        cap->depth = 1;
+        ArmorySlot* s = MakeArmorySlot(w, stat, std::string("Using ") + slotNames[i], at, 190, true);
+        s->GetObject().SetActive(false);
+        *slots[i] = nk::Handle<ArmorySlot>(s);
+    }
+
+    nk::Object* forge = w.Create("CraftItem", p);
+    ui->craftItem = nk::Handle<nk::Object>(forge);
+    back(forge, {-540, -60}, {720, 800});
+    forge->SetActive(false);
+    for (int i = 0; i < 3; ++i) {
+        const nk::Vec2 at{-760 + i * 220.0f, 150};
+        nk::UiSprite* place = screen::Picture(w, forge, "ui_armory_slot_gray", at, {200, 200});
+        place->color = nk::Color{1, 1, 1, 0.35f};
+        screen::Label(w, &place->GetObject(), "+", {0, 0}, 90, nk::Color{1, 1, 1, 0.6f})->depth = 1;
+        ArmorySlot* s = MakeArmorySlot(w, forge, "Craft " + std::to_string(i), at, 200, true);
+        s->GetObject().SetActive(false);
+        ui->CraftSlots[static_cast<size_t>(i)] = nk::Handle<ArmorySlot>(s);
+    }
+    nk::Label* chance = screen::Label(w, forge, "", {-540, -40}, 34);
+    chance->wrap = true;
+    chance->size = {660, 100};
+    ui->lbChance = nk::Handle<nk::Label>(chance);
+    screen::Label(w, forge, "Three items of one kind make one new item.", {-540, 290}, 28,
+                  nk::Color::Bytes(220, 225, 240));
+    nk::Button* craft = menu::Button(w, forge, "ui_btn_normal", "FORGE", {-540, -220}, {380, 130}, [ui] { ui->CraftNow(); });
+    ui->sprCraftButton = nk::Handle<nk::UiSprite>(craft->GetObject().Get<nk::UiSprite>());
+
+    // Right: the owned items.
+    nk::UiSprite* rightBack = screen::Picture(w, p, "ui_panel_dark", {400, -60}, kInventoryView + nk::Vec2{60, 80});
+    rightBack->drawMode = nk::DrawMode::Sliced;
+    rightBack->sliceBorder = 0.08f;
+    rightBack->color = nk::Color{1, 1, 1, 0.95f};
+    nk::Object* svObj = w.Create("Inventory", p);
+    svObj->SetLocalPosition({400, -60});
+    auto* sv = svObj->Add<nk::ScrollView>();
+    sv->movement = nk::ScrollView::Movement::Vertical;
+    sv->viewSize = kInventoryView;
+    ui->scrViewInventory = nk::Handle<nk::ScrollView>(sv);
+    nk::Object* gridObj = w.Create("Grid", svObj);
+    auto* grid = gridObj->Add<nk::Grid>();
+    grid->cellSize = {250, 245};
+    grid->maxPerLine = 4;
+    ui->gridSlot = nk::Handle<nk::Grid>(grid);
+    nk::Label* empty = screen::Label(w, p, "No items yet. Open chests in the shop to find some.", {400, -60}, 34,
+                                     nk::Color::Bytes(220, 225, 240));
+    empty->wrap = true;
+    empty->size = {800, 120};
+    ui->lbEmpty = nk::Handle<nk::Label>(empty);
+    nk::Label* tip = screen::Label(w, p, "", {400, -470}, 30, nk::Color::Bytes(255, 236, 170));
+    ui->lbTip = nk::Handle<nk::Label>(tip);
+
+    nk::Object* tr = screen::Anchored(w, p, "Toggle", {1, 1}, {-180, -80});
+    nk::Button* toggle = menu::Button(w, tr, "ui_btn_yellow", "", {0, 0}, {300, 100}, [ui] { ui->ClickCraftButton(); });
+    nk::Label* tl = screen::Label(w, &toggle->GetObject(), "Craft", {0, 2}, 42);
+    tl->depth = 1;
+    toggle->GetObject().name = "Toggle";
+    ui->lbCraft = nk::Handle<nk::Label>(tl);
+
+    ui->statPanel = nk::Handle<ArmoryItemStatsUI>(BuildItemStatsPanel(w, overlays));
+    ui->craftCongratsUI = nk::Handle<CraftCongratsUI>(BuildCraftCongrats(w, overlays));
+    return ui;
+}
+
+}  // namespace nockout
