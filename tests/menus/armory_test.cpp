@@ -1,0 +1,204 @@
+#include <algorithm>
+
+#include "combat/stickman.h"
+#include "data/inventory_system.h"
+#include "menus/armory_item_stats_ui.h"
+#include "menus/armory_ui.h"
+#include "menus/craft_congrats_ui.h"
+#include "menu_fixture.h"
+
+namespace nockout::testing {
+
+TEST(ForgeOffer, RanksGiveTheOfferAndItsColour) {
+    struct Case {
+        std::array<int32_t, 3> ranks;
+        ItemType kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{3, 3, 2}, ItemType::Bow, "Chance to get 4-stars bow: [FCFF38FF]59.26[-]%"},
+        {{2, 2, 1}, ItemType::Outfit, "Chance to get 3-stars outfit: [FCFF38FF]41.67[-]%"},
+        {{3, 2, 1}, ItemType::Jewel, "Chance to get 4-stars jewel: [FF3838FF]14.81[-]%"},
+        {{4, 3, 3}, ItemType::Bow, "Chance to get 5-stars bow: [FCFF38FF]46.88[-]%"},
+        {{2, 2, 2}, ItemType::Bow, "Chance to get 3-stars bow: [38FF4AFF]100.00[-]%"},
+        {{5, 5, 5}, ItemType::Jewel, "Chance to get 5-stars jewel: [38FF4AFF]100.00[-]%"},
+        {{5, 4, 4}, ItemType::Outfit, "Chance to get 5-stars outfit: [38FF4AFF]100.00[-]%"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MakeForgeOffer(c.ranks, c.kind).text, c.text);
+    ForgeOffer o = MakeForgeOffer({3, 3, 2}, ItemType::Bow);
+    EXPECT_EQ(o.bestRank, 4);
+    EXPECT_NEAR(o.chance, 59.259f, 0.001f);
+}
+
+class ArmoryTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        PlayerData::SetDailyReward("2026:3:14:1");
+        Tables().promotionShow = true;
+        // Bows of ranks 3, 3 and 2 (levels 2, 0 and 5), a jewel, and an outfit.
+        bowA = InventorySystem::AddItem(ItemType::Bow, 8, 2)->uniqueID;
+        bowB = InventorySystem::AddItem(ItemType::Bow, 9, 0)->uniqueID;
+        bowC = InventorySystem::AddItem(ItemType::Bow, 4, 5)->uniqueID;
+        jewel = InventorySystem::AddItem(ItemType::Jewel, 5, 0)->uniqueID;
+        outfit = InventorySystem::AddItem(ItemType::Outfit, 12, 1)->uniqueID;
+    }
+
+    ArmoryUI& Open(bool forge) {
+        PanelsController& pc = Menu();
+        if (forge) {
+            pc.ShowPanel(PanelsController::kArmory);
+            pc.ShowCraft();
+        } else {
+            pc.ShowPanel(PanelsController::kArmory);
+            pc.ShowLoadout();
+        }
+        Step(3);
+        armory_ = pc.armory.get();
+        EXPECT_NE(armory_, nullptr);
+        return *armory_;
+    }
+    // The listed tiles' unique ids, in order.
+    std::vector<int32_t> Listed() {
+        std::vector<int32_t> ids;
+        for (auto& h : armory_->ItemSlots)
+            if (ArmorySlot* s = h.get()) ids.push_back(s->item.uniqueID);
+        return ids;
+    }
+    ArmorySlot* Tile(int32_t uid) {
+        for (auto& h : armory_->ItemSlots)
+            if (ArmorySlot* s = h.get(); s && s->item.uniqueID == uid) return s;
+        return nullptr;
+    }
+    void Tap(int32_t uid) {
+        ArmorySlot* s = Tile(uid);
+        ASSERT_NE(s, nullptr) << uid;
+        s->GetObject().Get<nk::Button>()->Click();
+        Step(1);
+    }
+    bool CraftEnabled() { return armory_->sprCraftButton->GetObject().Get<nk::Button>()->touchEnabled; }
+
+    int32_t bowA = 0, bowB = 0, bowC = 0, jewel = 0, outfit = 0;
+    ArmoryUI* armory_ = nullptr;
+};
+
+// Choosing, unchoosing and forging through the tiles, as a player taps them.
+TEST_F(ArmoryTest, ForgeChoosesThreeOfOneKindAndForges) {
+    ArmoryUI& a = Open(true);
+    EXPECT_EQ(Listed(), (std::vector<int32_t>{bowA, bowB, bowC, jewel, outfit}));
+    Tap(bowA);
+    Tap(jewel);  // another kind: ignored
+    Tap(bowB);
+    EXPECT_EQ(a.lbChance->text, "");
+    EXPECT_FALSE(CraftEnabled());
+    Tap(bowC);
+    EXPECT_EQ(a.lbChance->text, "Chance to get 4-stars bow: [FCFF38FF]59.26[-]%");
+    EXPECT_TRUE(CraftEnabled());
+    EXPECT_TRUE(Tile(bowA)->CheckedOnCraft());
+    EXPECT_FALSE(Tile(jewel)->CheckedOnCraft());
+    // A chosen tile tapped again leaves the forge; a later choice fills the first empty place.
+    Tap(bowA);
+    EXPECT_EQ(a.lbChance->text, "");
+    EXPECT_FALSE(CraftEnabled());
+    EXPECT_FALSE(Tile(bowA)->CheckedOnCraft());
+    EXPECT_FALSE(a.CraftSlots[0]->GetObject().ActiveSelf());
+    Tap(bowA);
+    EXPECT_EQ(a.CraftSlots[0]->item.uniqueID, bowA);
+    EXPECT_TRUE(CraftEnabled());
+
+    const int32_t before = InventorySystem::GetInventorySize();
+    a.sprCraftButton->GetObject().Get<nk::Button>()->Click();
+    Step(1);
+    EXPECT_EQ(InventorySystem::GetInventorySize(), before - 2);
+    for (int32_t gone : {bowA, bowB, bowC}) EXPECT_FALSE(InventorySystem::GetInventoryItemByID(gone));
+    auto made = InventorySystem::GetInventoryItemByOrder(InventorySystem::GetInventorySize() - 1);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->type, ItemType::Bow);
+    EXPECT_EQ(made->level, 5);  // the highest of the three
+    const int32_t rank = Tables().GetBowTemplate(made->itemID)->equipment.Rank;
+    EXPECT_TRUE(rank == 3 || rank == 4) << rank;
+
+    CraftCongratsUI* result = a.craftCongratsUI.get();
+    ASSERT_TRUE(result->GetObject().ActiveSelf());
+    EXPECT_EQ(result->outputSlot->item.uniqueID, made->uniqueID);
+    Step(90);  // the inputs fly together and vanish
+    for (auto& in : result->inputSlots) EXPECT_FALSE(in.slot->GetObject().ActiveSelf());
+    Key(nk::Key::Escape);  // Continue
+    EXPECT_FALSE(result->GetObject().ActiveSelf());
+    Step(3);
+    EXPECT_TRUE(a.InForge());
+    EXPECT_EQ(Listed(), (std::vector<int32_t>{jewel, outfit, made->uniqueID}));
+    for (auto& c : a.CraftSlots) EXPECT_FALSE(c->GetObject().ActiveSelf());
+}
+
+// Equip moves an item from the list to the loadout; Unequip puts the default back.
+TEST_F(ArmoryTest, EquipAndUnequip) {
+    ArmoryUI& a = Open(false);
+    EXPECT_FALSE(a.bowSlot->GetObject().ActiveSelf());  // the default bow: no loadout tile
+    Tap(bowB);
+    ArmoryItemStatsUI* stats = a.statPanel.get();
+    ASSERT_TRUE(stats->GetObject().ActiveInHierarchy());
+    EXPECT_EQ(stats->lbEquip->text, "Equip");
+    stats->Equip();
+    Step(3);
+    EXPECT_EQ(PlayerData::UsingBowUniqueID(), bowB);
+    EXPECT_FALSE(stats->GetObject().ActiveInHierarchy());
+    EXPECT_TRUE(a.bowSlot->GetObject().ActiveSelf());
+    EXPECT_EQ(a.bowSlot->item.uniqueID, bowB);
+    const std::vector<int32_t> listed = Listed();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), bowB), 0);
+    const float withBow = a.dummyStickman->PlayerDamage;
+
+    a.bowSlot->GetObject().Get<nk::Button>()->Click();
+    Step(1);
+    EXPECT_EQ(stats->lbEquip->text, "Unequip");
+    stats->Equip();
+    Step(3);
+    EXPECT_EQ(PlayerData::UsingBowUniqueID(), 0);
+    EXPECT_FALSE(a.bowSlot->GetObject().ActiveSelf());
+    EXPECT_NE(a.dummyStickman->PlayerDamage, withBow);  // the preview was rebuilt
+
+    for (auto [uid, kind, def] : {std::tuple{outfit, ItemType::Outfit, 1}, std::tuple{jewel, ItemType::Jewel, 2}}) {
+        Tap(uid);
+        stats->Equip();
+        Step(3);
+        EXPECT_EQ(UsingUniqueID(kind), uid);
+        (kind == ItemType::Outfit ? a.stickSlot : a.jewelSlot)->GetObject().Get<nk::Button>()->Click();
+        Step(1);
+        stats->Equip();
+        Step(3);
+        EXPECT_EQ(UsingUniqueID(kind), def);
+    }
+    // Opening the armory counted the inventory: the menu's badge is cleared.
+    EXPECT_EQ(PlayerData::LastSeenArmoryCount(), InventorySystem::GetInventorySize());
+}
+
+// The upgrade costs the price of the current level, and the next price shows at once.
+TEST_F(ArmoryTest, UpgradePrices) {
+    ArmoryUI& a = Open(false);
+    Tap(bowA);  // level 2, shown as 3
+    ArmoryItemStatsUI* stats = a.statPanel.get();
+    Equipment t = Tables().GetBowTemplate(8)->equipment;
+    t.Level = 2;
+    const int64_t price = t.Price();
+    t.Level = 3;
+    const int64_t next = t.Price();
+    ASSERT_GT(next, price);
+    EXPECT_EQ(stats->lbLevel->text, "Level: 3");
+    EXPECT_EQ(stats->lbPriceUpgrade->text, std::to_string(price));
+
+    PlayerData::SetCoin(price - 1);  // one short: nothing changes
+    stats->Upgrade();
+    EXPECT_EQ(PlayerData::Coin(), price - 1);
+    EXPECT_EQ(InventorySystem::GetInventoryItemByID(bowA)->level, 2);
+
+    PlayerData::SetCoin(price + 10);
+    stats->Upgrade();
+    EXPECT_EQ(PlayerData::Coin(), 10);
+    EXPECT_EQ(InventorySystem::GetInventoryItemByID(bowA)->level, 3);
+    EXPECT_EQ(stats->lbLevel->text, "Level: 4");
+    EXPECT_EQ(stats->lbPriceUpgrade->text, std::to_string(next));
+    EXPECT_EQ(stats->lbHP->text, "+" + std::to_string(nk::RoundToInt(t.Health())));
+}
+
+}  // namespace nockout::testing
