@@ -26,6 +26,7 @@
 #include "match/two_players_ui.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
 #include "platform/render/atlas.h"
@@ -62,8 +63,14 @@ PlayerController* make_player(nk::World& w, const char* name, float left, float 
 
 const MatchRecord& PlayedMatches() { return g_record; }
 
-void BuildTwoPlayersScene(nk::World& w, const MatchLaunch& launch) {
+uint64_t MatchSeed(uint64_t first, int index) noexcept {
+    return first + static_cast<uint64_t>(index) * 0x9E3779B97F4A7C15ull;
+}
+
+void BuildTwoPlayersScene(nk::World& w, const MatchLaunch& launch, int matchIndex) {
     GameData& data = tables();
+    // The duel draws from its own stream from here on, whatever ran before it in this process.
+    if (launch.seed) nk::rng().Seed(MatchSeed(*launch.seed, matchIndex));
     const BattleScene scene = SetUpBattleScene(w, data);
 
     nk::Object* modeObj = w.Create("TwoPlayersMode");
@@ -71,6 +78,9 @@ void BuildTwoPlayersScene(nk::World& w, const MatchLaunch& launch) {
     SetUpBattleController(*mode, data, scene);
     mode->computerLeft = launch.autoplay;
     mode->computerRight = launch.autoplay || launch.versusComputer;
+    mode->computerLevel = launch.computerLevel;
+    if (launch.seed) mode->matchSeed = MatchSeed(*launch.seed, matchIndex);
+    mode->SetLoadouts(launch.left, launch.right);
 
     // One drag surface per person: each half of the screen, or all of it for one person.
     const bool onePerson = !launch.autoplay && launch.versusComputer;
@@ -119,7 +129,8 @@ void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch) {
         nk::World* w = &world;
         data.hooks.loadScene = [w](const std::string& scene) { w->LoadSceneAsync(scene); };
     }
-    world.RegisterScene(kTwoPlayersScene, [launch](nk::World& w) { BuildTwoPlayersScene(w, launch); });
+    auto played = std::make_shared<int>(0);
+    world.RegisterScene(kTwoPlayersScene, [launch, played](nk::World& w) { BuildTwoPlayersScene(w, launch, (*played)++); });
     RegisterSoloScenes(world, launch);
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // The battle scenes of the match layer and how the executable starts them.
+#include <cstdint>
 #include <memory>
+#include <optional>
+
+#include "match/loadout.h"
 #include <string>
 
 namespace nk {
@@ -14,6 +18,11 @@ struct MatchLaunch {
     bool versusComputer = false;  // the right side under computer control
     int matches = 0;              // with autoplay: duels to play back to back, then quit (0: no end)
     bool headless = false;        // no window and no sound: the music is not made
+    // The first duel's seed; each later duel of the run takes the next of a sequence drawn from
+    // it. Without one the duel draws from whatever the start-up left in the random source.
+    std::optional<uint64_t> seed;
+    Loadout left, right;
+    int computerLevel = 400;
 };
 
 // What a run of duels has done so far (the autoplay summary and the soak read it).
@@ -36,7 +45,10 @@ void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch);
 // The record of the duels played since the scenes were registered.
 [[nodiscard]] const MatchRecord& PlayedMatches();
 
-// Builds the battle scene into the world as it stands (tests call it directly).
-void BuildTwoPlayersScene(nk::World& world, const MatchLaunch& launch);
+// Builds the battle scene into the world as it stands (tests call it directly). `matchIndex`
+// counts the duels of a run from 0 and picks the duel's seed.
+void BuildTwoPlayersScene(nk::World& world, const MatchLaunch& launch, int matchIndex = 0);
+// The seed of the duel `index` of a run that began with `first`.
+[[nodiscard]] uint64_t MatchSeed(uint64_t first, int index) noexcept;
 
 }  // namespace nockout

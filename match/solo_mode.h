@@ -4,16 +4,12 @@
 // slow-motion end of the match and its report to the daily missions. CampaignMode and
 // SurvivalMode derive from it and decide who comes next and when the level is won.
 #include "match/game.h"
+#include "match/loadout.h"
 
 namespace nockout {
 
 class PlayerController;
 class SoloIngameUI;
-
-// Equipment ids and levels of a fighter.
-struct Loadout {
-    int outfit = 0, outfitLevel = 0, bow = 0, bowLevel = 0, jewel = 0, jewelLevel = 0;
-};
 
 class SoloMode : public Game {
 public:

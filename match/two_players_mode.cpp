@@ -5,8 +5,10 @@
 #include "combat/stickman_ai.h"
 #include "data/game_data.h"
 #include "match/animated_background_controller.h"
+#include "match/scenes.h"
 #include "match/two_players_ui.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "services/goad.h"
 #include "services/sharing.h"
@@ -62,6 +64,7 @@ void TwoPlayersMode::CampaignMode_OnGameStateChange(Gameplay_State state) {
 void TwoPlayersMode::StartGame() {
     // The start button may be pressed only once per scene.
     if (GameState() != Gameplay_State::Pregame) return;
+    if (matchSeed) nk::rng().Seed(*matchSeed ^ 0x5851F42D4C957F2Dull);
     if (auto* bg = AnimatedBackgroundController::instance) bg->ShowBackground(currentWorld);
     rightKill = 0;
     rightHeadshot = 0;
@@ -75,6 +78,13 @@ void TwoPlayersMode::StartGame() {
     Game::StartGame();
 }
 
+void TwoPlayersMode::SetLoadouts(const Loadout& l, const Loadout& r) {
+    leftOutfit = l.outfit, leftOutfitLevel = l.outfitLevel, leftBow = l.bow, leftBowLevel = l.bowLevel;
+    leftJewel = l.jewel, leftJewelLevel = l.jewelLevel;
+    rightOutfit = r.outfit, rightOutfitLevel = r.outfitLevel, rightBow = r.bow, rightBowLevel = r.bowLevel;
+    rightJewel = r.jewel, rightJewelLevel = r.jewelLevel;
+}
+
 Stickman* TwoPlayersMode::LeftFighter() const { return left_.get(); }
 Stickman* TwoPlayersMode::RightFighter() const { return right_.get(); }
 
@@ -84,7 +94,9 @@ void TwoPlayersMode::SpawnPlayerRight() { SpawnSide(false); }
 void TwoPlayersMode::SpawnSide(bool left) {
     const nk::Vec3 pos = GetSpawnPosition(left, PlayerSpawnBox());
     Stickman* s = SpawnStickman("Player", pos, left ? Player_Side::Left : Player_Side::Right, left ? 0 : 1, 0,
-                                left ? leftOutfit : rightOutfit, 0, left ? leftBow : rightBow, 0, 0, 0, false);
+                                left ? leftOutfit : rightOutfit, left ? leftOutfitLevel : rightOutfitLevel,
+                                left ? leftBow : rightBow, left ? leftBowLevel : rightBowLevel,
+                                left ? leftJewel : rightJewel, left ? leftJewelLevel : rightJewelLevel, false);
     (left ? left_ : right_) = s;
     if (!s) return;
     const bool computer = left ? computerLeft : computerRight;

@@ -2,7 +2,11 @@
 // The two-player duel: player 1 on the left, player 2 on the right, 60 seconds of game time.
 // Every death scores a kill for the other side and the fallen archer is replaced at once; when
 // the clock runs out, more kills win, then more headshots, else a draw. Nothing is earned or kept.
+#include <cstdint>
+#include <optional>
+
 #include "match/game.h"
+#include "match/loadout.h"
 
 namespace nockout {
 
@@ -31,6 +35,12 @@ public:
     // well it plays them.
     bool computerLeft = false, computerRight = false;
     int computerLevel = 400;
+    // The levels and jewels of both sides (0 unless the run sets them), and the duel's own seed:
+    // the fight draws from a stream seeded by it, so a recorded duel plays again the same.
+    int leftOutfitLevel = 0, leftBowLevel = 0, leftJewel = 0, leftJewelLevel = 0;
+    int rightOutfitLevel = 0, rightBowLevel = 0, rightJewel = 0, rightJewelLevel = 0;
+    std::optional<uint64_t> matchSeed;
+    void SetLoadouts(const Loadout& left, const Loadout& right);
 
     void StartGame() override;
     void Start() override;

@@ -46,6 +46,8 @@ int Engine::Run(World& world) {
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        if (beforeFrame) dt = beforeFrame(world, dt);
+        if (quit_) break;
         world.Frame(dt);
         if (onFrame) onFrame(world);
         SimulateParticles(world);

@@ -36,6 +36,9 @@ public:
     [[nodiscard]] long FrameCount() const noexcept { return frame_; }
     // Called every frame after the world's update, before drawing (the executable's hooks).
     std::function<void(World&)> onFrame;
+    // Called every frame after the input is pumped, before the world's update, with the frame's
+    // length; returns the length to run (a recording or a replay decides it).
+    std::function<float(World&, float)> beforeFrame;
 
     static Engine* Current();
 

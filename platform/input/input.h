@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -46,6 +47,10 @@ public:
     void Move(int pointer, Vec2 screen) { queue_.push_back({pointer, PointerPhase::Move, screen}); }
     void Release(int pointer, Vec2 screen) { queue_.push_back({pointer, PointerPhase::Release, screen}); }
     void KeyPress(Key k) { keysPending_.insert(k); }
+    // The pointer events and keys fed since the last frame, taken out before they are dispatched
+    // (a recorder tidies them and feeds them back; a replay drops the live ones).
+    [[nodiscard]] std::vector<PointerEvent> TakeQueued() { return std::exchange(queue_, {}); }
+    [[nodiscard]] std::set<Key> TakeKeys() { return std::exchange(keysPending_, {}); }
 
     // Called by the world at the start of every frame.
     void BeginFrame();
