@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "balance/simulate_command.h"
 #include "data/game_data.h"
 #include "data/player_data.h"
 #include "menus/menu_scene.h"
@@ -19,6 +20,7 @@
 #include "match/scenes.h"
 #include "progression/daily_mission.h"
 #include "progression/progression_panels.h"
+#include "replay/tape_deck.h"
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/app/demo_scene.h"
@@ -48,6 +50,13 @@ const char* kUsage =
     "  --dev-shortcuts       development keys: Space wipes the profile and the inventory\n"
     "  --ads MODE            adverts: normal (watched in the window), instant (earned at once), off\n"
     "  --export-sounds DIR   write every effect and music track as WAV files into DIR, print their levels\n"
+    "  --record FILE         record the first duel into FILE\n"
+    "  --replay FILE         play a recorded duel back (in a window, or with --headless)\n"
+    "  --simulate N          play N computer duels at equal power on every core\n"
+    "  --csv FILE            with --simulate: one row per duel into FILE\n"
+    "  --ranks LIST          with --simulate: item ranks to draw from, e.g. 1,3,5 (default 1-5)\n"
+    "  --levels LIST         with --simulate: item levels to draw from, e.g. 0,10 (default 0)\n"
+    "  --workers N           with --simulate: processes to use (default every core)\n"
     "  --panel NAME          with --scene menu: open this panel or overlay (names below)\n";
 
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& o) {
@@ -82,14 +91,22 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             continue;
         }
         if (a == "--frames" || a == "--seed" || a == "--matches" || a == "--scene" || a == "--data-dir" ||
-            a == "--screenshot" || a == "--size" || a == "--ads" || a == "--panel" ||
-            a == "--level") {
+            a == "--screenshot" || a == "--size" || a == "--ads" || a == "--panel" || a == "--level" ||
+            a == "--record" || a == "--replay" || a == "--simulate" || a == "--csv" || a == "--ranks" ||
+            a == "--levels" || a == "--workers") {
             auto v = need(i, a);
             if (!v) return a + " needs a value";
             long n = 0;
             if (a == "--frames") { if (!number(*v, n) || n < 0) return "--frames needs a whole number"; o.frames = n; }
             else if (a == "--seed") { if (!number(*v, n)) return "--seed needs a whole number"; o.seed = static_cast<uint64_t>(n); o.seedGiven = true; }
             else if (a == "--matches") { if (!number(*v, n) || n < 1) return "--matches needs a positive number"; o.matches = static_cast<int>(n); }
+            else if (a == "--simulate") { if (!number(*v, n) || n < 1 || n > 100000000) return "--simulate needs a positive number"; o.simulate = static_cast<int>(n); }
+            else if (a == "--workers") { if (!number(*v, n) || n < 1 || n > 1024) return "--workers needs a positive number"; o.workers = static_cast<int>(n); }
+            else if (a == "--record") o.record = *v;
+            else if (a == "--replay") o.replay = *v;
+            else if (a == "--csv") o.csv = *v;
+            else if (a == "--ranks") o.ranks = *v;
+            else if (a == "--levels") o.levels = *v;
             else if (a == "--scene") o.scene = *v;
             else if (a == "--data-dir") o.dataDir = *v;
             else if (a == "--panel") o.panel = *v;
@@ -116,7 +133,22 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
     if (o.levelWorld > 0 && o.scene != "gameplay-campaign") return "--level needs --scene gameplay-campaign";
     if (!o.screenshot.empty() && o.headless) return "--screenshot needs a window; drop --headless";
     if (!o.screenshot.empty() && o.frames < 0) o.frames = 30;
+    if (!o.record.empty() && !o.replay.empty()) return "--record and --replay do not go together";
+    if (o.simulate == 0 && (!o.csv.empty() || !o.ranks.empty() || !o.levels.empty()))
+        return "--csv, --ranks and --levels go with --simulate";
     return std::nullopt;
+}
+
+// The balance simulator runs without a window, a store file or the boot scene.
+int RunSimulation(const Options& o) {
+    SimulateSettings s;
+    s.duels = o.simulate;
+    s.csv = o.csv;
+    s.ranks = o.ranks;
+    s.levels = o.levels;
+    s.workers = o.workers;
+    s.seed = o.seedGiven ? o.seed : (static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}());
+    return RunBalanceSimulation(s);
 }
 
 }  // namespace nockout
@@ -152,7 +184,19 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (opt.simulate > 0) return RunSimulation(opt);
     try {
+        std::optional<ReplayFile> recording;
+        if (!opt.replay.empty()) {
+            std::string why;
+            recording = LoadRecording(opt.replay, why);
+            if (!recording) {
+                std::fprintf(stderr, "nockout: %s\n", why.c_str());
+                return 2;
+            }
+            opt.width = recording->screenWidth;
+            opt.height = recording->screenHeight;
+        }
         nk::set_data_dir(opt.dataDir.empty() ? nk::default_data_dir() : std::filesystem::path(opt.dataDir));
         auto store = nk::open_sqlite_store(nk::data_dir() / "settings.sqlite");
         nk::set_store(store.get());
@@ -189,6 +233,7 @@ int main(int argc, char** argv) {
         }
 
         nk::World world;
+        TapeDeck tapes;
         gameData.hooks.loadScene = [&world](const std::string& scene) { world.LoadSceneAsync(scene); };
         nk::RegisterDemoScene(world);
         nockout::RegisterShowcaseScene(world);
@@ -197,16 +242,25 @@ int main(int argc, char** argv) {
         {
             // Scenes measure the view when they are built: give them the real drawable size.
             world.GetInput().screenSize = engine.GetRenderer().DrawableSize();
+            if (recording)
+                world.GetInput().screenSize = {float(recording->screenWidth), float(recording->screenHeight)};
             nockout::MatchLaunch launch;
             launch.autoplay = opt.autoplay;
             launch.versusComputer = opt.versusComputer;
             launch.matches = opt.autoplay ? opt.matches : 0;
             launch.headless = opt.headless;
+            // Every duel draws from its own stream, seeded from the run's seed.
+            launch.seed = opt.seedGiven ? opt.seed : static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}();
+            if (recording) ApplyRecording(*recording, launch);
+            if (recording) tapes.Play(engine, *recording);
+            else if (!opt.record.empty()) tapes.Record(engine, RecordingSetup(launch, int(world.GetInput().screenSize.x), int(world.GetInput().screenSize.y)), opt.record);
             nockout::RegisterMatchScenes(world, launch);
             nockout::RegisterMenuScene(world);
             nockout::SetMenuStartPanel(opt.panel);
             if (opt.scene.empty()) first = nockout::kMenuScene;
             nockout::RegisterProgressionScenes(world);
+            // A recording holds one duel from the first frame on.
+            if (recording || !opt.record.empty()) first = nockout::kTwoPlayersScene;
         }
         // --- end of game scenes ---
         if (!world.HasScene(first)) {
@@ -221,7 +275,7 @@ int main(int argc, char** argv) {
         PlayerData::DevelopmentShortcuts = opt.devShortcuts;
         RegisterBootScene(world, boot);
         world.LoadScene(kBootScene);
-        int code = engine.Run(world);
+        int code = tapes.Finish(engine.Run(world));
         nockout::GameData::instance = nullptr;
         nk::set_store(nullptr);
         return code;

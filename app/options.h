@@ -27,6 +27,10 @@ struct Options {
     bool help = false;
     std::string panel;  // with the menu scene: open this panel or overlay first
     std::string exportSounds;  // write every sound as WAV files into this folder, then exit
+    std::string record, replay;     // --record FILE / --replay FILE
+    int simulate = 0;               // --simulate N duels
+    std::string csv, ranks, levels; // the simulator's table and its grid
+    int workers = 0;                // the simulator's processes (0: every core)
 };
 
 // Parses argv; returns an error text for a bad command line.

@@ -12,6 +12,12 @@ class World;
 
 namespace nockout {
 
+class Stickman;
+
+// Where a fighter's lost health came from (the balance tables add it up).
+enum class DamageSource { Arrow, Critical, Lethal, Burn, Poison, Reflect, Skill };
+inline constexpr int kDamageSources = 7;
+
 struct CombatHooks {
     // A free spawn point on the left or right half of the field inside a box of this size: where
     // a phase shift lands. Without it the fighter reappears where it vanished.
@@ -20,6 +26,8 @@ struct CombatHooks {
     static inline std::function<void(nk::Vec2)> shakeCamera;
     // Replaces the game's sound table (tests, silent soaks); a null clip plays nothing.
     static inline std::function<nk::ClipRef(int)> effectClip;
+    // Every loss of health with its cause and the health actually taken (never more than was left).
+    static inline std::function<void(Stickman* attacker, Stickman* victim, DamageSource, float)> onDamage;
 };
 
 // The clip of the sound table at an index, or null.

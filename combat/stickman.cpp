@@ -1,5 +1,6 @@
 #include "combat/stickman.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -339,11 +340,16 @@ void Stickman::OnHit(StickmanPart* part, float damage, float damageMultipiler, f
 
     if (attacker) attacker->AdditionalEffectOnHit(this, damage);
     float d = attacker ? attacker->DamageModifierOnHit(damage, partOwner, pos) : damage;
+    const DamageSource source = fromSkill                                    ? DamageSource::Skill
+                                : d >= partOwner->PlayerMaxHealth * 100 && d > damage ? DamageSource::Lethal
+                                : d > damage * 1.5f                          ? DamageSource::Critical
+                                                                             : DamageSource::Arrow;
     d = DamageModifierOnTake(d, attacker, pos);
     if (attacker && attacker->IsComputer()) d *= 0.7f;
     d *= damageMultipiler;
 
     if (attacker) attacker->damage_dealt += d;
+    if (CombatHooks::onDamage) CombatHooks::onDamage(attacker, this, source, std::clamp(d, 0.0f, PlayerCurrentHealth));
     PlayerCurrentHealth -= d;
     if (nk::RoundToInt(d) > 0) fx::Text(world, Whole(d), head ? nk::kRed : nk::kWhite, pos);
     OnHealthChange(Ratio(PlayerCurrentHealth, PlayerMaxHealth));
@@ -394,6 +400,9 @@ void Stickman::TakeDamageFromOtherResources(float damage, Stickman* attacker, in
     }
     if (attacker && attacker->IsComputer()) damage *= 0.7f;
     if (attacker) attacker->damage_dealt += damage;
+    if (CombatHooks::onDamage)
+        CombatHooks::onDamage(attacker, this, type == 1 ? DamageSource::Burn : type == 2 ? DamageSource::Poison : DamageSource::Reflect,
+                              std::clamp(damage, 0.0f, PlayerCurrentHealth));
     PlayerCurrentHealth -= damage;
     OnHealthChange(Ratio(PlayerCurrentHealth, PlayerMaxHealth));
     if (PlayerCurrentHealth > 0) return;

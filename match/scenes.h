@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "match/loadout.h"
-#include <string>
 
 namespace nk {
 class World;
