@@ -83,6 +83,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         if (a == "--versus-computer") { o.versusComputer = true; continue; }
         if (a == "--debug-view") { o.debugView = true; continue; }
         if (a == "--dev-shortcuts") { o.devShortcuts = true; continue; }
+        if (a == "--verbose") { o.verbose = true; continue; }
         if (a == "--help" || a == "-h") { o.help = true; continue; }
         if (a == "--export-sounds") {
             auto v = need(i, a);
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
         std::printf("\npanels and overlays for --scene menu --panel NAME:\n%s", nockout::MenuPanels().HelpText().c_str());
         return 0;
     }
+    // A player's terminal shows warnings and errors only; --verbose shows the rest.
+    nk::set_log_quiet(!opt.verbose);
     if (!opt.exportSounds.empty()) {
         std::string report;
         const bool ok = nockout::ExportSounds(opt.exportSounds, 6, report);
@@ -201,7 +204,6 @@ int main(int argc, char** argv) {
         auto store = nk::open_sqlite_store(nk::data_dir() / "settings.sqlite");
         nk::set_store(store.get());
         nk::rng().Seed(opt.seedGiven ? opt.seed : static_cast<uint64_t>(std::random_device{}()));
-        if (opt.headless) nk::set_log_quiet(true);
 
         nk::EngineConfig cfg;
         cfg.headless = opt.headless;

@@ -9,6 +9,7 @@ namespace nockout {
 
 struct Options {
     bool headless = false;
+    bool verbose = false;  // echo the debug and info lines of the log too
     long frames = -1;
     uint64_t seed = 0;
     bool seedGiven = false;

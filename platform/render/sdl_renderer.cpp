@@ -4,7 +4,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -817,13 +820,81 @@ void SdlRenderer::Draw(World& world) {
     trimTextCache();
 }
 
+// SDL's drivers that draw nowhere. When no display is reachable SDL falls back to them on its own,
+// and the game would then run invisibly; they count only when asked for by name.
+bool draws_nowhere(const std::string& driver) {
+    return SDL_strcasecmp(driver.c_str(), "offscreen") == 0 || SDL_strcasecmp(driver.c_str(), "dummy") == 0;
+}
+
+bool asked_for_by_name(const std::string& driver) {
+    const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the hint, else $SDL_VIDEODRIVER
+    if (!wanted) return false;
+    std::string list(wanted);
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        if (SDL_strcasecmp(list.substr(start, end - start).c_str(), driver.c_str()) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// While SDL looks for a display, the libraries it tries print their own complaints on stderr
+// ("XDG_RUNTIME_DIR is invalid..."). They go to the debug log instead, so that a machine without a
+// display gets the game's one line and nothing else.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        file_ = std::tmpfile();
+        saved_ = file_ ? ::dup(STDERR_FILENO) : -1;
+        if (saved_ >= 0) ::dup2(::fileno(file_), STDERR_FILENO);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) {
+            if (file_) std::fclose(file_);
+            return;
+        }
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        std::rewind(file_);
+        char line[512];
+        while (std::fgets(line, sizeof line, file_)) {
+            std::string text(line);
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+            if (!text.empty()) log_debug("video: " + text);
+        }
+        std::fclose(file_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    std::FILE* file_ = nullptr;
+    int saved_ = -1;
+};
+
 }  // namespace
 
 std::unique_ptr<Renderer> make_sdl_renderer(const WindowConfig& config, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int init = 0;
+    {
+        QuietStderr quiet;
+        init = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (init != 0) {
         error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string driver = current ? current : "";
+    if (draws_nowhere(driver) && !asked_for_by_name(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display: SDL found only its \"" + driver + "\" video driver, which shows nothing";
         return nullptr;
     }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (config.resizable ? SDL_WINDOW_RESIZABLE : 0);

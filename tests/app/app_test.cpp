@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +49,57 @@ TEST(Executable, WithoutADisplayItPointsAtHeadless) {
     RunResult r = run("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", "--frames 5 --data-dir " + dir.string());
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+}
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(Executable, WithNoDisplayAtAllItSaysSoInOneLine) {
+    // SDL picks its own driver here, as on a player's machine; it would fall back to one that
+    // shows nothing and the game would run invisibly.
+    auto dir = temp_dir("nockout-app-nodriver");
+    RunResult r = run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--frames 5 --data-dir " + dir.string());
+    EXPECT_NE(r.code, 0);
+    const auto lines = lines_of(r.output);
+    ASSERT_EQ(lines.size(), 1u) << r.output;
+    EXPECT_NE(lines[0].find("--headless"), std::string::npos) << r.output;
+}
+
+TEST(Executable, DriversThatShowNothingRunWhenAskedForByName) {
+    for (const char* driver : {"offscreen", "dummy"}) {
+        auto dir = temp_dir("nockout-app-named-driver");
+        // The offscreen driver's EGL stack keeps allocations of its own at exit; they are not the game's.
+        RunResult r = run(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=") + driver,
+                          "--frames 5 --scene demo --data-dir " + dir.string());
+        EXPECT_EQ(r.code, 0) << driver << "\n" << r.output;
+    }
+}
+
+TEST(Executable, ARunPrintsDebugLinesOnlyWhenVerbose) {
+    auto has_line = [](const std::string& output, const std::string& prefix) {
+        for (const auto& line : lines_of(output)) {
+            if (line.rfind(prefix, 0) == 0) return true;
+        }
+        return false;
+    };
+    const std::string args = "--headless --frames 30 --seed 5 --data-dir ";
+    RunResult quiet = run("", args + temp_dir("nockout-app-quiet").string());
+    EXPECT_EQ(quiet.code, 0) << quiet.output;
+    EXPECT_FALSE(has_line(quiet.output, "debug:")) << quiet.output;
+    EXPECT_FALSE(has_line(quiet.output, "info:")) << quiet.output;
+    RunResult verbose = run("", args + temp_dir("nockout-app-verbose").string() + " --verbose");
+    EXPECT_EQ(verbose.code, 0) << verbose.output;
+    EXPECT_TRUE(has_line(verbose.output, "debug:")) << verbose.output;
 }
 
 TEST(Executable, BadCommandLinesAreRefused) {
