@@ -51,7 +51,7 @@ std::vector<T> read_list(const Json& doc, const char* key, const std::string& fi
     for (size_t i = 0; i < list.size(); ++i) {
         std::string where = std::string(key) + "[" + std::to_string(i) + "]";
         if (list[i].is_object() && list[i].contains("id") && list[i]["id"].is_number_integer()) {
-            where += " (id " + std::to_string(list[i]["id"].get<int64_t>()) + ")";
+            where += " (id " + list[i]["id"].dump() + ")";  // as written, however large
         }
         T item = read(list[i], file, where);
         if (!ids.insert(item.equipment.ID).second) json_reader::Fail(file, where, "\"id\" is used twice");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "data/format_error.h"
@@ -124,6 +125,51 @@ TEST(CampaignTable, BrokenTablesNameTheFileAndField) {
     for (const auto& c : cases) {
         try {
             (void)ParseCampaignTable(c.text, "campaign.json");
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const nk::ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(ContentNumbers, TooLargeForTheirFieldAreReportedWithFileAndField) {
+    const std::string level = R"({"do_kho": "2-4", "bat_dau": BAT, "boss": "0-0-0-0", "nhiem_vu": [{"noi_dung": "0-5", "phan_thuong": "0-100"}]})";
+    auto campaign = [&](const std::string& gia, const std::string& bat) {
+        std::string l = level;
+        l.replace(l.find("BAT"), 3, bat);
+        return R"([{"id": 0, "ten": "A", "gia": )" + gia + R"(, "levels": [)" + l + "]}]";
+    };
+    auto items = [](const std::string& id, const std::string& multiple, const std::string& velocity) {
+        return R"({"outfits": [{"id": )" + id + R"(, "name": "A", "rank": 1, "baseDamage": 1, "baseHealth": 1, "baseMana": 0, "basePrice": 1, "levelMultiple": )" +
+               multiple + R"(, "effects": [], "healthManaCost": 1, "shieldManaCost": 1, "arrowRainManaCost": 1, "flashManaCost": 1}],
+                  "bows": [{"id": 0, "name": "B", "rank": 1, "baseDamage": 1, "baseHealth": 0, "baseMana": 0, "basePrice": 1, "effects": [], "numArrow": 1, "repeatArrow": 1, "aimRange": 5, "bowMaxVelocity": )" +
+               velocity + R"(}], "jewels": [{"id": 0, "name": "J", "rank": 1, "baseDamage": 0, "baseHealth": 1, "baseMana": 0, "basePrice": 1, "effects": []}]})";
+    };
+    ASSERT_NO_THROW((void)ParseCampaignTable(campaign("0", "3"), "campaign.json"));
+    ASSERT_NO_THROW((void)ItemCatalogue::Parse(items("0", "1.05", "30"), "items.json"));
+    struct Case {
+        std::function<void()> parse;
+        std::string message;
+    };
+    const Case cases[] = {
+        {[&] { (void)ParseCampaignTable(campaign("1e400", "3"), "campaign.json"); },
+         "campaign.json: [0].gia: the number 1e400 is too large"},
+        {[&] { (void)ParseCampaignTable(campaign("0", "-1e400"), "campaign.json"); },
+         "campaign.json: [0].levels[0].bat_dau: the number -1e400 is too large"},
+        {[&] { (void)ParseCampaignTable(campaign("0", "18446744073709551615"), "campaign.json"); },
+         "campaign.json: world 0, level 0: \"bat_dau\" is 18446744073709551615, too large for a 32-bit integer"},
+        {[&] { (void)ParseCampaignTable(campaign("2147483648", "3"), "campaign.json"); },
+         "campaign.json: world 0: \"gia\" is 2147483648, too large for a 32-bit integer"},
+        {[&] { (void)ItemCatalogue::Parse(items("18446744073709551615", "1.05", "30"), "items.json"); },
+         "items.json: outfits[0] (id 18446744073709551615): \"id\" is 18446744073709551615, too large for a 32-bit integer"},
+        {[&] { (void)ItemCatalogue::Parse(items("0", "1e400", "30"), "items.json"); },
+         "items.json: outfits[0].levelMultiple: the number 1e400 is too large"},
+        {[&] { (void)ItemCatalogue::Parse(items("0", "1.05", "1e39"), "items.json"); },
+         "items.json: bows[0] (id 0): \"bowMaxVelocity\" is too large for a 32-bit number"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.parse();
             ADD_FAILURE() << "accepted: " << c.message;
         } catch (const nk::ContentError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
