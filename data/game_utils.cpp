@@ -1,5 +1,7 @@
 #include "data/game_utils.h"
 
+#include <algorithm>
+
 #include "data/format_error.h"
 #include "data/text_format.h"
 #include "platform/core/random.h"
@@ -26,7 +28,8 @@ std::vector<Equipment_Effect> GameUtils::SumarizeEquipmentEffect(const std::vect
             bool found = false;
             for (Equipment_Effect& s : summary) {
                 if (s.eType != e.eType) continue;
-                s.Effect_Amount += e.Effect_Amount;
+                // Extreme authored amounts stop at the ends of the 32-bit range.
+                s.Effect_Amount = nk::SaturatingAdd(s.Effect_Amount, e.Effect_Amount);
                 found = true;
             }
             if (!found) summary.push_back(e);
@@ -73,7 +76,15 @@ int32_t GameUtils::GetSeconds(int64_t ticks) noexcept {
     return static_cast<int32_t>(ticks % kTicksPerHour % kTicksPerMinute / nk::kTicksPerSecond);
 }
 
-int32_t GameUtils::GetCampaignID(int32_t world, int32_t level) noexcept { return level + world * 100; }
+int32_t GameUtils::GetCampaignID(int32_t world, int32_t level) noexcept {
+    // Worlds too far out for a 32-bit id give the nearest end of the range: no level has that id.
+    const int64_t id = int64_t{level} + int64_t{world} * 100;
+    return static_cast<int32_t>(std::clamp<int64_t>(id, INT32_MIN, INT32_MAX));
+}
+
+bool GameUtils::IsCampaignLevel(int32_t world, int32_t level) noexcept {
+    return world >= 0 && level >= 0 && level < 100 && int64_t{world} * 100 + level <= INT32_MAX;
+}
 
 int32_t GameUtils::GetWordID(int32_t campaign) noexcept {
     return static_cast<int32_t>(static_cast<float>(campaign) / 100.0f);

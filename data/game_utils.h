@@ -44,6 +44,9 @@ public:
 
     // Campaign ids: world * 100 + level, both counted from 0.
     [[nodiscard]] static int32_t GetCampaignID(int32_t world, int32_t level) noexcept;
+    // True when the pair names a place in a campaign id: neither negative, level under 100 and the
+    // id within 32 bits.
+    [[nodiscard]] static bool IsCampaignLevel(int32_t world, int32_t level) noexcept;
     [[nodiscard]] static int32_t GetWordID(int32_t campaign) noexcept;
     [[nodiscard]] static int32_t GetLevelID(int32_t campaign) noexcept;
     // Moves to the next level of the campaign held by GameData::instance; false (and both values

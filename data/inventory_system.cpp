@@ -1,6 +1,7 @@
 #include "data/inventory_system.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "data/format_error.h"
 #include "data/game_data.h"
@@ -9,6 +10,7 @@
 #include "data/text_format.h"
 #include "platform/content_files.h"
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/core/random.h"
 #include "platform/store/settings_store.h"
 
@@ -131,7 +133,9 @@ void InventorySystem::Load() {
     inventory = std::move(parsed.items);
     NextUniqueID = parsed.nextUniqueID;
     // A next id at or below an owned id would hand that id out twice.
-    for (const auto& item : inventory) NextUniqueID = std::max(NextUniqueID, item.uniqueID + 1);
+    for (const auto& item : inventory) {
+        NextUniqueID = std::max(NextUniqueID, nk::SaturatingAdd(item.uniqueID, int32_t{1}));
+    }
     if (fromPersistentPath) Save();
 }
 
@@ -148,6 +152,12 @@ std::optional<InventoryItem> InventorySystem::add_unsaved(ItemType type, int32_t
     // Negative numbers would put separators into the saved text, so they are refused like -1.
     if (blocked_ || level < 0 || itemID < 0 || !is_item_type(type)) return std::nullopt;
     if (IsInventoryFull()) return std::nullopt;
+    // The id after this one must still fit in 32 bits; ids are never handed out twice, so there
+    // is no wrapping round to ids already used.
+    if (NextUniqueID < 0 || NextUniqueID == std::numeric_limits<int32_t>::max()) {
+        nk::log_warning("inventory: no unique item id is left (the next would pass 2147483647); item not added");
+        return std::nullopt;
+    }
     InventoryItem item(NextUniqueID, type, itemID, level);
     inventory.push_back(item);
     NextUniqueID += 1;

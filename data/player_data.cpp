@@ -8,6 +8,8 @@
 #include "data/inventory_system.h"
 #include "data/stored_text.h"
 #include "data/text_format.h"
+#include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/core/random.h"
 #include "platform/store/settings_store.h"
 
@@ -45,14 +47,14 @@ int64_t PlayerData::Coin() { return get_count("Coin"); }
 void PlayerData::SetCoin(int64_t value) {
     const int64_t old = Coin();
     set_count("Coin", value);
-    if (OnCoinChange.Count() > 0) OnCoinChange(value, value - old);
+    if (OnCoinChange.Count() > 0) OnCoinChange(value, nk::SaturatingSub(value, old));
 }
 
 int64_t PlayerData::Diamond() { return get_count("Diamond"); }
 void PlayerData::SetDiamond(int64_t value) {
     const int64_t old = Diamond();
     set_count("Diamond", value);
-    if (OnDiamondChange.Count() > 0) OnDiamondChange(value, value - old);
+    if (OnDiamondChange.Count() > 0) OnDiamondChange(value, nk::SaturatingSub(value, old));
 }
 
 int64_t PlayerData::ManaPotion() { return get_count("ManaPotion"); }
@@ -70,7 +72,7 @@ void PlayerData::SetEnergy(int32_t value) {
     const int32_t old = Energy();
     set_int("Energy", value);
     SetLastTimeChangeEnergy(GameUtils::GetTimeInSecondsNow());
-    if (OnEnergyChange.Count() > 0) OnEnergyChange(value, value - old);
+    if (OnEnergyChange.Count() > 0) OnEnergyChange(value, nk::SaturatingSub(value, old));
 }
 
 int32_t PlayerData::MaxEnergy() { return get_int("MaxEnergy", 60); }
@@ -177,6 +179,13 @@ bool PlayerData::IsCampaignUnlocked(int32_t world, int32_t level) {
 }
 
 void PlayerData::UpdateCampaignProgress(int32_t world, int32_t level, int32_t star) {
+    // A negative number would put a separator into the stored list and a level past 99 would name
+    // another world's level: neither is written.
+    if (!GameUtils::IsCampaignLevel(world, level)) {
+        nk::log_warning("campaign progress: world " + std::to_string(world) + ", level " + std::to_string(level) +
+                        " is not a campaign level; nothing stored");
+        return;
+    }
     // Parsing first: a list that does not parse throws here and is never written over.
     auto list = CampaignProgress();
     const int32_t id = GameUtils::GetCampaignID(world, level);

@@ -1,6 +1,7 @@
 #pragma once
 // Small 2D math in the engine's conventions: world y points up, angles are degrees counter-clockwise.
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <numbers>
 
@@ -89,6 +90,20 @@ struct Affine {
 };
 
 [[nodiscard]] inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// Integer sums and differences that stop at the ends of their type instead of wrapping.
+template <class T>
+[[nodiscard]] constexpr T SaturatingAdd(T a, T b) noexcept {
+    T out{};
+    if (!__builtin_add_overflow(a, b, &out)) return out;
+    return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+}
+template <class T>
+[[nodiscard]] constexpr T SaturatingSub(T a, T b) noexcept {
+    T out{};
+    if (!__builtin_sub_overflow(a, b, &out)) return out;
+    return b < 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+}
 [[nodiscard]] inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 // Wraps an angle into (-180, 180].
 [[nodiscard]] inline float WrapAngle(float deg) {

@@ -34,6 +34,11 @@ TEST(GameUtils, SummaryAddsAmountsPerTypeInFirstSeenOrder) {
          {{T::Freeze, 5}, {T::Burn, 1}},
          {{T::Burn, 21}, {T::Freeze, 5}}},
         {"no clamp on sums", {{T::Damage_Reduce, 90}}, {}, {{T::Damage_Reduce, 90}}, {{T::Damage_Reduce, 180}}},
+        {"sums stop at the ends of 32 bits",
+         {{T::Critical, INT32_MAX}, {T::Lethal, INT32_MIN}},
+         {{T::Critical, 1}, {T::Lethal, -1}},
+         {{T::Critical, INT32_MAX}, {T::Lethal, 5}},
+         {{T::Critical, INT32_MAX}, {T::Lethal, INT32_MIN + 5}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GameUtils::SumarizeEquipmentEffect(c.body, c.weapon, c.jewel), c.expected) << c.name;

@@ -173,6 +173,29 @@ TEST_F(Inventory, FullInventoryRefusesAndIdsAreNeverReused) {
     EXPECT_EQ(Stored(), "7-0:0:0:0-1:1:0:0-2:2:0:0-3:2:0:0-4:2:1:0-6:0:1:0");
 }
 
+TEST_F(Inventory, UniqueIdsStopBeforePassingTheLargest32BitNumber) {
+    nk::store().SetString(InventorySystem::kStoreKey, "2147483646-0:0:0:0-1:1:0:0-2:2:0:0");
+    InventorySystem::Load();
+    const auto last = InventorySystem::AddItem(ItemType::Bow, 3, 0);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->uniqueID, 2147483646);
+    (void)nk::take_log_lines();
+    const std::string saved = Stored();
+    EXPECT_FALSE(InventorySystem::AddItem(ItemType::Bow, 4, 0));
+    EXPECT_EQ(Stored(), saved);
+    EXPECT_EQ(InventorySystem::NextUniqueID, 2147483647);
+    bool told = false;
+    for (const auto& line : nk::take_log_lines()) told |= line.find("no unique item id is left") != std::string::npos;
+    EXPECT_TRUE(told);
+
+    // An owned item already at the largest id loads, and nothing more can be added after it.
+    nk::store().SetString(InventorySystem::kStoreKey, "3-0:0:0:0-1:1:0:0-2:2:0:0-2147483647:0:5:1");
+    InventorySystem::Load();
+    EXPECT_EQ(InventorySystem::GetInventorySize(), 4);
+    EXPECT_EQ(InventorySystem::NextUniqueID, 2147483647);
+    EXPECT_FALSE(InventorySystem::AddItem(ItemType::Jewel, 1, 0));
+}
+
 TEST_F(Inventory, ThousandItemsIsTheCap) {
     InventorySystem::Load();
     for (int i = 3; i < 1000; ++i) ASSERT_TRUE(InventorySystem::AddItem(ItemType::Bow, i % 20, i % 7)) << i;

@@ -154,6 +154,40 @@ TEST_F(Profile, CampaignProgressStarsNeverFall) {
     EXPECT_FALSE(PlayerData::IsCampaignUnlocked(7, 2));
 }
 
+TEST_F(Profile, CampaignProgressRefusesPlacesOutsideTheCampaign) {
+    PlayerData::UpdateCampaignProgress(0, 1, 0);
+    const int writes = store_->writes;
+    const int32_t cases[][2] = {{-1, 0}, {0, -1}, {0, 100}, {INT32_MIN, 0}, {INT32_MAX, 0}, {21474836, 48}};
+    for (const auto& c : cases) {
+        PlayerData::UpdateCampaignProgress(c[0], c[1], 3);
+        EXPECT_EQ(PlayerData::UnlockedCampaign(), "0:0-1:0") << c[0] << "/" << c[1];
+        EXPECT_EQ(PlayerData::GetCampaignStar(c[0], c[1]), -1) << c[0] << "/" << c[1];
+    }
+    EXPECT_EQ(store_->writes, writes);
+    // The last place that still fits in a 32-bit id is a level like any other.
+    PlayerData::UpdateCampaignProgress(21474836, 47, 0);
+    EXPECT_EQ(PlayerData::UnlockedCampaign(), "0:0-1:0-2147483647:0");
+    EXPECT_EQ(PlayerData::GetCampaignUnlocked().size(), 3u);
+}
+
+TEST_F(Profile, ChangeEventsSaturateOnExtremeValues) {
+    std::vector<std::pair<int32_t, int32_t>> energy;
+    PlayerData::OnEnergyChange += [&](int32_t v, int32_t d) { energy.emplace_back(v, d); };
+    PlayerData::SetEnergy(INT32_MIN);        // from 60
+    PlayerData::SetEnergy(INT32_MAX);        // capped at 60, from INT32_MIN
+    ASSERT_EQ(energy.size(), 2u);
+    EXPECT_EQ(energy[0], std::make_pair(INT32_MIN, INT32_MIN));
+    EXPECT_EQ(energy[1], std::make_pair(60, INT32_MAX));
+
+    std::vector<int64_t> coinChanges;
+    PlayerData::OnCoinChange += [&](int64_t, int64_t d) { coinChanges.push_back(d); };
+    PlayerData::SetCoin(INT64_MAX);
+    PlayerData::SetCoin(INT64_MIN);
+    ASSERT_EQ(coinChanges.size(), 2u);
+    EXPECT_EQ(coinChanges[0], INT64_MAX);
+    EXPECT_EQ(coinChanges[1], INT64_MIN);
+}
+
 TEST_F(Profile, GiftCounterStopsAtTwo) {
     PlayerData::AddWinCount();
     EXPECT_FALSE(PlayerData::IsRewardedHere());
