@@ -817,8 +817,10 @@ void registerAll(const std::vector<std::pair<int, int>>& outfits, const std::vec
     for (auto [id, rank] : bows) arrows = std::max(arrows, id + 1);
     for (int id = 0; id < arrows; ++id)
         nk::atlas().Register("arrow" + std::to_string(id), 156, 24, [id](Canvas& c) { paintArrow(c, id); });
-    for (auto [id, rank] : jewels)
+    for (const auto& jewel : jewels) {
+        const int id = jewel.first, rank = jewel.second;
         nk::atlas().Register(std::to_string(id) + "_item", 128, 128, [id, rank](Canvas& c) { paintJewel(c, id, rank); });
+    }
 }
 
 // Ids 0..19 always exist, with the ranks the catalogue gives them when it has them.

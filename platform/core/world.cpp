@@ -162,7 +162,7 @@ void World::Frame(float realDelta) {
 
     for (auto& [when, h] : delayedDestroys_)
         if (h && when <= clock_.time) MarkDestroy(h.get(), 0);
-    std::erase_if(delayedDestroys_, [this](auto& d) { return !d.second || d.second->pending_destroy_; });
+    std::erase_if(delayedDestroys_, [](auto& d) { return !d.second || d.second->pending_destroy_; });
 }
 
 void World::EndFrame() {
