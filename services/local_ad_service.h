@@ -63,7 +63,6 @@ private:
     Showing showing_ = Showing::None;
     bool earned_ = false;
     float left_ = 0;
-    double lastReal_ = 0;
     int interShown_ = 0, rewardedShown_ = 0;
 
     nk::Handle<nk::Object> card_, banner_;
