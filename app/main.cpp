@@ -36,6 +36,7 @@ namespace nockout {
 const char* kUsage =
     "usage: nockout [options]\n"
     "  --headless            run without a window or sound, as fast as the CPU allows\n"
+    "  --verbose             print the debug and info lines of the log too (warnings and errors always show)\n"
     "  --frames N            stop after N frames\n"
     "  --seed S              seed the random source (a seeded headless run replays exactly)\n"
     "  --scene NAME          start in this scene\n"
@@ -79,11 +80,11 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--headless") { o.headless = true; continue; }
+        if (a == "--verbose") { o.verbose = true; continue; }
         if (a == "--autoplay") { o.autoplay = true; continue; }
         if (a == "--versus-computer") { o.versusComputer = true; continue; }
         if (a == "--debug-view") { o.debugView = true; continue; }
         if (a == "--dev-shortcuts") { o.devShortcuts = true; continue; }
-        if (a == "--verbose") { o.verbose = true; continue; }
         if (a == "--help" || a == "-h") { o.help = true; continue; }
         if (a == "--export-sounds") {
             auto v = need(i, a);
