@@ -143,7 +143,8 @@ struct Cell {
     std::vector<std::pair<int, int>> notes;
 };
 const std::vector<Cell>& Cells() {
-    static const std::vector<Cell> cells{
+    // Never destroyed: the music worker may still be composing while the program exits.
+    static const auto* cells = new const std::vector<Cell>{
         {{{0, 2}, {2, 1}, {3, 1}, {4, 2}, {6, 2}}},
         {{{0, 3}, {3, 1}, {4, 4}}},
         {{{0, 1}, {1, 1}, {2, 2}, {4, 1}, {5, 1}, {6, 2}}},
@@ -152,7 +153,7 @@ const std::vector<Cell>& Cells() {
         {{{1, 1}, {2, 2}, {4, 2}, {6, 1}, {7, 1}}},
         {{{0, 6}, {6, 2}}},
     };
-    return cells;
+    return *cells;
 }
 
 // A phrase of eight bars: a two-bar motif, the motif again a step higher, a variation, and a

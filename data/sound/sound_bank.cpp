@@ -214,6 +214,9 @@ MusicCache& Cache() {
 // It is stopped and joined when the program ends, after at most the track in hand.
 class MusicMaker {
 public:
+    // The cache is made first so that it is destroyed after the worker has been joined: a game
+    // that quits while a track is being made must not have the cache pulled from under it.
+    MusicMaker() { (void)Cache(); }
     ~MusicMaker() {
         {
             std::lock_guard<std::mutex> g(lock_);
