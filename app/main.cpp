@@ -49,6 +49,7 @@ const char* kUsage =
     "  --level W-L           with --scene gameplay-campaign: level L of world W (from 1)\n"
     "  --debug-view          draw colliders and joints over the picture\n"
     "  --dev-shortcuts       development keys: Space wipes the profile and the inventory\n"
+    "  --remote-config URL   fetch the remote settings from URL (else $NOCKOUT_REMOTE_CONFIG)\n"
     "  --ads MODE            adverts: normal (watched in the window), instant (earned at once), off\n"
     "  --export-sounds DIR   write every effect and music track as WAV files into DIR, print their levels\n"
     "  --record FILE         record the first duel into FILE\n"
@@ -95,7 +96,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         if (a == "--frames" || a == "--seed" || a == "--matches" || a == "--scene" || a == "--data-dir" ||
             a == "--screenshot" || a == "--size" || a == "--ads" || a == "--panel" || a == "--level" ||
             a == "--record" || a == "--replay" || a == "--simulate" || a == "--csv" || a == "--ranks" ||
-            a == "--levels" || a == "--workers") {
+            a == "--levels" || a == "--workers" || a == "--remote-config") {
             auto v = need(i, a);
             if (!v) return a + " needs a value";
             long n = 0;
@@ -113,6 +114,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             else if (a == "--data-dir") o.dataDir = *v;
             else if (a == "--panel") o.panel = *v;
             else if (a == "--screenshot") o.screenshot = *v;
+            else if (a == "--remote-config") o.remoteConfig = *v;
             else if (a == "--ads") { AdsMode m; if (!ParseAdsMode(*v, m)) return "--ads needs normal, instant or off"; o.ads = *v; }
             else if (a == "--level") {
                 int lw = 0, ll = 0;
@@ -170,6 +172,8 @@ int main(int argc, char** argv) {
     }
     // A player's terminal shows warnings and errors only; --verbose shows the rest.
     nk::set_log_quiet(!opt.verbose);
+    // A run that fetches remote settings shows its whole log, so the outcome can be read.
+    if (!opt.remoteConfig.empty()) nk::set_log_quiet(false);
     if (!opt.exportSounds.empty()) {
         std::string report;
         const bool ok = nockout::ExportSounds(opt.exportSounds, 6, report);
@@ -276,6 +280,8 @@ int main(int argc, char** argv) {
         boot.firstScene = first;
         (void)ParseAdsMode(opt.ads, boot.ads);
         PlayerData::DevelopmentShortcuts = opt.devShortcuts;
+        if (const char* url = std::getenv("NOCKOUT_REMOTE_CONFIG"); url && opt.remoteConfig.empty()) opt.remoteConfig = url;
+        boot.remoteConfigUrl = opt.remoteConfig;
         RegisterBootScene(world, boot);
         world.LoadScene(kBootScene);
         int code = tapes.Finish(engine.Run(world));

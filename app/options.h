@@ -22,6 +22,7 @@ struct Options {
     int matches = 0;
     bool debugView = false;
     std::string ads = "normal";      // normal, instant or off
+    std::string remoteConfig;        // address of the remote settings (else $NOCKOUT_REMOTE_CONFIG)
     bool devShortcuts = false;       // the destructive development keys (Space resets the profile)
     // --level W-L: world and level as the campaign map counts them (from 1); 0 when not given.
     int levelWorld = 0, levelIndex = 0;

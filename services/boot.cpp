@@ -18,6 +18,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/ui_canvas.h"
 #include "services/goad.h"
+#include "services/gofa.h"
 #include "services/keep_across_scenes.h"
 
 namespace nockout {
@@ -220,6 +221,7 @@ void BuildBootScene(nk::World& w, const BootSettings& settings) {
 
     w.Create("GameData")->Add<GameDataHolder>(settings.data);
     MakeAdvertising(w, settings.ads);
+    MakeRemoteSettings(w, settings.remoteConfigUrl);
 
     nk::Object* loaderObj = w.Create("GameLoader");
     auto* loader = loaderObj->Add<GameLoader>();

@@ -30,7 +30,14 @@ bool ShopLink::CheckEnoughCoin(int64_t amount) {
     return false;
 }
 
+void ShopLink::SetRateGameType(int32_t type) {
+    remoteRateGameType = type;
+    if (setRateGameType) setRateGameType(type);
+}
+
 void ShopLink::Reset() {
+    setRateGameType = nullptr;
+    remoteRateGameType = 0;
     showCurrency = nullptr;
     openRateGame = nullptr;
     checkEnoughCoin = nullptr;

@@ -12,6 +12,9 @@ struct ShopLink {
     static inline std::function<void(bool show)> showCurrency;
     static inline std::function<void()> openRateGame;
     static inline std::function<bool(int64_t amount)> checkEnoughCoin;
+    // The rating prompt's kind from the remote settings: 0 normal, 1 five stars with coins, 2 none.
+    static inline std::function<void(int32_t type)> setRateGameType;
+    static inline int32_t remoteRateGameType = 0;
 
     // `ShopUI.ShowCurrenncy(flag)`.
     static void ShowCurrenncy(bool show);
@@ -19,6 +22,8 @@ struct ShopLink {
     static void OpenRateGame();
     // `ShopUI.CheckEnoughCoin(amount)`: true when the player has the coins; flashes the counter otherwise.
     [[nodiscard]] static bool CheckEnoughCoin(int64_t amount);
+    // `ShopUI.RateGameType = type`; kept here too for a shop built later.
+    static void SetRateGameType(int32_t type);
     static void Reset();
 };
 

@@ -1,0 +1,115 @@
+#include "platform/net/http.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace nk {
+
+namespace {
+
+std::once_flag g_curl_once;
+
+struct Sink {
+    std::string body;
+    bool tooLarge = false;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+size_t on_write(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<Sink*>(user);
+    const size_t n = size * count;
+    if (sink->body.size() + n > HttpRequest::kMaxBody) {
+        sink->tooLarge = true;
+        return 0;  // stops the transfer
+    }
+    sink->body.append(data, n);
+    return n;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* sink = static_cast<Sink*>(user);
+    return sink->cancel && sink->cancel->load() ? 1 : 0;
+}
+
+bool plain_web_address(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+}  // namespace
+
+HttpResult http_get(const std::string& url, double timeoutSeconds, const std::atomic<bool>* cancel) {
+    HttpResult r;
+    if (!plain_web_address(url)) {
+        r.error = "not an http:// or https:// address";
+        return r;
+    }
+    std::call_once(g_curl_once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        r.error = "the HTTP client could not start";
+        return r;
+    }
+    Sink sink;
+    sink.cancel = cancel;
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    const long ms = static_cast<long>(timeoutSeconds * 1000.0);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // safe on a worker thread
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, ms);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_write);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "nockout");
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+    curl_easy_cleanup(curl);
+
+    if (code == CURLE_ABORTED_BY_CALLBACK) {
+        r.outcome = HttpResult::Outcome::Cancelled;
+        r.error = "cancelled";
+        return r;
+    }
+    if (code != CURLE_OK) {
+        r.timedOut = code == CURLE_OPERATION_TIMEDOUT;
+        r.error = sink.tooLarge ? "the answer is larger than " + std::to_string(HttpRequest::kMaxBody) + " bytes"
+                                : (errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(code)));
+        return r;
+    }
+    if (r.status < 200 || r.status >= 300) {
+        r.error = "HTTP status " + std::to_string(r.status);
+        return r;
+    }
+    r.outcome = HttpResult::Outcome::Ok;
+    r.body = std::move(sink.body);
+    return r;
+}
+
+HttpRequest::HttpRequest(std::string url, double timeoutSeconds) : url_(std::move(url)), timeout_(timeoutSeconds) {
+    worker_ = std::thread([this] { run(); });
+}
+
+HttpRequest::~HttpRequest() {
+    Cancel();
+    if (worker_.joinable()) worker_.join();
+}
+
+void HttpRequest::run() {
+    result_ = http_get(url_, timeout_, &cancel_);
+    done_.store(true);  // publishes result_ to the polling thread
+}
+
+std::optional<HttpResult> HttpRequest::Poll() {
+    if (taken_ || !done_.load()) return std::nullopt;
+    taken_ = true;
+    if (worker_.joinable()) worker_.join();
+    return std::move(result_);
+}
+
+}  // namespace nk

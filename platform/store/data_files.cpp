@@ -1,0 +1,55 @@
+#include "platform/store/data_files.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+#include "platform/core/log.h"
+
+namespace nk {
+
+namespace {
+
+std::filesystem::path env_dir(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::filesystem::path(v) : std::filesystem::path();
+}
+
+std::filesystem::path home() {
+    auto h = env_dir("HOME");
+    return h.empty() ? std::filesystem::temp_directory_path() : h;
+}
+
+std::filesystem::path ensure(std::filesystem::path dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) log_warning("cannot create the folder " + dir.string() + ": " + ec.message());
+    return dir;
+}
+
+}  // namespace
+
+bool append_line(const std::filesystem::path& file, const std::string& line) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::app | std::ios::binary);
+    if (!out) return false;
+    out << line << '\n';
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+std::filesystem::path cache_dir() {
+    auto base = env_dir("XDG_CACHE_HOME");
+    if (base.empty()) base = home() / ".cache";
+    return ensure(base / "nockout");
+}
+
+std::filesystem::path pictures_dir() {
+    auto dir = env_dir("NOCKOUT_PICTURES_DIR");
+    if (dir.empty()) dir = env_dir("XDG_PICTURES_DIR");
+    if (dir.empty()) dir = home() / "Pictures";
+    return ensure(dir);
+}
+
+}  // namespace nk

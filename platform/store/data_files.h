@@ -1,0 +1,18 @@
+#pragma once
+// Files the game writes outside the settings store: logs of events in the data directory, and
+// the cache and pictures directories for screenshots.
+#include <filesystem>
+#include <string>
+
+namespace nk {
+
+// Appends one line (a newline is added) to `file`, creating its folder. False when it cannot.
+bool append_line(const std::filesystem::path& file, const std::string& line);
+
+// The game's temporary cache: $XDG_CACHE_HOME/nockout, else ~/.cache/nockout. Created on demand.
+[[nodiscard]] std::filesystem::path cache_dir();
+// Where screenshots go: $NOCKOUT_PICTURES_DIR, else $XDG_PICTURES_DIR, else ~/Pictures; created
+// on demand.
+[[nodiscard]] std::filesystem::path pictures_dir();
+
+}  // namespace nk
