@@ -7,7 +7,9 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/render/atlas.h"
 #include "platform/render/particles.h"
+#include "platform/store/settings_store.h"
 
 namespace nk {
 
@@ -19,13 +21,15 @@ Engine* Engine::Current() { return g_current; }
 
 bool Engine::Open(const EngineConfig& config, std::string& error) {
     config_ = config;
+    if (!config.headless && atlas().cacheDir.empty()) atlas().cacheDir = default_cache_dir();
+    // The sound device first: the sounds can then be made while the window opens.
+    audio_ = config.headless ? make_null_audio() : make_sdl_audio();
+    if (config.onAudioOpen) config.onAudioOpen(audio_->Audible());
     if (config.headless) {
         renderer_ = make_null_renderer({float(config.window.width), float(config.window.height)});
-        audio_ = make_null_audio();
     } else {
         renderer_ = make_sdl_renderer(config.window, error);
         if (!renderer_) return false;
-        audio_ = make_sdl_audio();
     }
     set_audio(audio_.get());
     g_current = this;
@@ -35,9 +39,22 @@ bool Engine::Open(const EngineConfig& config, std::string& error) {
 int Engine::Run(World& world) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    renderer_->Preload();
     while (!quit_) {
         const double frameSeconds = 1.0 / config_.targetFps;
         if (!renderer_->PumpEvents(world.GetInput())) break;
+        if (holdWorldWhileLoading && renderer_->StartupProgress() < 1.0f) {
+            // The loading screen: the world waits, the frame count stands.
+            renderer_->Draw(world);
+            bool lastFrame = config_.frames >= 0 && frame_ >= config_.frames;
+            if (lastFrame && !config_.screenshot.empty() && !renderer_->SavePNG(config_.screenshot)) exitCode_ = 1;
+            renderer_->Present();
+            if (lastFrame) break;
+            auto spent = std::chrono::duration<double>(clock::now() - last).count();
+            if (spent < frameSeconds) std::this_thread::sleep_for(std::chrono::duration<double>(frameSeconds - spent));
+            last = clock::now();
+            continue;
+        }
         float dt;
         if (renderer_->Headless() || !config_.screenshot.empty()) {
             dt = static_cast<float>(frameSeconds);  // reproducible: every frame is exactly 1/60 s
@@ -66,6 +83,8 @@ int Engine::Run(World& world) {
             if (spent < frameSeconds * 0.5) std::this_thread::sleep_for(std::chrono::duration<double>(frameSeconds - spent) * 0.9);
         }
     }
+    atlas().CancelBuild();
+    StopClipWorkers();
     audio_->StopAll();
     set_audio(nullptr);
     g_current = nullptr;

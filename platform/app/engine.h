@@ -14,10 +14,14 @@ class AudioDevice;
 
 struct EngineConfig {
     bool headless = false;
-    long frames = -1;                   // stop after this many frames; -1 runs until closed
+    long frames = -1;                   // stop after this many frames of the world; -1 runs until closed
+                                        // (0: after the first frame shown, the loading screen)
     std::filesystem::path screenshot;   // write a PNG of the last frame and stop
     WindowConfig window;
     int targetFps = 60;
+    // Called once the audio device is open, before the window opens: whether it plays anything
+    // (the executable starts making its sounds there).
+    std::function<void(bool audible)> onAudioOpen;
 };
 
 class Engine {
@@ -34,6 +38,11 @@ public:
 
     [[nodiscard]] Renderer& GetRenderer() { return *renderer_; }
     [[nodiscard]] long FrameCount() const noexcept { return frame_; }
+    // Start-up progress, 0..1: the share of the pictures painted (or read back) and uploaded.
+    [[nodiscard]] float StartupProgress() const { return renderer_ ? renderer_->StartupProgress() : 1.0f; }
+    // While the start-up pictures are on their way the world waits and the loading bar is
+    // drawn; a boot scene that shows its own loading panel turns this off.
+    bool holdWorldWhileLoading = true;
     // Called every frame after the world's update, before drawing (the executable's hooks).
     std::function<void(World&)> onFrame;
     // Called every frame after the input is pumped, before the world's update, with the frame's

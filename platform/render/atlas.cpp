@@ -1,10 +1,20 @@
 #include "platform/render/atlas.h"
 
 #include <cairo.h>
+#include <elf.h>
+#include <link.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
 
 #include "platform/core/log.h"
 
@@ -197,7 +207,8 @@ Vec2 Atlas::PictureSize(const std::string& name) const {
 }
 
 void Atlas::ReleasePixels() {
-    for (AtlasPage& p : pages_) std::vector<uint32_t>().swap(p.pixels);
+    for (AtlasPage& p : pages_) p.pixels.clear();
+    released_ = true;
 }
 
 uint32_t Atlas::PixelAt(const std::string& name, int x, int y) const {
@@ -241,6 +252,21 @@ void Atlas::registerBuiltins() {
             c.Ellipse(32, 8, 31, 5);
             c.Fill();
         });
+    // The start-up loading bar: a dark groove and the bar that fills it (drawn nine-sliced).
+    if (!Registered("loading_frame"))
+        Register("loading_frame", 96, 48, [](Canvas& c) {
+            c.RoundedRect(2, 2, 92, 44, 20);
+            c.FillAndOutline(Color::Bytes(20, 18, 30, 230), Color::Bytes(232, 200, 120), 3);
+        });
+    if (!Registered("loading_fill"))
+        Register("loading_fill", 96, 48, [](Canvas& c) {
+            c.RoundedRect(1, 1, 94, 46, 20);
+            c.SetLinearGradient(0, 0, 0, 48, {{0, Color::Bytes(255, 226, 110)}, {1, Color::Bytes(226, 150, 20)}});
+            c.Fill();
+            c.RoundedRect(8, 6, 80, 12, 6);
+            c.SetColor({1, 1, 1, 0.35f});
+            c.Fill();
+        });
     if (!Registered("particle_star"))
         Register("particle_star", 64, 64, [](Canvas& c) {
             c.Star(32, 32, 30, 11, 4, -90);
@@ -249,30 +275,31 @@ void Atlas::registerBuiltins() {
         });
 }
 
-void Atlas::Build() {
-    registerBuiltins();
-    if (!dirty_) return;
-    dirty_ = false;
+// --- Building: packing, painting on workers, the page cache ---
 
-    // Shelf packing, tallest first: simple, and near-optimal for pictures of similar heights.
-    std::vector<size_t> order(entries_.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+namespace {
+
+struct Placed {
+    size_t entry;
+    AtlasRegion r;
+};
+
+// Shelf packing, tallest first: simple, and near-optimal for pictures of similar heights.
+// Pages start at firstPage; returns the height of every page used.
+std::vector<int> pack(const std::vector<size_t>& entries, const std::function<Vec2(size_t)>& size, int firstPage,
+                      int pageW, int pageMaxH, std::vector<Placed>& placed) {
+    std::vector<size_t> order = entries;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return entries_[a].h != entries_[b].h ? entries_[a].h > entries_[b].h : entries_[a].w > entries_[b].w;
+        Vec2 sa = size(a), sb = size(b);
+        return sa.y != sb.y ? sa.y > sb.y : sa.x > sb.x;
     });
-    // Wide pages: the fewer the pages, the fewer the texture switches while drawing.
-    const int pageW = std::min(4096, maxPageSize);
-    const int pageMaxH = maxPageSize;
-    struct Placed {
-        size_t entry;
-        AtlasRegion r;
-    };
-    std::vector<Placed> placed;
-    std::vector<int> pageHeights{0};
+    std::vector<int> heights;
+    if (order.empty()) return heights;
+    heights.push_back(0);
     int shelfX = 0, shelfY = 0, shelfH = 0;
     for (size_t idx : order) {
-        const Entry& e = entries_[idx];
-        int w = e.w + 2 * kPad, h = e.h + 2 * kPad;
+        Vec2 sz = size(idx);
+        int w = int(sz.x) + 2 * kPad, h = int(sz.y) + 2 * kPad;
         int pw = std::max(pageW, w);
         if (shelfX + w > pw) {  // next shelf
             shelfY += shelfH;
@@ -280,79 +307,467 @@ void Atlas::Build() {
             shelfH = 0;
         }
         if (shelfY + h > pageMaxH) {  // next page
-            pageHeights.push_back(0);
+            heights.push_back(0);
             shelfX = shelfY = shelfH = 0;
         }
-        int page = static_cast<int>(pageHeights.size()) - 1;
-        placed.push_back({idx, {page, shelfX + kPad, shelfY + kPad, e.w, e.h}});
+        int page = firstPage + static_cast<int>(heights.size()) - 1;
+        placed.push_back({idx, {page, shelfX + kPad, shelfY + kPad, int(sz.x), int(sz.y)}});
         shelfX += w;
         shelfH = std::max(shelfH, h);
-        pageHeights.back() = std::max(pageHeights.back(), shelfY + shelfH);
+        heights.back() = std::max(heights.back(), shelfY + shelfH);
     }
+    return heights;
+}
 
-    pages_.assign(pageHeights.size(), {});
+void paintInto(AtlasPage& page, const AtlasRegion& r, const std::string& name, const Painter& painter) {
+    unsigned char* base = reinterpret_cast<unsigned char*>(page.pixels.data()) + (size_t(r.y) * page.width + r.x) * 4;
+    // A surface over exactly this picture's pixels: painters cannot spill into a neighbour.
+    cairo_surface_t* s = cairo_image_surface_create_for_data(base, CAIRO_FORMAT_ARGB32, r.w, r.h, page.width * 4);
+    cairo_t* cr = cairo_create(s);
+    if (painter) {
+        Canvas canvas(cr, float(r.w), float(r.h));
+        painter(canvas);
+    }
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+        log_warning("atlas: painting " + name + " failed: " + cairo_status_to_string(cairo_status(cr)));
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    cairo_surface_destroy(s);
+
+    // Cairo paints premultiplied; the renderer blends straight alpha. A table of 255/a in
+    // 16.16 fixed point turns the three divisions per pixel into multiplications.
+    static const auto kInverse = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t a = 1; a < 256; ++a) t[a] = (255u * 65536u + a / 2) / a;
+        return t;
+    }();
+    for (int y = 0; y < r.h; ++y) {
+        uint32_t* row = page.pixels.data() + size_t(r.y + y) * page.width + r.x;
+        for (int x = 0; x < r.w; ++x) {
+            uint32_t px = row[x];
+            uint32_t a = px >> 24;
+            if (a == 0 || a == 255) continue;
+            uint32_t k = kInverse[a];
+            uint32_t cr8 = std::min(255u, (((px >> 16) & 255) * k + 32768) >> 16);
+            uint32_t g = std::min(255u, (((px >> 8) & 255) * k + 32768) >> 16);
+            uint32_t b = std::min(255u, ((px & 255) * k + 32768) >> 16);
+            row[x] = (a << 24) | (cr8 << 16) | (g << 8) | b;
+        }
+    }
+    // Extrude the edge into the padding so filtering at the border samples the picture itself.
+    auto at = [&](int x, int y) -> uint32_t& { return page.pixels[size_t(y) * page.width + x]; };
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int k = 1; k <= kPad; ++k) {
+            at(r.x - k, y) = at(r.x, y);
+            at(r.x + r.w - 1 + k, y) = at(r.x + r.w - 1, y);
+        }
+    for (int k = 1; k <= kPad; ++k)
+        for (int x = r.x - kPad; x < r.x + r.w + kPad; ++x) {
+            at(x, r.y - k) = at(x, r.y);
+            at(x, r.y + r.h - 1 + k) = at(x, r.y + r.h - 1);
+        }
+}
+
+// 64-bit FNV-1a over bytes: the cache key.
+struct KeyHash {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    void text(const std::string& s) {
+        uint64_t n = s.size();
+        bytes(&n, sizeof n);
+        bytes(s.data(), s.size());
+    }
+    void number(int64_t v) { bytes(&v, sizeof v); }
+};
+
+// A checksum of a page's pixels, a word at a time (fast enough for pages of megabytes).
+uint64_t checksum(const uint32_t* p, size_t n) {
+    uint64_t a = 0x9e3779b97f4a7c15ull, b = 0xc2b2ae3d27d4eb4full;
+    for (size_t i = 0; i < n; ++i) {
+        a = (a ^ p[i]) * 0x100000001b3ull;
+        b = (b + p[i]) * 0xff51afd7ed558ccdull + (b >> 29);
+    }
+    return a ^ (b << 1) ^ n;
+}
+
+// The build of this program: its GNU build id, else its size and modification time.
+int build_note(dl_phdr_info* info, size_t, void* out) {
+    if (info->dlpi_name && info->dlpi_name[0]) return 0;  // the executable comes first, unnamed
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_NOTE) continue;
+        const char* p = reinterpret_cast<const char*>(info->dlpi_addr + ph.p_vaddr);
+        const char* end = p + ph.p_memsz;
+        while (p + sizeof(ElfW(Nhdr)) <= end) {
+            const auto* nh = reinterpret_cast<const ElfW(Nhdr)*>(p);
+            const char* name = p + sizeof(ElfW(Nhdr));
+            const char* desc = name + ((nh->n_namesz + 3) & ~3u);
+            if (nh->n_type == NT_GNU_BUILD_ID && nh->n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0) {
+                static_cast<std::string*>(out)->assign(desc, nh->n_descsz);
+                return 1;
+            }
+            p = desc + ((nh->n_descsz + 3) & ~3u);
+        }
+    }
+    return 1;
+}
+
+const std::string& program_build() {
+    static const std::string id = [] {
+        std::string s;
+        dl_iterate_phdr(build_note, &s);
+        if (s.empty()) {
+            std::error_code ec;
+            auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+            if (!ec) {
+                auto size = std::filesystem::file_size(exe, ec);
+                auto when = std::filesystem::last_write_time(exe, ec).time_since_epoch().count();
+                s = exe.string() + ":" + std::to_string(size) + ":" + std::to_string(when);
+            }
+        }
+        return s;
+    }();
+    return id;
+}
+
+constexpr uint32_t kCacheMagic = 0x4e4b4150;  // "NKAP"
+constexpr uint32_t kCacheFormat = 1;
+
+struct CacheHeader {
+    uint32_t magic = kCacheMagic;
+    uint32_t format = kCacheFormat;
+    uint64_t key = 0;
+    int32_t page = 0, width = 0, height = 0, pad = 0;
+    uint64_t sum = 0;
+};
+
+std::string hex(uint64_t v) {
+    char b[17];
+    std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(v));
+    return b;
+}
+
+}  // namespace
+
+void PagePixels::Free::operator()(uint32_t* p) const noexcept { std::free(p); }
+
+PagePixels::PagePixels(size_t count) : p_(static_cast<uint32_t*>(std::calloc(count ? count : 1, sizeof(uint32_t)))), n_(count) {
+    if (!p_) throw std::bad_alloc();
+}
+
+struct Atlas::Job {
+    std::vector<Entry> entries;                 // a copy: painters run while the game registers more
+    std::vector<Placed> work;                   // pictures to paint, in page order
+    std::unique_ptr<std::atomic<int>[]> left;   // per page: pictures still to paint
+    std::vector<char> fromCache;                // per page: read back from the cache
+    std::vector<int64_t> pagePixels;            // per page: its pictures' pixels
+    std::vector<std::vector<size_t>> byPage;    // per page: indexes into work
+    std::vector<AtlasPage>* pages = nullptr;
+    std::filesystem::path cacheDir;
+    uint64_t key = 0;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> done{0};   // pixels painted or read
+    int64_t handed = 0;             // pixels of pages taken (game thread)
+    int64_t total = 0;
+    int pagesLeft = 0;              // pages not yet taken (game thread)
+    size_t firstRest = 1;           // pages before this one hold the pictures painted first
+    int workerCount = 1;
+    bool started = false;           // the workers were started
+    std::atomic<int> rejected{0};
+    int fromCacheCount = 0;
+    std::mutex m;
+    std::vector<int> ready;
+    std::vector<std::thread> threads;
+
+    std::filesystem::path file(int page) const { return cacheDir / ("atlas-" + hex(key) + "-" + std::to_string(page) + ".page"); }
+
+    bool readHeader(int page, std::FILE* f, CacheHeader& h) const {
+        const AtlasPage& p = (*pages)[page];
+        return std::fread(&h, sizeof h, 1, f) == 1 && h.magic == kCacheMagic && h.format == kCacheFormat && h.key == key &&
+               h.page == page && h.width == p.width && h.height == p.height;
+    }
+    // The header of the page's file matches (its pixels are checked when read).
+    bool cached(int page) const {
+        if (cacheDir.empty()) return false;
+        std::FILE* f = std::fopen(file(page).c_str(), "rb");
+        if (!f) return false;
+        CacheHeader h;
+        bool ok = readHeader(page, f, h);
+        std::fclose(f);
+        return ok;
+    }
+    bool load(int page) {
+        AtlasPage& p = (*pages)[page];
+        std::FILE* f = std::fopen(file(page).c_str(), "rb");
+        if (!f) return false;
+        CacheHeader h;
+        bool ok = readHeader(page, f, h) && std::fread(p.pixels.data(), 4, p.pixels.size(), f) == p.pixels.size() &&
+                  std::fgetc(f) == EOF && checksum(p.pixels.data(), p.pixels.size()) == h.sum;
+        std::fclose(f);
+        if (!ok) {
+            log_warning("atlas: the cached page " + file(page).string() + " is damaged; painting it again");
+            std::fill(p.pixels.data(), p.pixels.data() + p.pixels.size(), 0u);
+        }
+        return ok;
+    }
+    void save(int page) {
+        if (cacheDir.empty() || stop) return;
+        const AtlasPage& p = (*pages)[page];
+        CacheHeader h;
+        h.key = key;
+        h.page = page;
+        h.width = p.width;
+        h.height = p.height;
+        h.sum = checksum(p.pixels.data(), p.pixels.size());
+        std::error_code ec;
+        std::filesystem::create_directories(cacheDir, ec);
+        auto tmp = file(page);
+        tmp += ".tmp" + std::to_string(::getpid());
+        std::FILE* f = std::fopen(tmp.c_str(), "wb");
+        if (!f) {
+            log_warning("atlas: cannot write the page cache in " + cacheDir.string());
+            return;
+        }
+        bool ok = std::fwrite(&h, sizeof h, 1, f) == 1 && std::fwrite(p.pixels.data(), 4, p.pixels.size(), f) == p.pixels.size();
+        ok = std::fclose(f) == 0 && ok;
+        if (ok) std::filesystem::rename(tmp, file(page), ec);
+        if (!ok || ec) {
+            std::filesystem::remove(tmp, ec);
+            log_warning("atlas: cannot write the page cache in " + cacheDir.string());
+        }
+    }
+    void finish(int page, bool painted) {
+        if (painted) save(page);
+        std::lock_guard<std::mutex> lock(m);
+        ready.push_back(page);
+    }
+    void paintPage(int page) {
+        for (size_t i : byPage[page]) {
+            if (stop) return;
+            const Placed& pl = work[i];
+            paintInto((*pages)[page], pl.r, entries[pl.entry].name, entries[pl.entry].painter);
+            done += int64_t(pl.r.w) * pl.r.h;
+        }
+        finish(page, true);
+    }
+    // Every worker: first the pages the cache holds, then pictures one by one in page order.
+    void run() {
+        const size_t pageCount = fromCache.size();
+        for (;;) {
+            size_t t = next++;
+            if (stop) return;
+            if (t < pageCount) {
+                const int page = static_cast<int>(t);
+                if (!fromCache[page]) continue;
+                if (load(page)) {
+                    done += pagePixels[page];
+                    finish(page, false);
+                } else {
+                    ++rejected;
+                    paintPage(page);  // rare: the whole page on this worker
+                }
+                continue;
+            }
+            if (t - pageCount >= work.size()) return;
+            const Placed& pl = work[t - pageCount];
+            const int page = pl.r.page;
+            if (fromCache[page]) continue;
+            paintInto((*pages)[page], pl.r, entries[pl.entry].name, entries[pl.entry].painter);
+            done += int64_t(pl.r.w) * pl.r.h;
+            if (--left[page] == 0) finish(page, true);
+        }
+    }
+    void join() {
+        for (std::thread& t : threads)
+            if (t.joinable()) t.join();
+        threads.clear();
+    }
+};
+
+Atlas::Atlas() = default;
+Atlas::~Atlas() { CancelBuild(); }
+
+void Atlas::PaintFirst(const std::string& name) {
+    if (std::find(first_.begin(), first_.end(), name) == first_.end()) {
+        first_.push_back(name);
+        dirty_ = true;
+    }
+}
+
+void Atlas::CancelBuild() {
+    if (!job_) return;
+    job_->stop = true;
+    job_->join();
+}
+
+void Atlas::Build() {
+    startBuild(false);
+    if (job_) job_->join();
+}
+
+void Atlas::BuildInBackground() { startBuild(true); }
+
+void Atlas::startBuild(bool background) {
+    registerBuiltins();
+    if (!dirty_) return;
+    dirty_ = false;
+    if (job_) {
+        job_->stop = true;
+        job_->join();
+    }
+    auto job = std::make_unique<Job>();
+    job->entries = entries_;
+    job->pages = &pages_;
+    job->cacheDir = cacheDir;
+
+    // Page 0: the built-in pictures and those asked for first; the rest on pages cut to the
+    // page height, so they are painted and handed over one after another.
+    std::vector<size_t> early, rest;
+    for (size_t i = 0; i < job->entries.size(); ++i) {
+        const std::string& n = job->entries[i].name;
+        bool builtin = n == "white" || n.rfind("particle_", 0) == 0 || n.rfind("loading_", 0) == 0;
+        (builtin || std::find(first_.begin(), first_.end(), n) != first_.end() ? early : rest).push_back(i);
+    }
+    const int pageW = std::min(4096, maxPageSize);
+    auto size = [&](size_t i) { return Vec2{float(job->entries[i].w), float(job->entries[i].h)}; };
+    std::vector<Placed> placed;
+    // Page 0 is narrow: it is uploaded before the first frame, with the text rows under it.
+    int earlyW = 0;
+    for (size_t i : early) earlyW = std::max(earlyW, job->entries[i].w + 2 * kPad);
+    const int firstW = std::min(pageW, std::max(2048, earlyW));
+    std::vector<int> heights = pack(early, size, 0, firstW, maxPageSize, placed);
+    const size_t earlyPlaced = placed.size();
+    if (heights.empty()) heights.push_back(1);  // page 0 exists even when empty
+    const int firstRest = static_cast<int>(heights.size());
+    int tallest = 0;
+    for (size_t i : rest) tallest = std::max(tallest, job->entries[i].h + 2 * kPad);
+    const int restH = std::min(maxPageSize, std::max(pageHeight, tallest));
+    for (int h : pack(rest, size, firstRest, pageW, restH, placed)) heights.push_back(h);
+
+    pages_.clear();
+    pages_.resize(heights.size());
     for (size_t p = 0; p < pages_.size(); ++p) {
-        pages_[p].width = pageW;
-        pages_[p].height = std::max(1, pageHeights[p]);
-        pages_[p].pixels.assign(size_t(pageW) * pages_[p].height, 0);
+        pages_[p].width = static_cast<int>(p) < firstRest ? firstW : pageW;
+        pages_[p].height = std::max(1, heights[p]);
+        pages_[p].pixels = PagePixels(size_t(pageW) * pages_[p].height);
     }
-
-    for (const Placed& pl : placed) {
-        const Entry& e = entries_[pl.entry];
-        AtlasPage& page = pages_[pl.r.page];
-        unsigned char* base = reinterpret_cast<unsigned char*>(page.pixels.data()) +
-                              (size_t(pl.r.y) * page.width + pl.r.x) * 4;
-        // A surface over exactly this picture's pixels: painters cannot spill into a neighbour.
-        cairo_surface_t* s = cairo_image_surface_create_for_data(base, CAIRO_FORMAT_ARGB32, e.w, e.h, page.width * 4);
-        cairo_t* cr = cairo_create(s);
-        if (e.painter) {
-            Canvas canvas(cr, float(e.w), float(e.h));
-            e.painter(canvas);
-        }
-        if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
-            log_warning("atlas: painting " + e.name + " failed: " + cairo_status_to_string(cairo_status(cr)));
-        cairo_destroy(cr);
-        cairo_surface_flush(s);
-        cairo_surface_destroy(s);
-
-        // Cairo paints premultiplied; the renderer blends straight alpha. A table of 255/a in
-        // 16.16 fixed point turns the three divisions per pixel into multiplications.
-        static const auto kInverse = [] {
-            std::array<uint32_t, 256> t{};
-            for (uint32_t a = 1; a < 256; ++a) t[a] = (255u * 65536u + a / 2) / a;
-            return t;
-        }();
-        for (int y = 0; y < e.h; ++y) {
-            uint32_t* row = page.pixels.data() + size_t(pl.r.y + y) * page.width + pl.r.x;
-            for (int x = 0; x < e.w; ++x) {
-                uint32_t px = row[x];
-                uint32_t a = px >> 24;
-                if (a == 0 || a == 255) continue;
-                uint32_t k = kInverse[a];
-                uint32_t r = std::min(255u, (((px >> 16) & 255) * k + 32768) >> 16);
-                uint32_t g = std::min(255u, (((px >> 8) & 255) * k + 32768) >> 16);
-                uint32_t b = std::min(255u, ((px & 255) * k + 32768) >> 16);
-                row[x] = (a << 24) | (r << 16) | (g << 8) | b;
-            }
-        }
-        // Extrude the edge into the padding so filtering at the border samples the picture itself.
-        auto at = [&](int x, int y) -> uint32_t& { return page.pixels[size_t(y) * page.width + x]; };
-        for (int y = pl.r.y; y < pl.r.y + e.h; ++y)
-            for (int k = 1; k <= kPad; ++k) {
-                at(pl.r.x - k, y) = at(pl.r.x, y);
-                at(pl.r.x + e.w - 1 + k, y) = at(pl.r.x + e.w - 1, y);
-            }
-        for (int k = 1; k <= kPad; ++k)
-            for (int x = pl.r.x - kPad; x < pl.r.x + e.w + kPad; ++x) {
-                at(x, pl.r.y - k) = at(x, pl.r.y);
-                at(x, pl.r.y + e.h - 1 + k) = at(x, pl.r.y + e.h - 1);
-            }
-    }
-
     regions_.clear();
-    for (const Placed& pl : placed) regions_.push_back({entries_[pl.entry].name, pl.r});
+    for (const Placed& pl : placed) regions_.push_back({job->entries[pl.entry].name, pl.r});
     std::sort(regions_.begin(), regions_.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    released_ = false;
     ++version_;
+
+    const size_t pageCount = pages_.size();
+    job->left = std::make_unique<std::atomic<int>[]>(pageCount);
+    job->fromCache.assign(pageCount, 0);
+    job->pagePixels.assign(pageCount, 0);
+    job->byPage.assign(pageCount, {});
+    for (size_t i = earlyPlaced; i < placed.size(); ++i) job->work.push_back(placed[i]);
+    for (size_t i = 0; i < job->work.size(); ++i) {
+        const AtlasRegion& r = job->work[i].r;
+        job->left[r.page]++;
+        job->pagePixels[r.page] += int64_t(r.w) * r.h;
+        job->byPage[r.page].push_back(i);
+        job->total += int64_t(r.w) * r.h;
+    }
+
+    // The key: the painting code's version, this program's build, the page size and every
+    // picture's name and size in the order packed.
+    KeyHash k;
+    k.number(kCacheFormat);
+    k.text(paintingVersion);
+    k.text(program_build());
+    k.number(pageW);
+    k.number(restH);
+    for (const Placed& pl : job->work) {
+        k.text(job->entries[pl.entry].name);
+        k.number(pl.r.page);
+        k.number(pl.r.x);
+        k.number(pl.r.y);
+        k.number(pl.r.w);
+        k.number(pl.r.h);
+    }
+    job->key = k.h;
+    for (size_t p = firstRest; p < pageCount; ++p) {
+        job->fromCache[p] = job->cached(static_cast<int>(p));
+        job->fromCacheCount += job->fromCache[p];
+    }
+    if (!cacheDir.empty() && job->fromCacheCount < int(pageCount) - firstRest) {
+        // Pages of other versions are of no more use.
+        std::error_code ec;
+        const std::string mine = "atlas-" + hex(job->key) + "-";
+        for (auto it = std::filesystem::directory_iterator(cacheDir, ec); !ec && it != std::filesystem::directory_iterator();
+             it.increment(ec)) {
+            const std::string n = it->path().filename().string();
+            if (n.rfind("atlas-", 0) == 0 && n.rfind(mine, 0) != 0) std::filesystem::remove(it->path(), ec);
+        }
+    }
+
+    for (size_t i = 0; i < earlyPlaced; ++i)
+        paintInto(pages_[placed[i].r.page], placed[i].r, job->entries[placed[i].entry].name,
+                  job->entries[placed[i].entry].painter);
+    for (int p = 0; p < firstRest; ++p) job->ready.push_back(p);
+    for (size_t p = firstRest; p < pageCount; ++p)
+        if (job->left[p] == 0 && !job->fromCache[p]) job->ready.push_back(static_cast<int>(p));  // nothing on it
+    job->pagesLeft = static_cast<int>(pageCount);
+    job->firstRest = static_cast<size_t>(firstRest);
+
+    int n = workers > 0 ? workers : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)) - 1;
+    n = std::max(1, std::min<int>(n, static_cast<int>(job->work.size() + pageCount)));
+    job->workerCount = n;
+    job_ = std::move(job);
+    if (!background) {
+        if (n == 1) job_->run();
+        else ContinueInBackground();
+    }
+}
+
+void Atlas::ContinueInBackground() {
+    if (!job_ || job_->started) return;
+    job_->started = true;
+    if (job_->work.empty() && job_->fromCacheCount == 0) return;
+    Job* raw = job_.get();
+    for (int i = 0; i < raw->workerCount; ++i) raw->threads.emplace_back([raw] { raw->run(); });
+}
+
+int Atlas::TakeReadyPage() {
+    if (!job_) return -1;
+    int page = -1;
+    {
+        std::lock_guard<std::mutex> lock(job_->m);
+        if (job_->ready.empty()) return -1;
+        page = job_->ready.front();
+        job_->ready.erase(job_->ready.begin());
+    }
+    job_->handed += job_->pagePixels[page];
+    if (--job_->pagesLeft == 0) job_->join();
+    return page;
+}
+
+void Atlas::ReleasePage(int page) {
+    if (page < 0 || page >= static_cast<int>(pages_.size())) return;
+    pages_[page].pixels.clear();
+    released_ = true;
+}
+
+float Atlas::Progress() const {
+    if (!job_ || job_->pagesLeft == 0 || job_->total == 0) return 1.0f;
+    return static_cast<float>(static_cast<double>(job_->done.load() + job_->handed) / (2.0 * static_cast<double>(job_->total)));
+}
+
+bool Atlas::Loading() const { return job_ && job_->pagesLeft > 0; }
+
+Atlas::BuildStats Atlas::LastBuild() const {
+    BuildStats s;
+    if (!job_) return s;
+    for (size_t p = job_->firstRest; p < job_->byPage.size(); ++p) s.pages += !job_->byPage[p].empty();
+    s.pagesFromCache = job_->fromCacheCount - job_->rejected;
+    s.pagesRejected = job_->rejected;
+    return s;
 }
 
 }  // namespace nk

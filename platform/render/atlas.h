@@ -4,7 +4,9 @@
 //
 // Painters work in the picture's own pixels with y pointing down, the way one sketches on paper.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,20 +85,83 @@ struct AtlasRegion {
     int x = 0, y = 0, w = 0, h = 0;  // pixels in the page
 };
 
+// Pixels of a page: zeroed, with memory the system gives only to the rows actually written.
+class PagePixels {
+public:
+    PagePixels() = default;
+    explicit PagePixels(size_t count);
+    [[nodiscard]] uint32_t* data() noexcept { return p_.get(); }
+    [[nodiscard]] const uint32_t* data() const noexcept { return p_.get(); }
+    [[nodiscard]] size_t size() const noexcept { return n_; }
+    [[nodiscard]] bool empty() const noexcept { return n_ == 0; }
+    uint32_t& operator[](size_t i) noexcept { return p_[i]; }
+    const uint32_t& operator[](size_t i) const noexcept { return p_[i]; }
+    void clear() noexcept {
+        p_.reset();
+        n_ = 0;
+    }
+
+private:
+    struct Free {
+        void operator()(uint32_t* p) const noexcept;
+    };
+    std::unique_ptr<uint32_t[], Free> p_;
+    size_t n_ = 0;
+};
+
 struct AtlasPage {
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // ARGB, straight (not premultiplied) alpha, row-major
+    PagePixels pixels;  // ARGB, straight (not premultiplied) alpha, row-major
 };
 
 // Built-in pictures: "white", "particle_soft", "particle_hard", "particle_ring", "particle_spark",
-// "particle_star".
+// "particle_star", and the start-up loading bar's "loading_frame" and "loading_fill".
+//
+// Painting contract:
+//   In:    the registered pictures (name, size, painter); the cache directory and the version of
+//          the painting code the game gives; the names to paint first.
+//   State: the pages of the build under way, each with the count of its pictures still to
+//          paint; the pages complete but not yet taken; a flag that stops the workers.
+//   Out:   the regions of every picture as soon as a build starts; page 0 holds the pictures
+//          to paint first (the built-in ones and those named by PaintFirst), painted before
+//          the build returns; the other pages are read from the cache or painted on worker
+//          threads (pictures are independent) and handed over complete, one page at a time.
+//          A page painted anew is written to the cache before it is handed over.
+//   Cache: one file per page in the cache directory, named by a hash of the painting code's
+//          version, the build of the program and every picture's name and size; each file
+//          carries that key, its page's size and a checksum of its pixels. A file that does
+//          not match in every respect is painted again and replaced, never used.
 class Atlas {
 public:
+    Atlas();
+    ~Atlas();
+    Atlas(const Atlas&) = delete;
+    Atlas& operator=(const Atlas&) = delete;
+
     // Adds (or replaces) a picture of w x h pixels; it is painted by the next Build.
     void Register(const std::string& name, int w, int h, Painter painter);
     [[nodiscard]] bool Registered(const std::string& name) const;
-    // Paints and packs every picture; does nothing when nothing changed since the last Build.
+    // Paints it on page 0 with the built-in pictures, before the rest (a loading screen's pictures).
+    void PaintFirst(const std::string& name);
+    // Paints and packs every picture and waits for all of it; does nothing when nothing changed
+    // since the last Build. Every page is then ready to be taken.
     void Build();
+    // Starts a build and returns once page 0 is painted; the rest follows on worker threads once
+    // ContinueInBackground is called (after the first frame is shown, so it is not slowed).
+    // Does nothing when nothing changed since the last build.
+    void BuildInBackground();
+    void ContinueInBackground();
+    // The next complete page not yet taken, or -1 (a back end uploads it, then ReleasePage).
+    [[nodiscard]] int TakeReadyPage();
+    // Frees the pixels of a page a back end holds as a texture (its regions stay known).
+    void ReleasePage(int page);
+    // Share of the last build painted or read and handed over, 0..1 (1 when nothing is under way).
+    [[nodiscard]] float Progress() const;
+    // Whether pages of the last build are still being painted or waiting to be taken.
+    [[nodiscard]] bool Loading() const;
+    // Stops the workers of a build under way (at exit); the pages they did not finish stay blank.
+    void CancelBuild();
+
     [[nodiscard]] const AtlasRegion* Find(const std::string& name) const;
     [[nodiscard]] const std::vector<AtlasPage>& Pages() const noexcept { return pages_; }
     // Every picture's name, sorted.
@@ -108,10 +173,25 @@ public:
     [[nodiscard]] uint32_t PixelAt(const std::string& name, int x, int y) const;  // for tests
     // Frees the painted pixels once a back end holds them as textures (regions stay known).
     void ReleasePixels();
-    [[nodiscard]] bool HasPixels() const noexcept { return pages_.empty() || !pages_[0].pixels.empty(); }
+    [[nodiscard]] bool HasPixels() const noexcept { return !released_; }
     // Paints everything again at the next Build (a second back end after ReleasePixels).
     void Invalidate() noexcept { dirty_ = true; }
+
+    // Where painted pages are kept between runs; empty keeps none.
+    std::filesystem::path cacheDir;
+    // The version of the game's painting code and its palette: a change repaints everything.
+    std::string paintingVersion;
     int maxPageSize = 4096;
+    int pageHeight = 1024;  // pages are cut this tall, so they arrive one after another
+    int workers = 0;        // painting threads; 0 picks from the machine
+
+    // How the last build came about (tests and benchmarks read it).
+    struct BuildStats {
+        int pages = 0;           // pages after page 0
+        int pagesFromCache = 0;  // of those, read back instead of painted
+        int pagesRejected = 0;   // cache files that did not match and were painted again
+    };
+    [[nodiscard]] BuildStats LastBuild() const;
 
 private:
     struct Entry {
@@ -119,11 +199,16 @@ private:
         int w, h;
         Painter painter;
     };
+    struct Job;
     void registerBuiltins();
+    void startBuild(bool background);
     std::vector<Entry> entries_;
+    std::vector<std::string> first_;
     std::vector<std::pair<std::string, AtlasRegion>> regions_;  // sorted by name
     std::vector<AtlasPage> pages_;
+    std::unique_ptr<Job> job_;
     bool dirty_ = false;
+    bool released_ = false;
     int version_ = 0;
 };
 

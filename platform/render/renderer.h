@@ -31,8 +31,15 @@ public:
     virtual bool SavePNG(const std::filesystem::path& file) = 0;
     virtual bool SaveJPG(const std::filesystem::path& file) = 0;
     [[nodiscard]] virtual bool Headless() const = 0;
+    // Starts what the first frame needs (the pictures painted in the background).
+    virtual void Preload() {}
+    // Share of the start-up pictures ready to draw with, 0..1; 1 once everything can be drawn.
+    [[nodiscard]] virtual float StartupProgress() const { return 1.0f; }
 
     bool debugView = false;  // collider outlines, joints and contact points over the picture
+    // Until the start-up pictures are ready, draw the back end's own loading bar instead of the
+    // world (off when a scene shows its own loading panel from the pictures painted first).
+    bool startupBar = true;
 };
 
 std::unique_ptr<Renderer> make_null_renderer(Vec2 size = {1280, 720});

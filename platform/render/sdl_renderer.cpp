@@ -75,7 +75,9 @@ public:
     ~SdlRenderer() override {
         for (auto& [k, t] : text_)
             if (t.own) SDL_DestroyTexture(t.tex);
-        for (SDL_Texture* t : pages_) SDL_DestroyTexture(t);
+        atlas().CancelBuild();  // nobody is left to take the pages
+        for (SDL_Texture* t : pages_)
+            if (t) SDL_DestroyTexture(t);
         if (ownTextTex_) SDL_DestroyTexture(ownTextTex_);
         SDL_DestroyRenderer(ren_);
         SDL_DestroyWindow(win_);
@@ -85,11 +87,16 @@ public:
 
     bool PumpEvents(Input& in) override;
     void Draw(World& world) override;
-    void Present() override { SDL_RenderPresent(ren_); }
+    void Present() override {
+        SDL_RenderPresent(ren_);
+        atlas().ContinueInBackground();  // the frame is out: the painters can have the machine
+    }
     [[nodiscard]] Vec2 DrawableSize() const override { return drawable_; }
     bool SavePNG(const std::filesystem::path& file) override { return save(file, false); }
     bool SaveJPG(const std::filesystem::path& file) override { return save(file, true); }
     [[nodiscard]] bool Headless() const override { return false; }
+    void Preload() override { syncAtlas(); }
+    [[nodiscard]] float StartupProgress() const override { return loading_ ? atlas().Progress() : 1.0f; }
 
 private:
     // --- batching ---
@@ -133,54 +140,78 @@ private:
     }
 
     // --- atlas ---
+    // The first build paints in the background: page 0 (the loading screen's pictures) is
+    // uploaded at once and the other pages as they are finished, their pixels freed once they
+    // are textures. A later build (pictures registered during play) is waited for.
     void syncAtlas() {
-        if (atlas().Version() != atlasVersion_ && !atlas().HasPixels()) atlas().Invalidate();
-        atlas().Build();
-        if (atlas().Version() == atlasVersion_) return;
-        resetTextSlots();
-        for (SDL_Texture* t : pages_)
-            if (t != ownTextTex_) SDL_DestroyTexture(t);
-        if (ownTextTex_) SDL_DestroyTexture(ownTextTex_);
-        ownTextTex_ = textTex_ = nullptr;
-        pages_.clear();
-        texH_.clear();
-        const auto& pages = atlas().Pages();
-        for (size_t i = 0; i < pages.size(); ++i) {
-            const AtlasPage& p = pages[i];
-            // The first page carries the text rows under its pictures when the driver allows it.
-            int h = p.height + (i == 0 && p.height + kTextRows <= maxTexH_ ? kTextRows : 0);
-            SDL_Texture* t = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, h);
-            if (!t) {
-                log_warning(std::string("renderer: cannot make the atlas texture: ") + SDL_GetError());
-                pages_.push_back(nullptr);
-                texH_.push_back(h);
-                continue;
-            }
-            SDL_Rect r{0, 0, p.width, p.height};
-            SDL_UpdateTexture(t, &r, p.pixels.data(), p.width * 4);
-            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-            pages_.push_back(t);
-            texH_.push_back(h);
-            if (h > p.height) {
-                textTex_ = t;
-                textTexW_ = textAreaW_ = p.width;
-                textTexH_ = h;
-                textAreaY_ = p.height;
-            }
+        Atlas& a = atlas();
+        if (a.Version() != atlasVersion_ && !a.Loading() && !a.HasPixels()) a.Invalidate();
+        if (atlasVersion_ < 0 || loading_) a.BuildInBackground();
+        else a.Build();
+        if (a.Version() != atlasVersion_) {
+            resetTextSlots();
+            for (SDL_Texture* t : pages_)
+                if (t && t != ownTextTex_) SDL_DestroyTexture(t);
+            if (ownTextTex_) SDL_DestroyTexture(ownTextTex_);
+            ownTextTex_ = textTex_ = nullptr;
+            pages_.assign(a.Pages().size(), nullptr);
+            texH_.assign(a.Pages().size(), 0);
+            atlasVersion_ = a.Version();
+            loading_ = true;
         }
-        if (!textTex_) {
-            ownTextTex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 2048, kTextRows);
-            if (ownTextTex_) {
-                SDL_SetTextureScaleMode(ownTextTex_, SDL_ScaleModeLinear);
-                textTex_ = ownTextTex_;
-                textTexW_ = textAreaW_ = 2048;
-                textTexH_ = kTextRows;
-                textAreaY_ = 0;
-            }
-        }
-        atlasVersion_ = atlas().Version();
-        atlas().ReleasePixels();  // the textures hold them now
+        for (int page; (page = a.TakeReadyPage()) >= 0;) upload(page);
+        if (loading_ && !a.Loading()) loading_ = false;
         white_ = region("white", whiteUv_);
+    }
+    void upload(int i) {
+        const AtlasPage& p = atlas().Pages()[static_cast<size_t>(i)];
+        // The first page carries the text rows under its pictures when the driver allows it.
+        int h = p.height + (i == 0 && p.height + kTextRows <= maxTexH_ ? kTextRows : 0);
+        SDL_Texture* t = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, h);
+        texH_[i] = h;
+        if (!t) {
+            log_warning(std::string("renderer: cannot make the atlas texture: ") + SDL_GetError());
+            atlas().ReleasePage(i);
+            return;
+        }
+        SDL_Rect r{0, 0, p.width, p.height};
+        SDL_UpdateTexture(t, &r, p.pixels.data(), p.width * 4);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        pages_[i] = t;
+        atlas().ReleasePage(i);  // the texture holds them now
+        if (i != 0) return;
+        if (h > p.height) {
+            textTex_ = t;
+            textTexW_ = textAreaW_ = p.width;
+            textTexH_ = h;
+            textAreaY_ = p.height;
+            return;
+        }
+        ownTextTex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 2048, kTextRows);
+        if (ownTextTex_) {
+            SDL_SetTextureScaleMode(ownTextTex_, SDL_ScaleModeLinear);
+            textTex_ = ownTextTex_;
+            textTexW_ = textAreaW_ = 2048;
+            textTexH_ = kTextRows;
+            textAreaY_ = 0;
+        }
+    }
+    // While the first pages are on their way: a bar filling with the share painted.
+    void drawLoading(float progress) {
+        const Affine screen{1, 0, 0, -1, {0, drawable_.y}};  // y up, origin at the bottom left
+        const float w = std::min(drawable_.x * 0.6f, drawable_.y * 1.6f), h = std::max(12.0f, drawable_.y * 0.045f);
+        const float x0 = (drawable_.x - w) * 0.5f, y0 = drawable_.y * 0.3f;
+        picture(screen, "loading_frame", {{x0, y0}, {x0 + w, y0 + h}}, kWhite, DrawMode::Sliced, 0.5f, false, {}, {1, 1}, 1);
+        const float inset = h * 0.12f, fw = (w - 2 * inset) * Clamp01(progress);
+        if (fw > 0.5f)
+            picture(screen, "loading_fill", {{x0 + inset, y0 + inset}, {x0 + inset + std::max(fw, h - 2 * inset), y0 + h - inset}},
+                    kWhite, DrawMode::Sliced, 0.5f, false, {}, {1, 1}, 1);
+        char label[16];
+        std::snprintf(label, sizeof label, "%d%%", static_cast<int>(Clamp01(progress) * 100));
+        const int px = std::max(8, static_cast<int>(h * 0.8f));
+        TextStyle st{px, 1.0f, true, TextAlign::Center, 0, true, Color::Bytes(20, 18, 30), std::max(1.0f, px / 10.0f), false, {}, {}};
+        text(screen, label, {drawable_.x * 0.5f, y0 + h * 2.0f}, kWhite, st);
+        flush();
     }
     // The page texture of a picture and its texture coordinates; nullptr when unknown.
     SDL_Texture* region(const std::string& name, UvRect& uv) {
@@ -201,6 +232,7 @@ private:
         if (name.empty()) return;
         UvRect uv;
         SDL_Texture* tex = region(name, uv);
+        if (!tex && loading_ && atlas().Find(name)) return;  // its page is still on its way
         if (!tex) {
             // A stand-in the colour of the name, so a missing picture shows where it belongs.
             warnMissing(name);
@@ -694,6 +726,7 @@ private:
     std::vector<int> texH_;               // texture heights (the first page's has the text rows)
     SDL_Texture* ownTextTex_ = nullptr;   // text rows of their own when the first page has no room
     int atlasVersion_ = -1;
+    bool loading_ = false;  // pages of the first build still to come
     SDL_Texture* white_ = nullptr;
     UvRect whiteUv_{};
     SDL_Texture* soft_ = nullptr;
@@ -787,6 +820,10 @@ void SdlRenderer::Draw(World& world) {
     SDL_RenderSetClipRect(ren_, nullptr);
     clipOn_ = false;
     SDL_RenderClear(ren_);
+    if (loading_ && startupBar) {
+        drawLoading(atlas().Progress());
+        return;
+    }
 
     if (cam) {
         float upp = cam->UnitsPerPixel();

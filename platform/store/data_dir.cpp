@@ -50,6 +50,11 @@ std::filesystem::path default_data_dir() {
     return home_dir() / ".local" / "share" / "nockout";
 }
 
+std::filesystem::path default_cache_dir() {
+    if (std::filesystem::path xdg = env("XDG_CACHE_HOME"); !xdg.empty() && xdg.is_absolute()) return xdg / "nockout";
+    return home_dir() / ".cache" / "nockout";
+}
+
 const std::filesystem::path& data_dir() {
     if (!g_data_dir) g_data_dir = default_data_dir();
     return *g_data_dir;

@@ -49,5 +49,7 @@ void set_store(SettingsStore* s) noexcept;
 const std::filesystem::path& data_dir();
 void set_data_dir(std::filesystem::path dir);
 [[nodiscard]] std::filesystem::path default_data_dir();
+// Where files that can be made again are kept: $XDG_CACHE_HOME/nockout, else ~/.cache/nockout.
+[[nodiscard]] std::filesystem::path default_cache_dir();
 
 }  // namespace nk
