@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/start_sounds.h"
 #include "balance/simulate_command.h"
 #include "data/game_data.h"
 #include "data/player_data.h"
@@ -37,7 +38,7 @@ const char* kUsage =
     "usage: nockout [options]\n"
     "  --headless            run without a window or sound, as fast as the CPU allows\n"
     "  --verbose             print the debug and info lines of the log too (warnings and errors always show)\n"
-    "  --frames N            stop after N frames\n"
+    "  --frames N            stop after N frames of the game (0: after the first frame shown)\n"
     "  --seed S              seed the random source (a seeded headless run replays exactly)\n"
     "  --scene NAME          start in this scene\n"
     "  --data-dir DIR        keep the player's data in DIR\n"
@@ -210,7 +211,11 @@ int main(int argc, char** argv) {
         nk::set_store(store.get());
         nk::rng().Seed(opt.seedGiven ? opt.seed : static_cast<uint64_t>(std::random_device{}()));
 
+        struct StopSounds {
+            ~StopSounds() { nk::StopClipWorkers(); }  // however main ends, no sound is half made
+        } stopSounds;
         nk::EngineConfig cfg;
+        cfg.onAudioOpen = [](bool audible) { nockout::StartSounds(audible); };
         cfg.headless = opt.headless;
         cfg.frames = opt.frames;
         cfg.screenshot = opt.screenshot;

@@ -1,6 +1,7 @@
 #pragma once
 // Audio behind one interface: a null back end for tests and headless runs, SDL2_mixer for play.
 // Clips are sample buffers made at start-up (synthesised; the game ships no recordings).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     virtual void StopAll() = 0;
     // What was asked of the device (tests read it): clip names in play order.
     [[nodiscard]] virtual const std::vector<std::string>& History() const = 0;
+    // False for the silent device: nobody hears its clips, so there is no need to make them.
+    [[nodiscard]] virtual bool Audible() const { return true; }
 };
 
 std::unique_ptr<AudioDevice> make_null_audio();
@@ -37,6 +40,18 @@ std::unique_ptr<AudioDevice> make_sdl_audio();
 
 AudioDevice& audio();
 void set_audio(AudioDevice* d) noexcept;
+
+// Clips made off the game thread at start-up.
+//   In:    jobs that make clips (each one keeps what it made where the game finds it), queued in
+//          the order the game will first need them.
+//   State: the queue; up to `threads` workers, started by the first job.
+//   Out:   every job run once, in queue order, on a worker; a job asked for before a worker got
+//          to it is waited for by whoever made it thread-safe (the clip tables themselves).
+//          StopClipWorkers drops the jobs not begun and waits for those running (at exit).
+void MakeClipsInBackground(std::function<void()> job, int threads = 2);
+void StopClipWorkers();
+// Jobs still queued or running (tests and benchmarks).
+[[nodiscard]] int ClipJobsLeft();
 
 // A sound source on an object: a clip, a volume, looping, play and stop, one-shots.
 class AudioSource : public Component {

@@ -32,6 +32,7 @@ public:
     }
     void StopAll() override { voices_.clear(); }
     [[nodiscard]] const std::vector<std::string>& History() const override { return history_; }
+    [[nodiscard]] bool Audible() const override { return false; }
 
 private:
     static constexpr size_t kHistoryLimit = 4096;

@@ -1,0 +1,25 @@
+#include "app/start_sounds.h"
+
+#include "combat/combat_hooks.h"
+#include "data/sound/sound_bank.h"
+#include "match/animated_background_controller.h"
+#include "platform/audio/audio.h"
+#include "platform/ui/button.h"
+
+namespace nockout {
+
+void StartSounds(bool audible) {
+    if (!audible) {
+        // The silent device: no clip is made, and every player of sounds is given none (the
+        // music too: without a hook of its own the battle scene would start composing).
+        CombatHooks::effectClip = [](int) { return nk::ClipRef(); };
+        AnimatedBackgroundController::musicClip = [](int, bool) { return nk::ClipRef(); };
+        nk::Button::playClickSound = [] {};
+        return;
+    }
+    // The effects are needed first (a click, the first shot); asking for one before the worker
+    // is done waits for the table. The music has a worker of its own.
+    nk::MakeClipsInBackground([] { (void)EffectClips(); }, 1);
+}
+
+}  // namespace nockout
