@@ -11,14 +11,28 @@ Object::Object(World& world, std::string n) : name(std::move(n)), world_(&world)
 
 Object::~Object() { life_->alive = false; }
 
-Affine Object::WorldMatrix() const noexcept {
-    Affine m = Affine::TRS(local_pos_, local_rot_, local_scale_);
-    for (const Object* p = parent_; p; p = p->parent_) m = Affine::TRS(p->local_pos_, p->local_rot_, p->local_scale_) * m;
-    return m;
+void Object::refresh_world() const noexcept {
+    const Affine local = Affine::TRS(local_pos_, local_rot_, local_scale_);
+    world_matrix_ = parent_ ? parent_->WorldMatrix() * local : local;
+    world_stale_ = false;
+}
+
+void Object::mark_stale() noexcept {
+    // Iterative: deep figures and long chains cost no stack.
+    std::vector<Object*> stack{this};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (o->world_stale_ && o != this) continue;  // its subtree is flagged already
+        o->world_stale_ = true;
+        ++o->pose_version_;
+        for (auto& ch : o->children_) stack.push_back(ch.get());
+    }
 }
 
 void Object::SetPosition(Vec2 p) noexcept {
     local_pos_ = parent_ ? parent_->WorldMatrix().Inverse().Apply(p) : p;
+    moved();
 }
 
 float Object::Rotation() const noexcept {
@@ -27,7 +41,10 @@ float Object::Rotation() const noexcept {
     return r;
 }
 
-void Object::SetRotation(float deg) noexcept { local_rot_ = parent_ ? deg - parent_->Rotation() : deg; }
+void Object::SetRotation(float deg) noexcept {
+    local_rot_ = parent_ ? deg - parent_->Rotation() : deg;
+    moved();
+}
 
 Vec2 Object::LossyScale() const noexcept {
     Vec2 s = local_scale_;
@@ -55,6 +72,7 @@ void Object::SetWorldPose(Vec2 pos, float visualDeg) noexcept {
     float yx = local.c * sy, yy = local.d * sy;
     (void)sx;
     local_rot_ = std::atan2(-yx, yy) * kRad2Deg;
+    moved();
 }
 
 void Object::SetParent(Object* parent, bool keepWorld) {
@@ -71,6 +89,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
         self = world_->TakeRoot(this);
     }
     parent_ = parent;
+    mark_stale();
     if (parent) parent->children_.push_back(std::move(self));
     else world_->OnRootAdded(std::move(self));
     if (keepWorld) keep_world_matrix(before);
@@ -88,6 +107,7 @@ void Object::keep_world_matrix(const Affine& world) noexcept {
     local_pos_ = local.t;
     local_rot_ = theta * kRad2Deg;
     local_scale_ = {sx, sySign * syMag};
+    moved();
 }
 
 Object* Object::Find(const std::string& path) const {

@@ -6,6 +6,7 @@
 // a whole figure. The world rotation reads as the sum of the local rotations along the chain
 // (as a mirrored figure's animation data expects); SetRotation is its exact inverse.
 #include <cassert>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -36,13 +37,30 @@ public:
     [[nodiscard]] float LocalZ() const noexcept { return local_z_; }
     [[nodiscard]] float LocalRotation() const noexcept { return local_rot_; }
     [[nodiscard]] Vec2 LocalScale() const noexcept { return local_scale_; }
-    void SetLocalPosition(Vec2 p) noexcept { local_pos_ = p; }
+    void SetLocalPosition(Vec2 p) noexcept {
+        local_pos_ = p;
+        moved();
+    }
     void SetLocalZ(float z) noexcept { local_z_ = z; }
-    void SetLocalRotation(float deg) noexcept { local_rot_ = deg; }
-    void SetLocalScale(Vec2 s) noexcept { local_scale_ = s; }
+    void SetLocalRotation(float deg) noexcept {
+        local_rot_ = deg;
+        moved();
+    }
+    void SetLocalScale(Vec2 s) noexcept {
+        local_scale_ = s;
+        moved();
+    }
 
     // --- Transform: world ---
-    [[nodiscard]] Affine WorldMatrix() const noexcept;
+    // Kept from the last call until this object or an ancestor moves (a changed flag runs down
+    // the subtree; a subtree already flagged is not walked again).
+    [[nodiscard]] Affine WorldMatrix() const noexcept {
+        if (world_stale_) refresh_world();
+        return world_matrix_;
+    }
+    // Grows each time the world matrix goes stale: equal readings mean the object has not moved
+    // in the world in between (physics leaves unmoved posed bodies alone by it).
+    [[nodiscard]] uint32_t PoseVersion() const noexcept { return pose_version_; }
     [[nodiscard]] Vec2 Position() const noexcept { return WorldMatrix().t; }
     void SetPosition(Vec2 p) noexcept;
     [[nodiscard]] float Rotation() const noexcept;  // sum of local rotations up the chain
@@ -137,6 +155,11 @@ private:
     static bool component_dead(const Component& c) noexcept;
     void set_active_recursive_notify(bool wasActive);
     void keep_world_matrix(const Affine& world) noexcept;
+    void moved() noexcept {
+        if (!world_stale_) mark_stale();
+    }
+    void mark_stale() noexcept;
+    void refresh_world() const noexcept;
 
     World* world_;
     Life life_ = std::make_shared<LifeToken>();
@@ -144,6 +167,10 @@ private:
     float local_z_ = 0;
     float local_rot_ = 0;
     Vec2 local_scale_{1, 1};
+    // Invariant: a stale object has only stale descendants (a fresh one, only fresh ancestors).
+    mutable Affine world_matrix_{};
+    mutable bool world_stale_ = true;
+    uint32_t pose_version_ = 0;
     bool active_ = true;
     bool pending_destroy_ = false;
     bool persistent_ = false;

@@ -400,7 +400,18 @@ void Physics::Impl::SyncPosed(float dt) {
             }
             continue;
         }
-        Frame f = FrameOf(rb->GetObject());
+        // A posed body standing still whose transform (and every ancestor's) has not moved
+        // since the last step is where it was left: nothing to do.
+        const Object& ro = rb->GetObject();
+        if (rb->posedStill_ && ro.PoseVersion() == rb->posedSeen_) {
+            bool own = true;
+            for (b2Fixture* fx = b->GetFixtureList(); fx && own; fx = fx->GetNext())
+                if (Collider* c = ColliderOf(fx); c && &c->GetObject() != &ro) own = false;
+            if (own) continue;
+        }
+        Frame f = FrameOf(ro);
+        rb->posedSeen_ = ro.PoseVersion();
+        rb->posedStill_ = false;
         if (bool mirrored = f.world.Det() < 0; mirrored != rb->mirrored_) {
             // Joint anchors live in unmirrored body frames: make them again from the new pose.
             rb->mirrored_ = mirrored;
@@ -420,16 +431,19 @@ void Physics::Impl::SyncPosed(float dt) {
         rb->followVelocity_ = d * (1.0f / dt);
         rb->followSpin_ = da / dt;
         bool jump = d.SqrLength() > teleportDist2 || std::fabs(da) > kTeleportDegrees;
+        const bool still = d.SqrLength() <= 1e-12f && std::fabs(da) <= 1e-6f;
         if (!jump && Carries(b)) {
             // Arrive exactly at the transform's pose at the end of the step, pushing and
             // carrying what it touches.
             b->SetLinearVelocity(ToB2(rb->followVelocity_));
             b->SetAngularVelocity(da * kDeg2Rad / dt);
+            rb->posedStill_ = still;
             continue;
         }
+        rb->posedStill_ = still || jump;
         // Nothing rests on it: place it and let it sleep, so it costs no island and its joints
         // to other posed parts are not solved. Awake arrows still find it.
-        if (d.SqrLength() > 1e-12f || std::fabs(da) > 1e-6f) b->SetTransform(ToB2(f.pos), f.deg * kDeg2Rad);
+        if (!still) b->SetTransform(ToB2(f.pos), f.deg * kDeg2Rad);
         if (b->IsAwake()) b->SetAwake(false);
         if (jump) {
             rb->followVelocity_ = {};
@@ -439,6 +453,8 @@ void Physics::Impl::SyncPosed(float dt) {
     for (Collider* c : colliders) {
         b2Body* b = c->ownStatic_;
         if (!b || !c->fixture_) continue;
+        if (c->GetObject().PoseVersion() == c->staticSeen_) continue;  // not moved since the last step
+        c->staticSeen_ = c->GetObject().PoseVersion();
         Frame f = FrameOf(c->GetObject());
         Affine s = RelativeTo(f.world, f.pos, f.deg);
         if (!Near(s, c->shape_)) c->reshape(s);
@@ -566,6 +582,7 @@ void RigidBody::OnAttach() {
     def.enabled = IsActiveAndEnabled();
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = ph.B2().CreateBody(&def);
+    posedStill_ = false;
     mirrored_ = f.world.Det() < 0;
     rememberTransform();
     ph.Register(this);
@@ -636,6 +653,7 @@ void RigidBody::applyMass() {
 void RigidBody::SetKinematic(bool k) {
     if (k == kinematic_) return;
     kinematic_ = k;
+    posedStill_ = false;
     if (!body_) return;
     Physics::Impl& impl = GetWorld().GetPhysics().Internals();
     if (turnPending_) {
@@ -814,6 +832,7 @@ void Collider::Rebuild() {
             def.position = ToB2(frame.pos);
             def.angle = frame.deg * kDeg2Rad;
             ownStatic_ = ph.B2().CreateBody(&def);
+            staticSeen_ = ~0u;
         } else {
             ownStatic_->SetTransform(ToB2(frame.pos), frame.deg * kDeg2Rad);
         }

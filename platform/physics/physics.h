@@ -164,6 +164,10 @@ private:
     bool turnPending_ = false;  // MovePose asked for turnTo_ without a teleport
     float turnTo_ = 0;          // degrees
     float spinBeforeTurn_ = 0;  // radians per second, given back after the turning step
+    // A posed body left standing at its transform's pose of this PoseVersion: it is skipped
+    // until the transform moves.
+    uint32_t posedSeen_ = ~0u;
+    bool posedStill_ = false;
 };
 
 class Collider : public Component {
@@ -219,6 +223,7 @@ private:
     int layer_ = 0;          // the object layer the fixture was filtered with
     const Object* parentSeen_ = nullptr;  // the object's parent when it was attached
     Affine shape_{};         // object matrix relative to the body frame the box was built with
+    uint32_t staticSeen_ = ~0u;  // PoseVersion its own static body was last placed at
 };
 
 using BoxCollider = Collider;
