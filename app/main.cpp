@@ -287,6 +287,12 @@ int main(int argc, char** argv) {
         PlayerData::DevelopmentShortcuts = opt.devShortcuts;
         if (const char* url = std::getenv("NOCKOUT_REMOTE_CONFIG"); url && opt.remoteConfig.empty()) opt.remoteConfig = url;
         boot.remoteConfigUrl = opt.remoteConfig;
+        // The boot panel shows the pictures being painted while the world runs; a recording or
+        // a replay needs the same frames every time, so the world waits behind the engine's bar.
+        const bool taped = recording || !opt.record.empty();
+        engine.holdWorldWhileLoading = taped;
+        engine.GetRenderer().startupBar = taped;
+        boot.workProgress = [&engine] { return engine.StartupProgress(); };
         RegisterBootScene(world, boot);
         world.LoadScene(kBootScene);
         int code = tapes.Finish(engine.Run(world));

@@ -227,6 +227,7 @@ void BuildBootScene(nk::World& w, const BootSettings& settings) {
     auto* loader = loaderObj->Add<GameLoader>();
     if (GameData::instance) loader->tipPool = GameData::instance->tipPool;
     if (!settings.firstScene.empty()) loader->firstScene = settings.firstScene;
+    if (settings.workProgress) loader->workProgress = settings.workProgress;
     build_panel(w, *loader);
 }
 

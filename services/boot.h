@@ -94,6 +94,7 @@ struct BootSettings {
     std::string firstScene;          // empty: the menu
     AdsMode ads = AdsMode::Normal;
     std::string remoteConfigUrl;     // empty: remote settings unavailable
+    std::function<float()> workProgress;  // the loader's: the start-up pictures, say
 };
 
 inline constexpr const char* kBootScene = "boot";

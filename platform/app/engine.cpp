@@ -44,7 +44,7 @@ int Engine::Run(World& world) {
         const double frameSeconds = 1.0 / config_.targetFps;
         if (!renderer_->PumpEvents(world.GetInput())) break;
         if (holdWorldWhileLoading && renderer_->StartupProgress() < 1.0f) {
-            // The loading screen: the world waits, the frame count stands.
+            // The engine's own loading bar: the world waits, the frame count stands.
             renderer_->Draw(world);
             bool lastFrame = config_.frames >= 0 && frame_ >= config_.frames;
             if (lastFrame && !config_.screenshot.empty() && !renderer_->SavePNG(config_.screenshot)) exitCode_ = 1;
@@ -55,6 +55,9 @@ int Engine::Run(World& world) {
             last = clock::now();
             continue;
         }
+        // Frames shown while the start-up pictures are still coming do not count towards the
+        // frame limit (a screenshot shows the game, not its loading panel), except a limit of 0.
+        const bool startingUp = renderer_->StartupProgress() < 1.0f;
         float dt;
         if (renderer_->Headless() || !config_.screenshot.empty()) {
             dt = static_cast<float>(frameSeconds);  // reproducible: every frame is exactly 1/60 s
@@ -70,7 +73,8 @@ int Engine::Run(World& world) {
         SimulateParticles(world);
         renderer_->Draw(world);
         frame_++;
-        bool lastFrame = config_.frames >= 0 && frame_ >= config_.frames;
+        if (startingUp) startupFrames_++;
+        bool lastFrame = config_.frames >= 0 && (config_.frames == 0 || frame_ - startupFrames_ >= config_.frames);
         if (lastFrame && !config_.screenshot.empty()) {
             if (!renderer_->SavePNG(config_.screenshot)) exitCode_ = 1;
         }

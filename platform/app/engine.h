@@ -40,8 +40,10 @@ public:
     [[nodiscard]] long FrameCount() const noexcept { return frame_; }
     // Start-up progress, 0..1: the share of the pictures painted (or read back) and uploaded.
     [[nodiscard]] float StartupProgress() const { return renderer_ ? renderer_->StartupProgress() : 1.0f; }
-    // While the start-up pictures are on their way the world waits and the loading bar is
-    // drawn; a boot scene that shows its own loading panel turns this off.
+    // While the start-up pictures are on their way the world waits and the back end's loading
+    // bar is drawn (frames of the world then come only once everything can be drawn, which
+    // replays need). A first scene that shows its own loading panel from StartupProgress turns
+    // this off, and the renderer's startupBar with it.
     bool holdWorldWhileLoading = true;
     // Called every frame after the world's update, before drawing (the executable's hooks).
     std::function<void(World&)> onFrame;
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<AudioDevice> audio_;
     long frame_ = 0;
+    long startupFrames_ = 0;  // frames of the world run before the start-up pictures were ready
     bool quit_ = false;
     int exitCode_ = 0;
 };

@@ -719,6 +719,9 @@ void Atlas::startBuild(bool background) {
     int n = workers > 0 ? workers : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)) - 1;
     n = std::max(1, std::min<int>(n, static_cast<int>(job->work.size() + pageCount)));
     job->workerCount = n;
+    log_debug("the atlas holds " + std::to_string(job->entries.size()) + " pictures on " + std::to_string(pageCount) +
+              " pages, " + std::to_string(job->fromCacheCount) + " of them read from the cache" +
+              (job_ && job_->pagesLeft > 0 ? " (the build under way started again)" : ""));
     job_ = std::move(job);
     if (!background) {
         if (n == 1) job_->run();
