@@ -1,13 +1,18 @@
 #include "menus/menu_scene.h"
 
 #include <algorithm>
+#include <tuple>
+#include <exception>
 
 #include "data/game_data.h"
 #include "match/animated_background_controller.h"
 #include "match/plain_backdrop.h"
 #include "menus/armory_ui.h"
 #include "menus/campaign_ui.h"
+#include "menus/leaderboard_ui.h"
+#include "menus/menu_animation.h"
 #include "menus/menu_kit.h"
+#include "menus/rate_game_ui.h"
 #include "menus/out_menu_ui.h"
 #include "menus/panels_controller.h"
 #include "menus/settings_panel_ui.h"
@@ -17,6 +22,11 @@
 #include "platform/render/camera.h"
 #include "platform/ui/panel_registry.h"
 #include "platform/ui/ui_canvas.h"
+#include "progression/chests.h"
+#include "progression/daily_mission.h"
+#include "progression/progression_panels.h"
+#include "progression/shop_ui.h"
+#include "services/shop_link.h"
 
 namespace nockout {
 
@@ -46,45 +56,103 @@ void build_out_menu(nk::World& w, nk::Object* panels, PanelsController* pc) {
     ui->panels = nk::Handle<PanelsController>(pc);
     ui->runArrivalStep = true;
 
-    nk::Object* top = screen::Anchored(w, p, "Top", {0, 1}, {0, -190});
+    auto* anim = p->Add<MenuAnimation>();
+    auto pop = [](nk::Button* b, float seconds) {
+        nk::Tween* t = nk::TweenScale(b->GetObject(), {0, 0}, {1, 1}, seconds);
+        t->curve = nk::TweenCurve::EaseOut;
+        t->ignoreTimeScale = true;
+        return nk::Handle<nk::Tween>(t);
+    };
+
+    nk::Object* top = screen::Anchored(w, p, "Top", {0, 1}, {0, -200});
     nk::Label* title = screen::Label(w, top, "NOCKOUT", {0, 0}, 150, nk::Color::Bytes(255, 226, 120));
     title->shadow = true;
     title->outlineWidth = 6;
     screen::Label(w, top, "archery duels", {0, -100}, nk::TextSize(nk::TextRole::Heading), nk::Color::Bytes(230, 236, 255));
+    nk::Tween* ta = nk::TweenAlpha(title->GetObject(), 0, 1, 0.45f);
+    nk::Tween* ts = nk::TweenScale(title->GetObject(), {1.5f, 1.5f}, {1, 1}, 0.45f);
+    ts->curve = nk::TweenCurve::EaseOut;
+    ta->ignoreTimeScale = ts->ignoreTimeScale = true;
+    anim->tittleAlpha = nk::Handle<nk::Tween>(ta);
+    anim->titleScaler = nk::Handle<nk::Tween>(ts);
+    // The buttons come in once the title has landed.
+    ts->onFinished = [h = nk::Handle<MenuAnimation>(anim)] {
+        if (MenuAnimation* a = h.get()) {
+            a->ShowButtons();
+            a->ShowButtons2();
+        }
+    };
 
     // The three modes in the middle.
-    menu::Button(w, p, "ui_btn_green", "CAMPAIGN", {0, 90}, {560, 140}, [ui] { ui->PlayCampaign(); });
-    menu::Button(w, p, "ui_btn_blue", "SURVIVAL", {0, -80}, {560, 140}, [ui] { ui->PlaySurvival(); });
-    menu::Button(w, p, "ui_btn_yellow", "2 PLAYERS", {0, -250}, {560, 140}, [ui] { ui->PlayTwoPlayers(); });
+    for (auto [caption, picture, y, f] :
+         {std::tuple{"CAMPAIGN", "ui_btn_green", 90.0f, &OutMenuUI::PlayCampaign},
+          std::tuple{"SURVIVAL", "ui_btn_blue", -80.0f, &OutMenuUI::PlaySurvival},
+          std::tuple{"2 PLAYERS", "ui_btn_yellow", -250.0f, &OutMenuUI::PlayTwoPlayers}}) {
+        nk::Button* b = menu::Button(w, p, picture, caption, {0, y}, {560, 140}, [ui, f = f] { (ui->*f)(); });
+        anim->tweeners.push_back(pop(b, 0.3f));
+    }
 
-    // Left column: the fighter's things.
+    // Left column: the fighter's things. Right column: the shop and the day's offers.
     nk::Object* left = screen::Anchored(w, p, "Left", {-1, 0}, {250, 0});
     nk::Button* armory = menu::Button(w, left, "ui_btn_blue", "ARMORY", {0, 170}, {380, 120}, [ui] { ui->ShowArmory(); });
-    menu::Button(w, left, "ui_btn_blue", "FORGE", {0, 20}, {380, 120}, [ui] { ui->ShowCraft(); });
+    nk::Button* forge = menu::Button(w, left, "ui_btn_blue", "FORGE", {0, 20}, {380, 120}, [ui] { ui->ShowCraft(); });
     nk::Button* missions =
         menu::Button(w, left, "ui_btn_blue", "MISSIONS", {0, -130}, {380, 120}, [ui] { ui->ShowDailyMissions(); });
     ui->ArmoryIconAlert = nk::Handle<nk::Object>(menu::Badge(w, &armory->GetObject()));
     ui->missionIconAlert = nk::Handle<nk::Object>(menu::Badge(w, &missions->GetObject()));
 
-    // Right column: the shop and the day's offers.
-    nk::Object* right = screen::Anchored(w, p, "Right", {1, 0}, {-250, 0});
+    nk::Object* right = screen::Anchored(w, p, "Right", {1, 0}, {-250, -20});
+    auto glow = [&](nk::Vec2 at) {
+        nk::UiSprite* g = screen::Picture(w, right, "ui_glow", at, {520, 240});
+        g->color = nk::Color::Bytes(255, 240, 150);
+        nk::TweenAlpha(g->GetObject(), 0.25f, 0.9f, 0.8f, nk::TweenStyle::PingPong)->ignoreTimeScale = true;
+        g->GetObject().SetActive(false);
+        return nk::Handle<nk::Object>(&g->GetObject());
+    };
+    anim->objectDeal = glow({0, -25});
+    anim->objectTry = glow({0, -160});
     nk::Button* shop = menu::Button(w, right, "ui_btn_yellow", "SHOP", {0, 245}, {380, 110}, [ui] { ui->ShowShop(); });
-    menu::Button(w, right, "ui_btn_green", "DAILY REWARD", {0, 110}, {380, 110}, [ui] { ui->ShowDailyReward(); });
-    nk::Button* deal =
-        menu::Button(w, right, "ui_btn_green", "TODAY'S DEAL", {0, -25}, {380, 110}, [ui] { ui->ShowTodayDeal(); });
-    nk::Button* tryFree =
-        menu::Button(w, right, "ui_btn_green", "TODAY'S TRY", {0, -160}, {380, 110}, [ui] { ui->ShowTodayTry(); });
+    nk::Button* reward = menu::Button(w, right, "ui_btn_green", "DAILY REWARD", {0, 110}, {380, 110},
+                                      [ui] { ui->ShowDailyReward(); }, 38);
+    nk::Button* deal = menu::Button(w, right, "ui_btn_green", "TODAY'S DEAL", {0, -25}, {380, 110},
+                                    [ui] { ui->ShowTodayDeal(); }, 38);
+    nk::Button* tryFree = menu::Button(w, right, "ui_btn_green", "TODAY'S TRY", {0, -160}, {380, 110},
+                                       [ui] { ui->ShowTodayTry(); }, 38);
     ui->ShopIconAlert = nk::Handle<nk::Object>(menu::Badge(w, &shop->GetObject()));
     ui->DailyDealAlert = nk::Handle<nk::Object>(menu::Badge(w, &deal->GetObject()));
     ui->TryFreeAlert = nk::Handle<nk::Object>(menu::Badge(w, &tryFree->GetObject()));
 
     // Bottom corners.
     nk::Object* bl = screen::Anchored(w, p, "BottomLeft", {-1, -1}, {180, 110});
-    menu::Button(w, bl, "ui_btn_normal", "SETTINGS", {0, 0}, {300, 100}, [ui] { ui->ShowSetting(); }, 38);
+    nk::Button* settings =
+        menu::Button(w, bl, "ui_btn_normal", "SETTINGS", {0, 0}, {300, 100}, [ui] { ui->ShowSetting(); }, 38);
     nk::Object* br = screen::Anchored(w, p, "BottomRight", {1, -1}, {-200, 110});
-    menu::Button(w, br, "ui_btn_normal", "LEADERBOARD", {0, 0}, {340, 100}, [ui] { ui->ShowLeaderboards(); }, 38);
+    nk::Button* board =
+        menu::Button(w, br, "ui_btn_normal", "LEADERBOARD", {0, 0}, {340, 100}, [ui] { ui->ShowLeaderboards(); }, 38);
+    for (nk::Button* b : {armory, shop, forge, reward, missions, deal, tryFree, settings, board})
+        anim->tweeners2.push_back(pop(b, 0.22f));
+    // Once every button is in, the offers that wait are lit.
+    anim->onButtonsShown = [ui, anim] {
+        if (nk::Object* d = ui->DailyDealAlert.get(); d && d->ActiveSelf()) anim->ShowLightTodayDeal();
+        if (nk::Object* t = ui->TryFreeAlert.get(); t && t->ActiveSelf()) anim->ShowLightTryFree();
+    };
 
     pc->onArrive = [ui] { ui->ArriveInMenu(); };
+
+    // What the badges ask of the progression screens.
+    ui->hooks.hasMissionDoneButNotCollect = [] {
+        GameData* g = GameData::instance;
+        return g && g->dmController && g->dmController->HasMissionDoneButNotCollect();
+    };
+    ui->hooks.anyFreeChestReady = [] {
+        try {
+            for (int32_t id = 0; id < 3; ++id)
+                if (FreeOpenChestCounter::GetTimeLeftChest(id) < 0) return true;
+        } catch (const std::exception& e) {
+            nk::log_warning(std::string("menu: a free chest's time does not read: ") + e.what());
+        }
+        return false;
+    };
 }
 
 // --- settings ---
@@ -109,6 +177,16 @@ void build_settings(nk::World& w, nk::Object* panels, PanelsController* pc) {
     ui->lbMusic = row(60, [ui] { ui->Music(); });
     ui->lbBlood = row(-90, [ui] { ui->Blood(); });
     ui->lbLanguage = row(-240, [ui] { ui->Language(); });
+    // The four rows come in one after another.
+    auto* staged = p->Add<PanelAnimations>();
+    staged->delayTime = 0.07f;
+    for (auto* l : {ui->lbSound.get(), ui->lbMusic.get(), ui->lbBlood.get(), ui->lbLanguage.get()}) {
+        nk::Object* b = l->GetObject().Parent();
+        nk::Tween* t = nk::TweenScale(*b, {0.2f, 0.2f}, {1, 1}, 0.2f);
+        t->curve = nk::TweenCurve::EaseOut;
+        t->ignoreTimeScale = true;
+        staged->tweener.emplace_back(t);
+    }
     menu::BackButton(w, p, [ui] { ui->Close(); });
 }
 
@@ -136,6 +214,12 @@ void build_quit(nk::World& w, nk::Object* overlays, PanelsController* pc) {
     };
 }
 
+void show_rate_prompt(nk::World& w, int32_t type) {
+    RateGameUI& r = EnsureRatePrompt(w);
+    r.Show(type);
+    if (auto* pc = w.FindObjectOfType<PanelsController>()) pc->PushOverlay(&r.GetObject(), nullptr);
+}
+
 }  // namespace
 
 nk::PanelRegistry& MenuPanels() {
@@ -156,12 +240,22 @@ nk::PanelRegistry& MenuPanels() {
                }});
         r.Add(panel_entry("campaign", "the campaign map, a page of levels per world", PanelsController::kCampaign));
         r.Add(panel_entry("settings", "sound, music, blood and language", PanelsController::kSettings));
+        r.Add({"leaderboard", "the player's records, kept on this device", [](nk::World& w) {
+                   if (PanelsController* c = controller_in(w)) {
+                       c->ShowOutMenu();
+                       if (auto* ui = w.FindObjectOfType<OutMenuUI>()) ui->ShowLeaderboards();
+                   }
+               }});
+        r.Add({"rate-game", "the rating prompt", [](nk::World& w) { show_rate_prompt(w, 0); }});
+        r.Add({"rate-game-5stars", "the rating prompt with its coin reward", [](nk::World& w) { show_rate_prompt(w, 1); }});
         r.Add({"quit", "the question asked before quitting from the main menu", [](nk::World& w) {
                    if (PanelsController* c = controller_in(w)) {
                        c->ShowOutMenu();
                        if (c->askQuit) c->askQuit();
                    }
                }});
+        // The shop, the chests, the missions and the day's offers.
+        RegisterProgressionPanels(r);
         return r;
     }();
     return reg;
@@ -182,23 +276,41 @@ PanelsController* BuildMenuScene(nk::World& w) {
     nk::Object* canvas = w.Create("Canvas");
     canvas->Add<nk::UiCanvas>();
     auto* pc = canvas->Add<PanelsController>();
+    // The shop of the run, with its counters over every screen.
+    ShopUI::Ensure(w);
+    pc->showCurrency = [] { ShopLink::ShowCurrenncy(true); };
     pc->registry = &MenuPanels();
     pc->startPanel = g_startPanel;
     g_startPanel.clear();
 
     nk::Object* panels = w.Create("Panels", canvas);
-    nk::Object* overlays = w.Create("Overlays", canvas);
+    // The menu's own overlays draw on a canvas of their own, over every panel.
+    nk::Object* overlays = w.Create("Overlays");
+    overlays->Add<nk::UiCanvas>()->sortingOrder = 20;
     build_out_menu(w, panels, pc);
     build_settings(w, panels, pc);
     BuildArmoryPanel(w, panels, overlays, pc);
     BuildCampaignPanel(w, panels, pc);
     build_quit(w, overlays, pc);
+    if (auto* ui = w.FindObjectOfType<OutMenuUI>(true)) {
+        LeaderboardUI* board = BuildLeaderboard(w, overlays);
+        nk::Handle<nk::Object> h(&board->GetObject());
+        ui->showLeaderboards = [pc, h] {
+            if (nk::Object* o = h.get()) {
+                o->SetActive(true);
+                pc->PushOverlay(o, nullptr);
+            }
+        };
+    }
     return pc;
 }
 
 void RegisterMenuScene(nk::World& world) {
     (void)MenuPanels();
     world.RegisterScene(kMenuScene, [](nk::World& w) { BuildMenuScene(w); });
+    // The shop asks for the rating prompt after some matches, in whatever scene is shown.
+    nk::World* wp = &world;
+    ShopUI::showRatePrompt = [wp](int32_t type) { show_rate_prompt(*wp, type); };
 }
 
 }  // namespace nockout
