@@ -7,6 +7,8 @@ namespace nk {
 void Input::BeginFrame() {
     keysDown_ = std::move(keysPending_);
     keysPending_.clear();
+    wheel_ = wheelPending_;
+    wheelPending_ = 0;
     frameEvents_.clear();
 }
 

@@ -47,6 +47,9 @@ public:
     void Move(int pointer, Vec2 screen) { queue_.push_back({pointer, PointerPhase::Move, screen}); }
     void Release(int pointer, Vec2 screen) { queue_.push_back({pointer, PointerPhase::Release, screen}); }
     void KeyPress(Key k) { keysPending_.insert(k); }
+    // The mouse wheel: steps up (positive) or down, and where the mouse is without a button held.
+    void Wheel(float steps) { wheelPending_ += steps; }
+    void Hover(Vec2 screen) { hover_ = screen; }
     // The pointer events and keys fed since the last frame, taken out before they are dispatched
     // (a recorder tidies them and feeds them back; a replay drops the live ones).
     [[nodiscard]] std::vector<PointerEvent> TakeQueued() { return std::exchange(queue_, {}); }
@@ -57,6 +60,9 @@ public:
     void Dispatch();
 
     [[nodiscard]] bool KeyDown(Key k) const { return keysDown_.count(k) != 0; }
+    // Wheel steps of this frame (positive: away from the user) and the mouse's last position.
+    [[nodiscard]] float WheelSteps() const noexcept { return wheel_; }
+    [[nodiscard]] Vec2 HoverPosition() const noexcept { return hover_; }
     [[nodiscard]] const std::vector<PointerEvent>& Events() const noexcept { return frameEvents_; }
     [[nodiscard]] bool IsPointerDown(int pointer) const;
     [[nodiscard]] Vec2 PointerPosition(int pointer) const;
@@ -76,6 +82,8 @@ private:
     std::vector<PointerEvent> queue_;
     std::vector<PointerEvent> frameEvents_;
     std::set<Key> keysPending_, keysDown_;
+    float wheelPending_ = 0, wheel_ = 0;
+    Vec2 hover_{};
     std::vector<PointerReceiver*> receivers_;
     std::vector<Owned> owned_;
     std::vector<std::pair<int, Vec2>> down_;

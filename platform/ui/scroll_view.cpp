@@ -115,7 +115,39 @@ void ScrollView::clampToBounds(float dt) {
     MoveContent(shift * std::min(1.0f, 12.0f * dt));
 }
 
+void ScrollView::Wheel(float steps) {
+    if (steps == 0 || dragging_) return;
+    Object* c = Content();
+    if (auto* snap = c ? c->Get<CenterOnChild>() : nullptr) {
+        std::vector<Object*> pages = snap->Pages();
+        if (pages.empty()) return;
+        int i = std::max(0, snap->CenteredIndex()) + (steps < 0 ? 1 : -1);
+        snap->CenterOn(pages[static_cast<size_t>(std::clamp(i, 0, static_cast<int>(pages.size()) - 1))]);
+        return;
+    }
+    velocity_ = {};
+    // Up shows what is above (or to the left): the content moves the other way.
+    MoveContent(movement == Movement::Horizontal ? Vec2{steps * wheelStep, 0} : Vec2{0, -steps * wheelStep});
+}
+
+// Whether the wheel at this screen point is for this scroll view: over its viewport, with nothing
+// of its own canvas or of a canvas drawn later taking presses there.
+static bool wheel_reaches(const ScrollView& sv, Vec2 screen) {
+    auto* canvas = sv.GetObject().GetInParent<UiCanvas>();
+    if (!canvas) return false;
+    Vec2 ui = canvas->ScreenToUi(screen);
+    if (!sv.ViewportContains(ui)) return false;
+    if (Widget* hit = canvas->HitTest(ui); hit && !hit->GetObject().IsChildOf(&sv.GetObject())) return false;
+    for (UiCanvas* other : sv.GetWorld().FindObjectsOfType<UiCanvas>())
+        if (other != canvas && other->sortingOrder > canvas->sortingOrder && other->HitTest(other->ScreenToUi(screen)))
+            return false;
+    return true;
+}
+
 void ScrollView::Update() {
+    if (float steps = GetWorld().GetInput().WheelSteps(); steps != 0 && !dragging_ &&
+                                                          wheel_reaches(*this, GetWorld().GetInput().HoverPosition()))
+        Wheel(steps);
     if (dragging_) return;
     float dt = GetWorld().Time().unscaledDeltaTime;
     if (dt <= 0) return;

@@ -34,6 +34,11 @@ public:
     void Drag(Vec2 ui);
     void Release(bool dragged);
 
+    // The mouse wheel over the viewport (nothing drawn above it there): one step scrolls this many
+    // virtual pixels, or turns one page when the content snaps to pages.
+    float wheelStep = 140;
+    void Wheel(float steps);
+
     void Update() override;
 
 private:

@@ -370,6 +370,51 @@ TEST(ScrollView, GlidesAfterAFlickAndSettlesInsideItsContent) {
     EXPECT_NEAR(content->LocalPosition().y, 0, 0.5f);  // springs back
 }
 
+// The wheel scrolls the list under the mouse, turns a page of a snapping view, and does nothing
+// where a dialog covers the view.
+TEST(ScrollView, MouseWheelScrollsWhatIsUnderTheMouse) {
+    Ui ui;
+    Object* sv = ui.w.Create("scroll", ui.canvasObj);
+    auto* scroll = sv->Add<ScrollView>();
+    scroll->movement = ScrollView::Movement::Vertical;
+    scroll->viewSize = {400, 400};
+    Object* content = ui.w.Create("content", sv);
+    ui.Sprite(content, {0, -600}, {400, 1600});
+    ui.Frames(30);
+    Input& in = ui.w.GetInput();
+    auto wheel = [&](float steps, Vec2 at) {
+        in.Hover(ui.Screen(at));
+        in.Wheel(steps);
+        ui.Frames(1);
+    };
+    wheel(-1, {0, 0});  // down: the content moves up
+    EXPECT_NEAR(content->LocalPosition().y, scroll->wheelStep, 0.5f);
+    wheel(-1, {600, 0});  // the mouse is beside the view
+    ui.Frames(60);
+    EXPECT_NEAR(content->LocalPosition().y, scroll->wheelStep, 0.5f);
+    wheel(3, {0, 0});  // up past the top: it springs back
+    ui.Frames(120);
+    EXPECT_NEAR(content->LocalPosition().y, 0, 0.5f);
+    // A dialog on a canvas drawn later covers the view.
+    Object* top = ui.w.Create("dialog canvas");
+    top->Add<UiCanvas>()->sortingOrder = 5;
+    Object* dim = ui.w.Create("dim", top);
+    auto* d = dim->Add<UiSprite>();
+    d->size = {3000, 3000};
+    d->blocksPointer = true;
+    wheel(-1, {0, 0});
+    EXPECT_NEAR(content->LocalPosition().y, 0, 0.5f);
+
+    Pages p;
+    p.w.GetInput().Hover(p.Screen({0, 0}));
+    p.w.GetInput().Wheel(-1);
+    p.Frames(120);
+    EXPECT_EQ(p.snap->CenteredObject(), p.pages[1]);
+    p.w.GetInput().Wheel(2);
+    p.Frames(120);
+    EXPECT_EQ(p.snap->CenteredObject(), p.pages[0]);
+}
+
 TEST(Label, WrapsInsideItsWidthAndFollowsItsTextOtherwise) {
     Ui ui;
     Object* o = ui.w.Create("label", ui.canvasObj);
