@@ -32,7 +32,9 @@ int32_t pick(const std::vector<T>& list, Pass pass) {
     return ids[static_cast<size_t>(nk::rng().Range(0, static_cast<int>(ids.size())))];
 }
 
-std::vector<std::string> parse_tips(const std::string& text, const std::string& file) {
+}  // namespace
+
+std::vector<std::string> GameData::ParseTips(const std::string& text, const std::string& file) {
     const auto doc = json_reader::ParseDocument(text, file);
     if (!doc.is_array()) json_reader::Fail(file, "", "the top level is not an array of tips");
     // Entry 0 is kept for one kind of player, so a random tip needs at least one more.
@@ -47,8 +49,6 @@ std::vector<std::string> parse_tips(const std::string& text, const std::string& 
     return tips;
 }
 
-}  // namespace
-
 std::filesystem::path GameData::DefaultContentDir() { return nk::content_dir(NOCKOUT_CONTENT_DIR); }
 
 GameData GameData::LoadContent(const std::filesystem::path& dir) {
@@ -59,7 +59,7 @@ GameData GameData::LoadContent(const std::filesystem::path& dir) {
     data.catalogue = ItemCatalogue::Load(items);
     data.LoadGameData(nk::read_text_file(campaign), campaign);
     data.CheckCampaignItems(campaign);
-    data.tipPool = parse_tips(nk::read_text_file(tips), tips);
+    data.tipPool = ParseTips(nk::read_text_file(tips), tips);
     return data;
 }
 

@@ -65,6 +65,8 @@ public:
     // Reads items.json, campaign.json and tips.json from `dir` and checks that every id the
     // campaign names exists. Throws nk::ContentError naming the file and field.
     [[nodiscard]] static GameData LoadContent(const std::filesystem::path& dir);
+    // Parses tips.json: an array of at least two non-empty texts (throws nk::ContentError).
+    [[nodiscard]] static std::vector<std::string> ParseTips(const std::string& text, const std::string& file);
     // The content folder the game was built with, or $NOCKOUT_CONTENT_DIR.
     [[nodiscard]] static std::filesystem::path DefaultContentDir();
     // Parses the campaign table into worldList (throws nk::ContentError).

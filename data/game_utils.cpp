@@ -45,7 +45,8 @@ int64_t GameUtils::GetTimeNowInTicks() { return nk::LocalClock::NowTicks(); }
 int64_t GameUtils::GetTimeInSecondsNow() { return GetTimeNowInTicks() / nk::kTicksPerSecond; }
 
 int64_t GameUtils::GetTimeLeftInTicks(int64_t inputDate, int dayCount) {
-    return inputDate + int64_t{dayCount} * nk::kTicksPerDay - GetTimeNowInTicks();
+    const int64_t due = nk::SaturatingAdd(inputDate, int64_t{dayCount} * nk::kTicksPerDay);
+    return nk::SaturatingSub(due, GetTimeNowInTicks());
 }
 
 int64_t GameUtils::DateToTicks(const nk::LocalDate& date) noexcept {

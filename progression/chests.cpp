@@ -9,6 +9,7 @@
 #include "data/text_format.h"
 #include "platform/core/local_clock.h"
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/core/random.h"
 #include "platform/store/settings_store.h"
 
@@ -141,7 +142,9 @@ int32_t FreeOpenChestCounter::IntervalDays(int32_t id) {
 }
 
 int64_t FreeOpenChestCounter::GetTimeLeftChest(int32_t id) {
-    return storedTicks(id) + IntervalDays(id) * nk::kTicksPerDay - nk::LocalClock::NowTicks();
+    // A damaged timer far out in either direction gives the nearest end of the range, not a wrap.
+    const int64_t due = nk::SaturatingAdd(storedTicks(id), int64_t{IntervalDays(id)} * nk::kTicksPerDay);
+    return nk::SaturatingSub(due, nk::LocalClock::NowTicks());
 }
 
 void FreeOpenChestCounter::SetNewTimeChest(int32_t id) {

@@ -17,5 +17,6 @@ inline void log_error(std::string_view l) { log(LogLevel::Error, l); }
 // Lines logged since the last call; tests read what was reported.
 [[nodiscard]] std::vector<std::string> take_log_lines();
 void set_log_quiet(bool quiet) noexcept;  // stop echoing Debug/Info to stderr (headless soaks)
+void set_log_silent(bool silent) noexcept;  // echo nothing at all; lines are still kept (fuzzing)
 
 }  // namespace nk

@@ -92,6 +92,14 @@ TEST_F(ChestTest, GrantingAddsCountsAndLevelZeroItemsAndSkipsRefusals) {
     EXPECT_EQ(InventorySystem::GetInventorySize(), 4);
 }
 
+TEST_F(ChestTest, TimersFarOutOfRangeStopAtTheEndsInsteadOfWrapping) {
+    FreeOpenChestCounter::SetLastTimeRareChest("-9000083008000000001");
+    EXPECT_EQ(FreeOpenChestCounter::GetTimeLeftChest(1), INT64_MIN);
+    EXPECT_EQ(FreeOpenChestCounter::TimerText(FreeOpenChestCounter::GetTimeLeftChest(1)), "Free Chest Ready!");
+    FreeOpenChestCounter::SetLastTimeRareChest("9223372036854775807");
+    EXPECT_EQ(FreeOpenChestCounter::GetTimeLeftChest(1), INT64_MAX - nk::LocalClock::NowTicks());
+}
+
 TEST_F(ChestTest, TimersOnAFirstStartCountDownFromOneThreeAndSevenDays) {
     FreeOpenChestCounter::SetTimeForFirstTime();
     const int64_t s = nk::kTicksPerSecond;
