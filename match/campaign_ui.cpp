@@ -269,7 +269,7 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
         nk::Object* root = &pre->GetObject();
         pre->campaign = &mode;
         Dim(w, root, 0.35f, -5);
-        pre->lbLevel = screen::Label(w, root, "Campaign", {0, 430}, 80, kGold);
+        pre->lbLevel = screen::Label(w, root, "Campaign", {0, 400}, 80, kGold);
         const int world = CampaignMode::PlayingWorld();
         const std::string pic = world >= 0 && world < static_cast<int>(mode.worldSprs.size())
                                     ? mode.worldSprs[static_cast<size_t>(world)] : std::string("white");

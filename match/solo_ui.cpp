@@ -235,7 +235,7 @@ SoloIngameUI* BuildSoloIngameScreen(nk::World& w, nk::Object* canvas, SoloMode& 
     in->playerMana = screen::Bar(w, tl, {85, -22}, {SoloIngameUI::kManaWidth, 30}, "ui_bar_fill_blue");
 
     // Top middle: the level and the progress of the match.
-    nk::Object* top = screen::Anchored(w, root, "Top", {0, 1}, {0, -50});
+    nk::Object* top = screen::Anchored(w, root, "Top", {0, 1}, {0, -100});
     in->levelText = screen::Label(w, top, "", {0, 0}, 44, kGold);
     in->gameProgress = screen::Bar(w, top, {-SoloIngameUI::kProgressWidth / 2, -55}, {SoloIngameUI::kProgressWidth, 30},
                                    "ui_bar_fill_yellow");

@@ -182,7 +182,7 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         nk::Object* root = &pre->GetObject();
         pre->survival = &mode;
         Dim(w, root, 0.35f, -5);
-        pre->lbLevel = screen::Label(w, root, "", {0, 430}, 80, kGold);
+        pre->lbLevel = screen::Label(w, root, "", {0, 410}, 80, kGold);
         nk::UiSprite* card = screen::Picture(w, root, "white", {0, 60}, {820, 462});
         pre->sprWorld = card;
         pre->lbWorld = screen::Label(w, root, "", {0, -220}, 54);

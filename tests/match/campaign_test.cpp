@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include "combat/stickman_ai.h"
+#include "data/game_data.h"
+#include "data/player_data.h"
+#include "solo_fixture.h"
+
+namespace nockout::testing {
+namespace {
+
+using MT = Campaign_Mission_Type;
+
+class CampaignTest : public SoloTest {
+protected:
+    // Three goals: kill the quota (100 coins), at most 1000 arrows (50 coins), 99 headshots
+    // (5 diamonds, never met here).
+    void SetLevel(int startEnemies, int quota, bool boss) {
+        Level& lv = FirstLevel();
+        lv.startEnemies = startEnemies;
+        lv.hasBoss = boss;
+        lv.minDifficulty = 1;
+        lv.maxDifficulty = 3;
+        lv.bossOutfit = 5;
+        lv.bossBow = 5;
+        lv.bossJewel = 1;
+        lv.missionList = {Goal(MT::Kill, quota, ItemType::Gold, 100), Goal(MT::Arrow, 1000, ItemType::Gold, 50),
+                          Goal(MT::Headshot, 99, ItemType::Diamond, 5)};
+    }
+    CampaignPostGameUI& Post() { return *dynamic_cast<CampaignPostGameUI*>(campaign_->postgame.get()); }
+    SoloIngameUI& Ingame() { return *campaign_->ingame.get(); }
+};
+
+TEST_F(CampaignTest, ReplacementsReserveTheirSlotsSoTheQuotaIsNeverExceeded) {
+    SetLevel(3, 4, false);
+    CampaignMode& m = Campaign();
+    Start(m);
+    ASSERT_EQ(Enemies(m).size(), 3u);
+    // Three fall within one wait: only one slot of the quota is left, so only one comes.
+    FellAllEnemies(m);
+    EXPECT_EQ(m.pendingSpawns, 1);
+    Seconds(0.5f);
+    EXPECT_EQ(m.enemyCount, 4);
+    ASSERT_EQ(Enemies(m).size(), 1u);
+    EXPECT_EQ(m.pendingSpawns, 0);
+    // The progress bar counts kills against the quota.
+    EXPECT_NEAR(Ingame().gameProgress->Value(), 0.75f, 0.02f);
+    EXPECT_FALSE(m.IsGameWin);
+    Fell(Enemies(m)[0], m.Player());
+    Step(1);
+    EXPECT_TRUE(m.IsGameWin);
+    Seconds(5.5f);
+    EXPECT_EQ(m.GameState(), Gameplay_State::PostGame);
+    EXPECT_EQ(m.enemyCount, 4);
+}
+
+TEST_F(CampaignTest, StartingWithTheWholeQuotaNeverReplacesAndWinsAtTheQuotaOfKills) {
+    SetLevel(3, 2, false);
+    CampaignMode& m = Campaign();
+    Start(m);
+    auto e = Enemies(m);
+    Fell(e[0], m.Player());
+    Seconds(0.5f);
+    EXPECT_EQ(Enemies(m).size(), 2u);
+    EXPECT_FALSE(m.IsGameWin);
+    Fell(e[1], m.Player());
+    Step(1);
+    // Won with an enemy still standing.
+    EXPECT_TRUE(m.IsGameWin);
+    EXPECT_EQ(Enemies(m).size(), 1u);
+    EXPECT_EQ(m.enemyCount, 3);
+}
+
+TEST_F(CampaignTest, TheBossIsTheQuotasLastEnemyAfterItsBanner) {
+    SetLevel(1, 3, true);
+    CampaignMode& m = Campaign();
+    Start(m);
+    ASSERT_TRUE(m.bossFight);
+    Fell(Enemies(m)[0], m.Player());
+    Seconds(0.5f);
+    EXPECT_FALSE(m.bossFight->ActiveSelf());  // an ordinary replacement
+    auto second = Enemies(m);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_FALSE(second[0]->GetObject().Get<StickmanAI>()->boss);
+    EXPECT_EQ(second[0]->PlayerLevel, 0);  // the first world's archers are beginners
+    Fell(second[0], m.Player());
+    Step(2);
+    EXPECT_TRUE(m.bossFight->ActiveSelf());
+    EXPECT_TRUE(Enemies(m).empty());
+    Seconds(1.1f);
+    auto boss = Enemies(m);
+    ASSERT_EQ(boss.size(), 1u);
+    EXPECT_TRUE(boss[0]->GetObject().Get<StickmanAI>()->boss);
+    EXPECT_EQ(boss[0]->ID, 5);
+    EXPECT_EQ(boss[0]->PlayerLevel, 3);  // the level's top difficulty
+    EXPECT_EQ(boss[0]->holdingWeapon->ID, 5);
+    Fell(boss[0], m.Player());
+    Seconds(5.5f);
+    EXPECT_EQ(m.GameState(), Gameplay_State::PostGame);
+    EXPECT_TRUE(m.IsGameWin);
+    EXPECT_FALSE(m.bossFight->ActiveSelf());  // the end sequence takes the banner down
+}
+
+TEST_F(CampaignTest, ARevivedPlayerKeepsTheMatchCountsAndTheEnemiesTurnToIt) {
+    SetLevel(2, 5, false);
+    CampaignMode& m = Campaign();
+    Start(m);
+    Fell(Enemies(m)[0], m.Player());
+    Stickman* first = m.Player();
+    first->arrows = 7;
+    Fell(first, Enemies(m)[0]);
+    EXPECT_TRUE(Ingame().countingSurvive);
+    Seconds(0.6f);
+    ASSERT_TRUE(Ingame().groupRespawn->ActiveSelf());
+    Seconds(2.0f);
+    EXPECT_EQ(Ingame().respawnCountText->text, "7");
+    Ingame().WatchVideoToRespawn();
+    EXPECT_EQ(videos_, 1);
+    EXPECT_FALSE(Ingame().cRespawn);  // the video stops the countdown
+    ASSERT_TRUE(videoDone_);
+    videoDone_();
+    Step(1);
+    Stickman* revived = m.Player();
+    ASSERT_NE(revived, first);
+    EXPECT_TRUE(revived->IsAlive());
+    EXPECT_EQ(revived->kills, 1);
+    EXPECT_EQ(revived->arrows, 7);
+    EXPECT_FALSE(Ingame().groupRespawn->ActiveSelf());
+    for (Stickman* e : Enemies(m)) EXPECT_EQ(e->GetObject().Get<StickmanAI>()->enemy.get(), revived);
+    EXPECT_EQ(m.GameState(), Gameplay_State::Ingame);
+    // A second fall ends the match as a loss, without a second offer.
+    Fell(revived, Enemies(m)[0]);
+    Seconds(5.5f);
+    EXPECT_EQ(videos_, 1);
+    EXPECT_EQ(m.GameState(), Gameplay_State::PostGame);
+    EXPECT_FALSE(m.IsGameWin);
+    EXPECT_EQ(PlayerData::GetCampaignStar(0, 0), 0);  // open from the start, no star won
+}
+
+TEST_F(CampaignTest, TheReviveOfferEndsInALossWhenDeclinedRunOutOrTheVideoFails) {
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        SetLevel(1, 3, false);
+        CampaignMode& m = Campaign();
+        Start(m);
+        Fell(m.Player(), m.Player());
+        Seconds(0.6f);
+        if (way == 0) Ingame().NoThanks();
+        if (way == 1) Seconds(10.2f);
+        if (way == 2) {
+            Ingame().WatchVideoToRespawn();
+            videoFailed_();
+        }
+        Step(1);
+        EXPECT_FALSE(Ingame().countingSurvive);
+        EXPECT_FALSE(Ingame().groupRespawn->ActiveSelf());
+        Seconds(5.5f);
+        EXPECT_EQ(m.GameState(), Gameplay_State::PostGame);
+        EXPECT_FALSE(m.IsGameWin);
+    }
+}
+
+TEST_F(CampaignTest, AWinDuringTheCountdownWaitsForTheRevive) {
+    for (bool revive : {true, false}) {
+        SCOPED_TRACE(revive);
+        SetLevel(1, 1, false);
+        CampaignMode& m = Campaign();
+        Start(m);
+        Stickman* enemy = Enemies(m)[0];
+        Fell(m.Player(), m.Player());
+        Step(1);
+        Fell(enemy, m.Player());
+        Seconds(5.5f);
+        // Held: no end while the offer counts down.
+        EXPECT_TRUE(m.IsGameWin);
+        EXPECT_EQ(m.GameState(), Gameplay_State::Ingame);
+        if (revive) {
+            Ingame().WatchVideoToRespawn();
+            videoDone_();
+        } else {
+            Ingame().NoThanks();
+        }
+        Seconds(5.5f);
+        EXPECT_EQ(m.GameState(), Gameplay_State::PostGame);
+        EXPECT_EQ(m.IsGameWin, revive);
+    }
+}
+
+TEST_F(CampaignTest, AFirstWinPaysTheGoalsMetStoresTheStarsAndOpensTheNextLevel) {
+    SetLevel(1, 1, false);
+    PlayerData::SetEnergy(40);
+    const int64_t coins = PlayerData::Coin();
+    CampaignMode& m = Campaign();
+    Start(m);
+    m.Player()->arrows = 1000;  // at the limit: still met
+    Fell(Enemies(m)[0], m.Player());
+    Seconds(5.5f);
+    ASSERT_EQ(m.GameState(), Gameplay_State::PostGame);
+    CampaignPostGameUI& post = Post();
+    EXPECT_EQ(post.starCount, 2);
+    EXPECT_EQ(post.totalGoldWin, 150);
+    EXPECT_EQ(post.totalDiamondWin, 0);
+    EXPECT_EQ(PlayerData::Coin(), coins + 150);
+    EXPECT_EQ(PlayerData::Energy(), 42);
+    EXPECT_EQ(PlayerData::PlayerTotalWins(), 1);
+    EXPECT_EQ(PlayerData::PlayerTotalKills(), 1);
+    EXPECT_EQ(PlayerData::GetCampaignStar(0, 0), 2);
+    EXPECT_EQ(PlayerData::GetCampaignStar(0, 1), 0);
+    EXPECT_TRUE(post.NextLevelButton->ActiveSelf());
+    EXPECT_TRUE(post.LeftWin->ActiveSelf());
+    EXPECT_FALSE(post.LeftLose->ActiveSelf());
+    EXPECT_EQ(post.lbMission[0]->text, "Kill 1 enemies");
+    EXPECT_EQ(post.lbPrize[2]->text, "+5");
+    EXPECT_FALSE(post.sprUnit[2]->GetObject().ActiveSelf());
+    EXPECT_EQ(post.sprUnit[0]->picture, "ui_mainmenu_header_icon_gold");
+    EXPECT_GE(post.multiple, 3);
+    EXPECT_LE(post.multiple, 9);
+    // The wheel opens on a win.
+    ASSERT_TRUE(VictorySpinUI::instance);
+    EXPECT_TRUE(VictorySpinUI::instance->GetObject().ActiveSelf());
+    // The match was reported to the daily missions in order, the win last.
+    ASSERT_EQ(reports_.size(), 6u);
+    EXPECT_EQ(reports_[0], std::make_pair(DailyMissionType::Kill, 1.0f));
+    EXPECT_EQ(reports_[2], std::make_pair(DailyMissionType::Shoot, 1000.0f));
+    EXPECT_EQ(reports_[4], std::make_pair(DailyMissionType::PlayCampaign, 1.0f));
+    EXPECT_EQ(reports_[5], std::make_pair(DailyMissionType::Win, 1.0f));
+    // The stars light one by one.
+    EXPECT_EQ(post.stars[1]->picture, "ui_star_gray");
+    Seconds(1.0f);
+    EXPECT_EQ(post.stars[0]->picture, "ui_star_yellow");
+    EXPECT_EQ(post.stars[1]->picture, "ui_star_yellow");
+    EXPECT_EQ(post.stars[2]->picture, "ui_star_gray");
+}
+
+TEST_F(CampaignTest, AReplayedLevelPaysFortyPercentOfTheCoinsAndKeepsTheBetterStars) {
+    SetLevel(1, 1, false);
+    PlayerData::UpdateCampaignProgress(0, 0, 3);
+    const int64_t coins = PlayerData::Coin();
+    CampaignMode& m = Campaign();
+    Start(m);
+    Fell(Enemies(m)[0], m.Player());
+    Seconds(5.5f);
+    CampaignPostGameUI& post = Post();
+    EXPECT_TRUE(post.replayed);
+    EXPECT_EQ(post.totalGoldWin, 60);
+    EXPECT_EQ(post.lbPrize[0]->text, "+40");
+    EXPECT_EQ(post.lbPrize[1]->text, "+20");
+    EXPECT_EQ(PlayerData::Coin(), coins + 60);
+    EXPECT_EQ(PlayerData::GetCampaignStar(0, 0), 3);
+}
+
+TEST_F(CampaignTest, ALossPaysAConsolationStoresNoStarsAndStillCountsTheMatch) {
+    for (bool replayed : {false, true}) {
+        SCOPED_TRACE(replayed);
+        store_ = nk::make_memory_store();
+        nk::set_store(store_.get());
+        SetLevel(1, 3, false);
+        FirstLevel().missionList[0].rAmount = 90;
+        if (replayed) PlayerData::UpdateCampaignProgress(0, 0, 1);
+        CampaignMode& m = Campaign();
+        Start(m);
+        Fell(Enemies(m)[0], m.Player());
+        Seconds(0.4f);
+        Fell(m.Player(), Enemies(m)[0]);
+        Seconds(0.6f);
+        Ingame().NoThanks();
+        Seconds(5.5f);
+        CampaignPostGameUI& post = Post();
+        EXPECT_EQ(post.starCount, 0);
+        EXPECT_GE(post.totalGoldWin, replayed ? 20 : 50);
+        EXPECT_LE(post.totalGoldWin, replayed ? 36 : 89);
+        EXPECT_EQ(post.totalDiamondWin, 0);
+        EXPECT_EQ(PlayerData::GetCampaignStar(0, 0), replayed ? 1 : 0);
+        EXPECT_EQ(PlayerData::PlayerTotalKills(), 1);
+        EXPECT_EQ(PlayerData::PlayerTotalWins(), 0);
+        EXPECT_FALSE(post.NextLevelButton->ActiveSelf());
+        EXPECT_TRUE(post.LeftLose->ActiveSelf());
+        EXPECT_FALSE(VictorySpinUI::instance->GetObject().ActiveSelf());
+        EXPECT_EQ(reports_.back().first, DailyMissionType::PlayCampaign);
+        reports_.clear();
+    }
+}
+
+TEST_F(CampaignTest, TwoGiftsInARowAreFreeAndTheThirdNeedsAVideo) {
+    SetLevel(1, 1, false);
+    CampaignMode& m = Campaign();
+    Start(m);
+    Fell(Enemies(m)[0], m.Player());
+    Seconds(5.5f);
+    CampaignPostGameUI& post = Post();
+    post.OpenGift();
+    post.OpenGift();
+    EXPECT_EQ(chests_, (std::vector<int>{0, 0}));
+    EXPECT_EQ(videos_, 0);
+    post.OpenGift();
+    EXPECT_EQ(videos_, 1);
+    EXPECT_EQ(chests_.size(), 2u);  // nothing before the video completes
+    videoDone_();
+    EXPECT_EQ(chests_.size(), 3u);
+    EXPECT_EQ(PlayerData::WinCount(), 0);
+    const int64_t coins = PlayerData::Coin();
+    post.GetMoreCoins();
+    videoDone_();
+    EXPECT_EQ(PlayerData::Coin(), coins + 150 * post.multiple);
+}
+
+}  // namespace
+}  // namespace nockout::testing

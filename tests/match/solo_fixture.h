@@ -1,0 +1,105 @@
+#pragma once
+// Campaign and survival scenes on a copy of the authored tables whose first levels a test may
+// rewrite, with the rewarded videos, the mission reports and the chests caught by the test.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "match/campaign_mode.h"
+#include "match/campaign_ui.h"
+#include "match/match_services.h"
+#include "match/solo_scenes.h"
+#include "match/survival_mode.h"
+#include "match/survival_ui.h"
+#include "match/victory_spin_ui.h"
+#include "match_fixture.h"
+
+namespace nockout::testing {
+
+class SoloTest : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        data_ = Tables();
+        GameData::instance = &data_;
+        MatchServices::showRewarded = [this](MatchServices::Action done, MatchServices::Action failed) {
+            videoDone_ = std::move(done);
+            videoFailed_ = std::move(failed);
+            videos_ += 1;
+            return videoReady_;
+        };
+        MatchServices::addMissionProgress = [this](DailyMissionType t, float a) { reports_.push_back({t, a}); };
+        MatchServices::openChest = [this](int kind) { chests_.push_back(kind); };
+    }
+    void TearDown() override {
+        MatchServices::Reset();
+        VictorySpinUI::instance = nk::Handle<VictorySpinUI>();
+        GameData::instance = &Tables();
+        MatchTest::TearDown();
+    }
+
+    // The first level of the first world, rewritten.
+    Level& FirstLevel() { return data_.worldList[0].levelList[0]; }
+
+    CampaignMode& Campaign(int world = 0, int level = 0) {
+        PlayerData::SetLastPlayedCampaign(world * 100 + level);
+        W().RegisterScene(kCampaignScene, [](nk::World& w) { BuildCampaignScene(w, {}); });
+        W().LoadScene(kCampaignScene);
+        Step(1);
+        campaign_ = W().FindObjectOfType<CampaignMode>();
+        EXPECT_NE(campaign_, nullptr);
+        return *campaign_;
+    }
+    SurvivalMode& Survival(int level = 0) {
+        PlayerData::SetLevelSurvival(level);
+        W().RegisterScene(kSurvivalScene, [](nk::World& w) { BuildSurvivalScene(w, {}); });
+        W().LoadScene(kSurvivalScene);
+        Step(1);
+        survival_ = W().FindObjectOfType<SurvivalMode>();
+        EXPECT_NE(survival_, nullptr);
+        return *survival_;
+    }
+
+    // Starts the match and makes the player's fighter hard to fell by the enemies' arrows.
+    void Start(SoloMode& m) {
+        m.StartGame();
+        Step(1);
+        Toughen(m);
+    }
+    void Toughen(SoloMode& m) {
+        if (Stickman* p = m.Player()) p->PlayerCurrentHealth = p->PlayerMaxHealth = 1e9f;
+    }
+
+    // The enemies standing, in spawn order.
+    std::vector<Stickman*> Enemies(const SoloMode& m) {
+        std::vector<Stickman*> out;
+        for (const auto& h : m.sticks)
+            if (Stickman* s = h.get(); s && s != m.Player() && s->IsAlive()) out.push_back(s);
+        return out;
+    }
+    void Fell(Stickman* victim, Stickman* by) { victim->TakeDamageFromOtherResources(1e12f, by, 0); }
+    void FellAllEnemies(SoloMode& m) {
+        for (Stickman* e : Enemies(m)) Fell(e, m.Player());
+    }
+
+    // A goal of the campaign table.
+    static CampaignMission Goal(Campaign_Mission_Type t, int amount, ItemType reward, int rewardAmount) {
+        CampaignMission g;
+        g.cType = t;
+        g.mAmount = amount;
+        g.rType = static_cast<int>(reward);
+        g.rAmount = rewardAmount;
+        return g;
+    }
+
+    GameData data_;
+    CampaignMode* campaign_ = nullptr;
+    SurvivalMode* survival_ = nullptr;
+    bool videoReady_ = true;
+    int videos_ = 0;
+    MatchServices::Action videoDone_, videoFailed_;
+    std::vector<std::pair<DailyMissionType, float>> reports_;
+    std::vector<int> chests_;
+};
+
+}  // namespace nockout::testing

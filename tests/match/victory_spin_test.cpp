@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "data/inventory_system.h"
+#include "data/player_data.h"
+#include "platform/ui/ui_canvas.h"
+#include "solo_fixture.h"
+
+namespace nockout::testing {
+namespace {
+
+class VictorySpinTest : public SoloTest {
+protected:
+    VictorySpinUI& Wheel() {
+        nk::Object* canvas = W().Create("Canvas");
+        canvas->Add<nk::UiCanvas>();
+        VictorySpinUI* v = BuildVictorySpin(W(), canvas);
+        Step(1);
+        return *v;
+    }
+    // Runs until the continue button is up.
+    void UntilContinue(VictorySpinUI& v) {
+        for (int i = 0; i < 60 * 8 && !v.ContinueShown(); ++i) Step(1);
+        ASSERT_TRUE(v.ContinueShown());
+    }
+};
+
+TEST_F(VictorySpinTest, TheSlotsGrowWithTheDifficulty) {
+    struct Row { int level; std::array<int, 3> gold; std::array<int, 3> potions; int diamonds; };
+    for (const Row r : {Row{0, {30, 40, 50}, {1, 2, 3}, 5}, Row{25, {26 * 40, 26 * 50, 26 * 60}, {2, 4, 6}, 10},
+                        Row{60, {61 * 50, 61 * 60, 61 * 70}, {10, 15, 20}, 15}}) {
+        SCOPED_TRACE(r.level);
+        const auto s = VictorySpinUI::BuildRewards(r.level, data_);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(s[static_cast<size_t>(i)].type, ItemType::Gold);
+            EXPECT_EQ(s[static_cast<size_t>(i)].amount, r.gold[static_cast<size_t>(i)]);
+            EXPECT_EQ(s[static_cast<size_t>(3 + i)].amount, r.potions[static_cast<size_t>(i)]);
+        }
+        EXPECT_EQ(s[6].amount, r.diamonds);
+        const int maxRank = r.level < 20 ? 1 : r.level < 60 ? 2 : 3;
+        EXPECT_LE(data_.GetBowTemplate(s[7].id)->equipment.Rank, maxRank);
+        EXPECT_LE(data_.catalogue.Outfit(s[8].id)->equipment.Rank, maxRank);
+        EXPECT_LE(data_.GetJewelTemplate(s[9].id)->equipment.Rank, maxRank);
+        if (r.level == 0) {
+            EXPECT_EQ(data_.GetBowTemplate(s[7].id)->equipment.Rank, 1);
+        }
+    }
+}
+
+TEST_F(VictorySpinTest, EverySlotCanBeWonAndTheContinueButtonGrantsIt) {
+    VictorySpinUI& v = Wheel();
+    std::array<int, VictorySpinUI::kSlots> hits{};
+    const int spins = 150;
+    for (int n = 0; n < spins; ++n) {
+        VictorySpinUI::ShowVictorySpin(0);
+        UntilContinue(v);
+        ASSERT_GE(v.prize1, 0);
+        EXPECT_EQ(v.position, v.prize1);
+        EXPECT_TRUE(v.items[static_cast<size_t>(v.prize1)]->ticked);
+        EXPECT_TRUE(v.SpinAgainShown());
+        hits[static_cast<size_t>(v.prize1)] += 1;
+        const ChestReward won = v.cRewards[static_cast<size_t>(v.prize1)];
+        const int64_t coins = PlayerData::Coin(), potions = PlayerData::ManaPotion();
+        const int items = InventorySystem::GetInventorySize();
+        v.CloseSpin();
+        EXPECT_FALSE(v.GetObject().ActiveSelf());
+        if (won.type == ItemType::Gold) {
+            EXPECT_EQ(PlayerData::Coin(), coins + won.amount);
+        }
+        if (won.type == ItemType::ManaPotion) {
+            EXPECT_EQ(PlayerData::ManaPotion(), potions + won.amount);
+        }
+        if (won.type == ItemType::Bow) {
+            EXPECT_EQ(InventorySystem::GetInventorySize(), items + 1);
+        }
+    }
+    // Uniform over ten slots: 15 each on average.
+    for (int h : hits) {
+        EXPECT_GE(h, 4);
+        EXPECT_LE(h, 30);
+    }
+}
+
+TEST_F(VictorySpinTest, TheSecondSpinNeverRepeatsTheFirstPrizeAndBothAreGranted) {
+    VictorySpinUI& v = Wheel();
+    for (int n = 0; n < 30; ++n) {
+        VictorySpinUI::ShowVictorySpin(0);
+        UntilContinue(v);
+        v.WatchVideoSpinAgain();
+        ASSERT_TRUE(videoDone_);
+        videoDone_();
+        videoDone_ = nullptr;
+        EXPECT_FALSE(v.ContinueShown());
+        EXPECT_FALSE(v.SpinAgainShown());
+        UntilContinue(v);
+        ASSERT_GE(v.prize2, 0);
+        EXPECT_NE(v.prize2, v.prize1);
+        EXPECT_FALSE(v.SpinAgainShown());
+        const int64_t diamonds = PlayerData::Diamond();
+        int expect = 0;
+        for (int p : {v.prize1, v.prize2})
+            if (v.cRewards[static_cast<size_t>(p)].type == ItemType::Diamond) expect += v.cRewards[static_cast<size_t>(p)].amount;
+        v.CloseSpin();
+        EXPECT_EQ(PlayerData::Diamond(), diamonds + expect);
+    }
+    // A video that does not complete leaves the first prize alone.
+    videoReady_ = false;
+    VictorySpinUI::ShowVictorySpin(0);
+    UntilContinue(v);
+    v.WatchVideoSpinAgain();
+    EXPECT_EQ(v.prize2, -1);
+    EXPECT_TRUE(v.ContinueShown());
+}
+
+}  // namespace
+}  // namespace nockout::testing
