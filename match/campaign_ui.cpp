@@ -64,7 +64,7 @@ void CampaignPregameUI::OnEnable() {
         l->text = has ? lv->missionList[i].Description() : "";
     }
     if (nk::UiSprite* s = sprWorld.get(); s && m && world >= 0 && world < static_cast<int>(m->worldSprs.size()))
-        s->picture = m->worldSprs[static_cast<size_t>(world)];
+        solo_screen::ShowWorldCard(*s, m->worldSprs[static_cast<size_t>(world)]);
 }
 
 void CampaignPregameUI::StartPlayGame() {
@@ -239,25 +239,6 @@ void CampaignPostGameUI::OpenGift() {
 
 // --- Building ---
 
-namespace {
-
-// The card of a world: its sky with its far, middle and near layers, or one picture.
-nk::UiSprite* world_card(nk::World& w, nk::Object* parent, const std::string& pic, nk::Vec2 pos, nk::Vec2 size) {
-    nk::UiSprite* card = screen::Picture(w, parent, pic, pos, size);
-    const bool layered = pic.size() > 4 && pic.compare(pic.size() - 4, 4, "_sky") == 0;
-    if (layered) {
-        const std::string stem = pic.substr(0, pic.size() - 4);
-        struct L { const char* n; float y, h; };
-        for (const L l : {L{"far", -0.15f, 0.41f}, L{"mid", -0.24f, 0.37f}, L{"ground", -0.425f, 0.15f}}) {
-            nk::UiSprite* s = screen::Picture(w, &card->GetObject(), stem + "_" + l.n, {0, l.y * size.y}, {size.x, l.h * size.y});
-            s->depth = card->depth + 1;
-        }
-    }
-    return card;
-}
-
-}  // namespace
-
 nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
     using namespace solo_screen;
     nk::Object* canvasObj = w.Create("Canvas");
@@ -273,7 +254,8 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
         const int world = CampaignMode::PlayingWorld();
         const std::string pic = world >= 0 && world < static_cast<int>(mode.worldSprs.size())
                                     ? mode.worldSprs[static_cast<size_t>(world)] : std::string("white");
-        pre->sprWorld = world_card(w, root, pic, {-400, 40}, {760, 430});
+        pre->sprWorld = WorldCard(w, root, {-400, 40}, {760, 430});
+        ShowWorldCard(*pre->sprWorld.get(), pic);
         pre->lbWorld = screen::Label(w, root, "", {-400, -240}, 52);
         screen::Picture(w, root, "ui_panel", {450, 40}, {760, 520});
         screen::Label(w, root, "GOALS", {450, 240}, 56, kGold)->depth = 2;
@@ -305,16 +287,16 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
         post->campaign = &mode;
         Dim(w, root, 0.55f, -5);
         nk::Object* win = w.Create("LeftWin", root);
-        screen::Picture(w, win, "ui_ribbon", {0, 420}, {900, 170});
-        screen::Label(w, win, "VICTORY", {0, 432}, 84, kGold)->depth = 2;
+        screen::Picture(w, win, "ui_ribbon", {0, 392}, {820, 150});
+        screen::Label(w, win, "VICTORY", {0, 402}, 76, kGold)->depth = 2;
         post->LeftWin = win;
         nk::Object* lose = w.Create("LeftLose", root);
-        screen::Picture(w, lose, "ui_ribbon", {0, 420}, {900, 170})->color = nk::Color{0.55f, 0.55f, 0.6f, 1};
-        screen::Label(w, lose, "DEFEAT", {0, 432}, 84, kRed)->depth = 2;
+        screen::Picture(w, lose, "ui_ribbon", {0, 392}, {820, 150})->color = nk::Color{0.55f, 0.55f, 0.6f, 1};
+        screen::Label(w, lose, "DEFEAT", {0, 402}, 76, kRed)->depth = 2;
         post->LeftLose = lose;
         for (int i = 0; i < 3; ++i) {
             const float x = -150.0f + 150.0f * static_cast<float>(i);
-            nk::UiSprite* s = screen::Picture(w, root, "ui_star_gray", {x, i == 1 ? 290.0f : 270.0f}, {130, 130});
+            nk::UiSprite* s = screen::Picture(w, root, "ui_star_gray", {x, i == 1 ? 262.0f : 248.0f}, {110, 110});
             auto* t = s->GetObject().Add<nk::Tween>();
             t->property = nk::TweenProperty::Scale;
             t->fromVec = {1.8f, 1.8f};
@@ -325,10 +307,10 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
             post->stars.emplace_back(s);
         }
         // Goals, left.
-        screen::Picture(w, root, "ui_panel", {-420, -10}, {900, 430});
+        screen::Picture(w, root, "ui_panel", {-420, -30}, {900, 390});
         for (int i = 0; i < 3; ++i) {
             nk::Object* row = w.Create("Goal" + std::to_string(i), root);
-            row->SetLocalPosition({-420, 110 - 120.0f * static_cast<float>(i)});
+            row->SetLocalPosition({-420, 85 - 110.0f * static_cast<float>(i)});
             nk::UiSprite* icon = screen::Picture(w, row, "ui_star_yellow", {-380, 0}, {70, 70});
             icon->depth = 2;
             post->sprIconShow.emplace_back(icon);
@@ -344,19 +326,19 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
             post->missionRows.emplace_back(row);
         }
         // Rewards and statistics, right.
-        screen::Picture(w, root, "ui_panel", {500, -10}, {700, 430});
-        screen::Label(w, root, "REWARDS", {500, 160}, 46, kGold)->depth = 2;
-        screen::Picture(w, root, "ui_mainmenu_header_icon_gold", {320, 90}, {64, 64})->depth = 2;
-        post->lbGoldGet = screen::Label(w, root, "+0", {430, 90}, 48, kGold);
-        screen::Picture(w, root, "ui_mainmenu_header_icon_diamond", {600, 90}, {64, 64})->depth = 2;
-        post->lbDiamondGet = screen::Label(w, root, "+0", {710, 90}, 48, kBlue);
-        nk::Label* marker = screen::Label(w, root, "headshots pay diamonds", {640, 40}, 26, kBlue);
+        screen::Picture(w, root, "ui_panel", {500, -30}, {700, 390});
+        screen::Label(w, root, "REWARDS", {500, 125}, 46, kGold)->depth = 2;
+        screen::Picture(w, root, "ui_mainmenu_header_icon_gold", {320, 65}, {60, 60})->depth = 2;
+        post->lbGoldGet = screen::Label(w, root, "+0", {430, 65}, 48, kGold);
+        screen::Picture(w, root, "ui_mainmenu_header_icon_diamond", {600, 65}, {60, 60})->depth = 2;
+        post->lbDiamondGet = screen::Label(w, root, "+0", {710, 65}, 48, kBlue);
+        nk::Label* marker = screen::Label(w, root, "headshots pay diamonds", {560, 18}, 26, kBlue);
         marker->depth = 2;
         post->rewardDiamondOnWin = &marker->GetObject();
         const char* names[4] = {"Kills", "Headshots", "Damage", "Arrows"};
         nk::Handle<nk::Label>* values[4] = {&post->lbKill, &post->lbHeadshot, &post->lbDamage, &post->lbArrow};
         for (int i = 0; i < 4; ++i) {
-            const float y = -20 - 50.0f * static_cast<float>(i);
+            const float y = -40 - 48.0f * static_cast<float>(i);
             screen::Label(w, root, names[i], {380, y}, 38)->depth = 2;
             *values[i] = screen::Label(w, root, "0", {650, y}, 40, kGold);
         }

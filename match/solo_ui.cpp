@@ -212,6 +212,30 @@ void Raise(nk::Object& o, int by) {
     for (nk::Widget* wd : o.GetAllInChildren<nk::Widget>()) wd->depth += by;
 }
 
+nk::UiSprite* WorldCard(nk::World& w, nk::Object* parent, nk::Vec2 pos, nk::Vec2 size) {
+    nk::UiSprite* card = screen::Picture(w, parent, "white", pos, size);
+    struct L { const char* n; float y, h; };
+    for (const L l : {L{"far", -0.15f, 0.41f}, L{"mid", -0.24f, 0.37f}, L{"ground", -0.425f, 0.15f}}) {
+        nk::UiSprite* s = screen::Picture(w, &card->GetObject(), "white", {0, l.y * size.y}, {size.x, l.h * size.y});
+        s->GetObject().name = l.n;
+        s->depth = card->depth + 1;
+        s->GetObject().SetActive(false);
+    }
+    return card;
+}
+
+void ShowWorldCard(nk::UiSprite& card, const std::string& pic) {
+    card.picture = pic;
+    const bool layered = pic.size() > 4 && pic.compare(pic.size() - 4, 4, "_sky") == 0;
+    const std::string stem = layered ? pic.substr(0, pic.size() - 4) : std::string();
+    for (const char* layer : {"far", "mid", "ground"}) {
+        nk::Object* o = card.GetObject().Find(layer);
+        if (!o) continue;
+        o->SetActive(layered);
+        if (layered) o->Get<nk::UiSprite>()->picture = stem + "_" + layer;
+    }
+}
+
 }  // namespace solo_screen
 
 SoloIngameUI* BuildSoloIngameScreen(nk::World& w, nk::Object* canvas, SoloMode& mode, SoloIngameUI* in) {

@@ -88,6 +88,9 @@ T* Root(nk::World& w, nk::Object* canvas, const char* name);
 nk::UiSprite* Dim(nk::World& w, nk::Object* parent, float alpha, int depth);
 // Raises every widget under the object by `by`.
 void Raise(nk::Object& o, int by);
+// The card of a world: its sky with the far, middle and near layers over it, or one picture.
+nk::UiSprite* WorldCard(nk::World& w, nk::Object* parent, nk::Vec2 pos, nk::Vec2 size);
+void ShowWorldCard(nk::UiSprite& card, const std::string& picture);
 
 }  // namespace solo_screen
 

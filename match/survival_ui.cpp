@@ -44,7 +44,7 @@ void SurvivalPregameUI::OnEnable() {
                            " points, then defeat the boss");
     if (nk::UiSprite* s = sprWorld.get();
         s && m->currentWorld >= 0 && m->currentWorld < static_cast<int>(m->worldSprs.size()))
-        s->picture = m->worldSprs[static_cast<size_t>(m->currentWorld)];
+        solo_screen::ShowWorldCard(*s, m->worldSprs[static_cast<size_t>(m->currentWorld)]);
 }
 
 void SurvivalPregameUI::StartPlayGame() {
@@ -183,7 +183,7 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         pre->survival = &mode;
         Dim(w, root, 0.35f, -5);
         pre->lbLevel = screen::Label(w, root, "", {0, 410}, 80, kGold);
-        nk::UiSprite* card = screen::Picture(w, root, "white", {0, 60}, {820, 462});
+        nk::UiSprite* card = WorldCard(w, root, {0, 60}, {820, 462});
         pre->sprWorld = card;
         pre->lbWorld = screen::Label(w, root, "", {0, -220}, 54);
         pre->lbTarget = screen::Label(w, root, "", {0, -290}, 38);
@@ -206,12 +206,12 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         post->survival = &mode;
         Dim(w, root, 0.55f, -5);
         nk::Object* win = w.Create("LeftWin", root);
-        screen::Picture(w, win, "ui_ribbon", {0, 420}, {900, 170});
-        screen::Label(w, win, "LEVEL CLEARED", {0, 432}, 72, kGold)->depth = 2;
+        screen::Picture(w, win, "ui_ribbon", {0, 392}, {900, 150});
+        screen::Label(w, win, "LEVEL CLEARED", {0, 402}, 68, kGold)->depth = 2;
         post->LeftWin = win;
         nk::Object* lose = w.Create("LeftLose", root);
-        screen::Picture(w, lose, "ui_ribbon", {0, 420}, {900, 170})->color = nk::Color{0.55f, 0.55f, 0.6f, 1};
-        screen::Label(w, lose, "DEFEAT", {0, 432}, 84, kRed)->depth = 2;
+        screen::Picture(w, lose, "ui_ribbon", {0, 392}, {900, 150})->color = nk::Color{0.55f, 0.55f, 0.6f, 1};
+        screen::Label(w, lose, "DEFEAT", {0, 402}, 76, kRed)->depth = 2;
         post->LeftLose = lose;
 
         screen::Picture(w, root, "ui_panel", {300, 20}, {1000, 520});
@@ -239,14 +239,14 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
             b->GetObject().name = caption;
             return &b->GetObject();
         };
-        button("ui_btn_normal", "MENU", -700, -390, 240, [h] { if (h) h->BackToMenu(); });
-        button("ui_btn_blue", "ARMORY", -440, -390, 250, [h] { if (h) h->LoadArmory(); });
-        button("ui_btn_blue", "SHOP", -190, -390, 220, [h] { if (h) h->LoadShop(); });
-        post->NextLevelButton = button("ui_btn_green", "NEXT LEVEL", 110, -390, 340, [h] { if (h) h->ContinueSurvival(); });
-        post->ReplayButton = button("ui_btn_green", "REPLAY", 110, -390, 340, [h] { if (h) h->ContinueSurvival(); });
-        post->ContinueButton = button("ui_btn_green", "CONTINUE", 110, -390, 340, [h] { if (h) h->ContinueSurvival(); });
-        post->moreCoinsButton = button("ui_btn_yellow", "COINS x3", 440, -390, 290, [h] { if (h) h->GetMoreCoins(); });
-        post->giftButton = button("ui_btn_red", "GIFT", 720, -390, 230, [h] { if (h) h->OpenGift(); });
+        button("ui_btn_normal", "MENU", -730, -390, 220, [h] { if (h) h->BackToMenu(); });
+        button("ui_btn_blue", "ARMORY", -480, -390, 250, [h] { if (h) h->LoadArmory(); });
+        button("ui_btn_blue", "SHOP", -240, -390, 200, [h] { if (h) h->LoadShop(); });
+        post->NextLevelButton = button("ui_btn_green", "NEXT LEVEL", 60, -390, 370, [h] { if (h) h->ContinueSurvival(); });
+        post->ReplayButton = button("ui_btn_green", "REPLAY", 60, -390, 370, [h] { if (h) h->ContinueSurvival(); });
+        post->ContinueButton = button("ui_btn_green", "CONTINUE", 60, -390, 370, [h] { if (h) h->ContinueSurvival(); });
+        post->moreCoinsButton = button("ui_btn_yellow", "COINS x3", 420, -390, 300, [h] { if (h) h->GetMoreCoins(); });
+        post->giftButton = button("ui_btn_red", "GIFT", 710, -390, 220, [h] { if (h) h->OpenGift(); });
 
         // The figure stands at the left, in the world above the interface.
         const nk::Vec2 half = GetScreenWorldSize(w);
