@@ -1,6 +1,7 @@
 #include "match/two_players_mode.h"
 
 #include "combat/aiming/player_controller.h"
+#include "combat/arrow.h"
 #include "combat/stickman.h"
 #include "combat/stickman_ai.h"
 #include "data/game_data.h"
@@ -33,6 +34,9 @@ void TwoPlayersMode::Start() {
                     if (nk::Object* platform = f->GroundTF()) platform->SetActive(false);
                     f->GetObject().SetActive(false);
                 }
+        // And so do the arrows still flying or stuck in the ground.
+        if (s == Gameplay_State::PostGame)
+            for (Arrow* a : GetWorld().FindObjectsOfType<Arrow>()) a->GetObject().Destroy();
     });
     for (auto* c : {controllerLeft.get(), controllerRight.get()})
         if (c) c->GetObject().SetActive(false);

@@ -13,11 +13,18 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "platform/ui/ui_canvas.h"
 
 namespace nockout {
 
 namespace {
+
+// A preview figure hangs 30 units below its anchor at 40 times its own size; its feet are at
+// its origin and it stands this tall.
+constexpr float kPreviewDrop = 30.0f;
+constexpr float kPreviewScale = 40.0f;
+constexpr float kPreviewFigureHeight = 4.9f;
 
 void destroy_previews(std::vector<nk::Handle<nk::Object>>& previews) {
     for (auto& p : previews)
@@ -39,13 +46,30 @@ Stickman* MakePreviewFigure(TwoPlayersMode& mode, nk::Transform& anchor, bool le
     Bow* b = t.bow(w, 0, &so);
     Jewel* j = t.jewel(w, 0, &so);
     s->EquipPlayer(b, j);
-    so.SetLocalPosition({0, -30});
+    so.SetLocalPosition({0, -kPreviewDrop});
     s->SetDummyMode();
     s->SetSide(left ? Player_Side::Left : Player_Side::Right);
     // Forty times the figure's own size, mirrored as SetSide left it (the battlefield's scale of
-    // the template does not carry over to the interface).
-    so.SetLocalScale({(so.LocalScale().x < 0 ? -1.0f : 1.0f) * 40, 40});
+    // the template does not carry over to the interface); the anchor sets the size on screen.
+    so.SetLocalScale({(so.LocalScale().x < 0 ? -1.0f : 1.0f) * kPreviewScale, kPreviewScale});
     return s;
+}
+
+void PlacePreviewAnchor(nk::Transform& anchor, nk::Vec2 feetUi, float heightUi) {
+    nk::World& w = anchor.GetWorld();
+    nk::Camera* cam = nk::Camera::Main(w);
+    nk::UiCanvas* canvas = w.FindObjectOfType<nk::UiCanvas>();
+    if (!cam || !canvas) {
+        nk::log_warning("two players: no camera or interface canvas to place the preview figures on");
+        return;
+    }
+    // World units per interface pixel, through the screen.
+    const float unitsPerUi = canvas->Scaler().Scale() * cam->UnitsPerPixel();
+    const float k = heightUi * unitsPerUi / (kPreviewScale * kPreviewFigureHeight);
+    const nk::Vec2 feet = cam->ScreenToWorld(canvas->UiToScreen(feetUi));
+    anchor.SetLocalScale({k, k});
+    // The figure hangs kPreviewDrop of its anchor's units below it.
+    anchor.SetPosition(feet + nk::Vec2{0, kPreviewDrop * k});
 }
 
 // --- Pre-game ---
@@ -55,10 +79,14 @@ void TwoPlayersPregameUI::OnEnable() {
     if (!mode) return;
     SetWorld(mode->currentWorld);
     destroy_previews(previews_);
-    if (nk::Transform* a = posLeft.get())
+    if (nk::Transform* a = posLeft.get()) {
+        PlacePreviewAnchor(*a, figureFeet, figureHeight);
         if (Stickman* s = MakePreviewFigure(*mode, *a, true)) previews_.emplace_back(&s->GetObject());
-    if (nk::Transform* a = posRight.get())
+    }
+    if (nk::Transform* a = posRight.get()) {
+        PlacePreviewAnchor(*a, {-figureFeet.x, figureFeet.y}, figureHeight);
         if (Stickman* s = MakePreviewFigure(*mode, *a, false)) previews_.emplace_back(&s->GetObject());
+    }
 }
 
 void TwoPlayersPregameUI::OnDisable() { destroy_previews(previews_); }
@@ -167,10 +195,14 @@ void TwoPlayersPostGameUI::OnEnable() {
     TwoPlayersMode* mode = twoplayers.get();
     if (!mode) return;
     destroy_previews(previews_);
-    if (nk::Transform* a = posLeft.get())
+    if (nk::Transform* a = posLeft.get()) {
+        PlacePreviewAnchor(*a, figureFeet, figureHeight);
         if (Stickman* s = MakePreviewFigure(*mode, *a, true)) previews_.emplace_back(&s->GetObject());
-    if (nk::Transform* a = posRight.get())
+    }
+    if (nk::Transform* a = posRight.get()) {
+        PlacePreviewAnchor(*a, {-figureFeet.x, figureFeet.y}, figureHeight);
         if (Stickman* s = MakePreviewFigure(*mode, *a, false)) previews_.emplace_back(&s->GetObject());
+    }
     auto set = [](const nk::Handle<nk::Label>& l, std::string text) {
         if (nk::Label* x = l.get()) x->text = std::move(text);
     };
@@ -203,16 +235,8 @@ const nk::Color kGold = nk::Color::Bytes(255, 214, 90);
 const nk::Color kBlue = nk::Color::Bytes(120, 170, 255);
 const nk::Color kRed = nk::Color::Bytes(255, 120, 110);
 
-// Anchors of the preview figures, in the world: the figures are fighters drawn above the interface.
-nk::Transform* preview_anchor(nk::World& w, const char* name, float fx, float fy) {
-    const nk::Vec2 half = GetScreenWorldSize(w);
-    nk::Object* a = w.Create(name);
-    a->SetPosition({half.x * fx, half.y * fy});
-    // A fighter 4.9 units tall at scale 40 stands about half the view's half height.
-    const float k = 0.5f * half.y / (40.0f * 4.9f);
-    a->SetLocalScale({k, k});
-    return a;
-}
+// An anchor of a preview figure; the screen places it when it is shown.
+nk::Transform* preview_anchor(nk::World& w, const char* name) { return w.Create(name); }
 
 template <class T>
 T* screen_root(nk::World& w, nk::Object* canvas, const char* name) {
@@ -257,10 +281,10 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         screen::Button(w, root, "ui_btn_green", "START", {0, -370}, {380, 120}, [h] { if (h) h->StartGame(); });
         nk::Object* corner = screen::Anchored(w, root, "TopLeft", {-1, 1}, {150, -80});
         screen::Button(w, corner, "ui_btn_normal", "MENU", {0, 0}, {220, 90}, [h] { if (h) h->BackToMenu(); });
-        screen::Label(w, root, "PLAYER 1", {-720, -380}, 44, kBlue);
-        screen::Label(w, root, "PLAYER 2", {720, -380}, 44, kRed);
-        pre->posLeft = preview_anchor(w, "PregamePosLeft", -0.74f, -0.22f);
-        pre->posRight = preview_anchor(w, "PregamePosRight", 0.74f, -0.22f);
+        screen::Label(w, root, "PLAYER 1", {-770, -385}, 44, kBlue);
+        screen::Label(w, root, "PLAYER 2", {770, -385}, 44, kRed);
+        pre->posLeft = preview_anchor(w, "PregamePosLeft");
+        pre->posRight = preview_anchor(w, "PregamePosRight");
     }
 
     // In-match: each side's health and mana at its top corner, the clock and pause in the middle.
@@ -310,16 +334,16 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         nk::Object* root = &post->GetObject();
         post->twoplayers = &mode;
         post->lbResult = screen::Label(w, root, "", {0, 330}, 110, kGold);
-        post->lbKillLeft = screen::Label(w, root, "", {-520, 110}, 56, kBlue);
-        post->lbHeadShotLeft = screen::Label(w, root, "", {-520, 30}, 44);
-        post->lbKillRight = screen::Label(w, root, "", {520, 110}, 56, kRed);
-        post->lbHeadShotRight = screen::Label(w, root, "", {520, 30}, 44);
+        post->lbKillLeft = screen::Label(w, root, "", {-440, 110}, 56, kBlue);
+        post->lbHeadShotLeft = screen::Label(w, root, "", {-440, 30}, 44);
+        post->lbKillRight = screen::Label(w, root, "", {440, 110}, 56, kRed);
+        post->lbHeadShotRight = screen::Label(w, root, "", {440, 30}, 44);
         nk::Handle<TwoPlayersPostGameUI> h(post);
         screen::Button(w, root, "ui_btn_normal", "MENU", {-420, -380}, {300, 110}, [h] { if (h) h->BackToMenu(); });
         screen::Button(w, root, "ui_btn_normal", "SHARE", {0, -380}, {300, 110}, [h] { if (h) h->Share(); });
         screen::Button(w, root, "ui_btn_green", "REPLAY", {420, -380}, {300, 110}, [h] { if (h) h->Replay(); });
-        post->posLeft = preview_anchor(w, "PostgamePosLeft", -0.80f, -0.25f);
-        post->posRight = preview_anchor(w, "PostgamePosRight", 0.80f, -0.25f);
+        post->posLeft = preview_anchor(w, "PostgamePosLeft");
+        post->posRight = preview_anchor(w, "PostgamePosRight");
     }
 
     mode.pregame = pre;

@@ -21,6 +21,10 @@ public:
     std::vector<std::string> backgrounds;
     nk::Handle<nk::Label> lbWorldName;
     nk::Handle<nk::Transform> posLeft, posRight;
+    // Where the preview figures stand, in the interface's own pixels like every label and button
+    // of the screen: the feet of the left figure (the right one mirrors it) and the height.
+    nk::Vec2 figureFeet{-800, -330};
+    float figureHeight = 380;
 
     void SetWorld(int id);
     void NextWorld();
@@ -68,6 +72,8 @@ public:
     nk::Handle<TwoPlayersMode> twoplayers;
     nk::Handle<nk::Label> lbKillLeft, lbKillRight, lbHeadShotLeft, lbHeadShotRight, lbResult;
     nk::Handle<nk::Transform> posLeft, posRight;
+    nk::Vec2 figureFeet{-800, -300};
+    float figureHeight = 380;
 
     void BackToMenu();
     void Share();
@@ -82,6 +88,9 @@ private:
 
 // The preview figure of a side: a default fighter shown on the interface above an anchor.
 Stickman* MakePreviewFigure(TwoPlayersMode& mode, nk::Transform& anchor, bool left);
+// Moves and scales a preview anchor so that its figure stands with its feet at an interface
+// point and is `height` interface pixels tall, on the screen as it is now.
+void PlacePreviewAnchor(nk::Transform& anchor, nk::Vec2 feetUi, float heightUi);
 
 // Builds the interface canvas with the four screens (hidden) and links them to the mode.
 void BuildTwoPlayersScreens(nk::World& world, TwoPlayersMode& mode);
