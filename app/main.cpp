@@ -60,7 +60,8 @@ const char* kUsage =
     "  --ranks LIST          with --simulate: item ranks to draw from, e.g. 1,3,5 (default 1-5)\n"
     "  --levels LIST         with --simulate: item levels to draw from, e.g. 0,10 (default 0)\n"
     "  --workers N           with --simulate: processes to use (default every core)\n"
-    "  --panel NAME          with --scene menu: open this panel or overlay (names below)\n";
+    "  --panel NAME          with --scene menu: open this panel or overlay (names below)\n"
+    "  --duel-screen NAME    with --scene gameplay-2players: open pregame, ingame, pause or postgame\n";
 
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& o) {
     auto need = [&](size_t& i, const std::string& flag) -> std::optional<std::string> {
@@ -97,7 +98,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         if (a == "--frames" || a == "--seed" || a == "--matches" || a == "--scene" || a == "--data-dir" ||
             a == "--screenshot" || a == "--size" || a == "--ads" || a == "--panel" || a == "--level" ||
             a == "--record" || a == "--replay" || a == "--simulate" || a == "--csv" || a == "--ranks" ||
-            a == "--levels" || a == "--workers" || a == "--remote-config") {
+            a == "--levels" || a == "--workers" || a == "--remote-config" || a == "--duel-screen") {
             auto v = need(i, a);
             if (!v) return a + " needs a value";
             long n = 0;
@@ -114,6 +115,11 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             else if (a == "--scene") o.scene = *v;
             else if (a == "--data-dir") o.dataDir = *v;
             else if (a == "--panel") o.panel = *v;
+            else if (a == "--duel-screen") {
+                if (*v != "pregame" && *v != "ingame" && *v != "pause" && *v != "postgame")
+                    return "--duel-screen needs pregame, ingame, pause or postgame";
+                o.duelScreen = *v;
+            }
             else if (a == "--screenshot") o.screenshot = *v;
             else if (a == "--remote-config") o.remoteConfig = *v;
             else if (a == "--ads") { AdsMode m; if (!ParseAdsMode(*v, m)) return "--ads needs normal, instant or off"; o.ads = *v; }
@@ -261,6 +267,7 @@ int main(int argc, char** argv) {
             launch.versusComputer = opt.versusComputer;
             launch.matches = opt.autoplay ? opt.matches : 0;
             launch.headless = opt.headless;
+            launch.screen = opt.duelScreen;
             // Every duel draws from its own stream, seeded from the run's seed.
             launch.seed = opt.seedGiven ? opt.seed : static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}();
             if (recording) ApplyRecording(*recording, launch);

@@ -28,6 +28,7 @@ struct Options {
     int levelWorld = 0, levelIndex = 0;
     bool help = false;
     std::string panel;  // with the menu scene: open this panel or overlay first
+    std::string duelScreen;  // with the duel scene: open the duel on this screen (pregame, ingame, pause, postgame)
     std::string exportSounds;  // write every sound as WAV files into this folder, then exit
     std::string record, replay;     // --record FILE / --replay FILE
     int simulate = 0;               // --simulate N duels

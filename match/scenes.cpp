@@ -59,6 +59,28 @@ PlayerController* make_player(nk::World& w, const char* name, float left, float 
     return pc;
 }
 
+// Opens the duel on one of its screens, for a look at it from the command line.
+class DuelScreenOpener : public nk::Behaviour {
+public:
+    nk::Handle<TwoPlayersMode> mode;
+    std::string screen;
+
+    void Start() override {
+        TwoPlayersMode* m = mode.get();
+        if (!m || screen.empty() || screen == "pregame") return;
+        m->StartGame();
+        if (screen == "pause") m->PauseGame();
+        if (screen == "postgame") {
+            // Sample results with two-digit counts; the clock runs out in a second.
+            m->leftKill = 14;
+            m->leftHeadshot = 12;
+            m->rightKill = 9;
+            m->rightHeadshot = 3;
+            m->playTime = 1;
+        }
+    }
+};
+
 }  // namespace
 
 const MatchRecord& PlayedMatches() { return g_record; }
@@ -88,6 +110,11 @@ void BuildTwoPlayersScene(nk::World& w, const MatchLaunch& launch, int matchInde
     if (!onePerson) mode->controllerRight = make_player(w, "PlayerRight", 0.5f, 1.0f);
 
     BuildTwoPlayersScreens(w, *mode);
+    if (!launch.screen.empty()) {
+        auto* opener = w.Create("DuelScreenOpener")->Add<DuelScreenOpener>();
+        opener->mode = mode;
+        opener->screen = launch.screen;
+    }
 
     if (launch.autoplay) {
         auto* pilot = w.Create("Autopilot")->Add<MatchAutopilot>();

@@ -23,6 +23,9 @@ struct MatchLaunch {
     std::optional<uint64_t> seed;
     Loadout left, right;
     int computerLevel = 400;
+    // Opens the duel on a screen for a look at it: "pregame" (the default), "ingame", "pause" or
+    // "postgame" (a finished duel with sample results).
+    std::string screen;
 };
 
 // What a run of duels has done so far (the autoplay summary and the soak read it).
