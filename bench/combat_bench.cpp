@@ -3,7 +3,12 @@
 // second of wall time, the time of one step and the peak memory; with --soak it runs longer and
 // samples the resident memory every game minute to show it does not grow.
 //
-//   combat_bench [--seconds 60] [--soak] [--seed 7]
+// The floor: at the start of every game second a raw Box2D copy of the battle's physics (same
+// bodies, boxes, hinges, filter and step settings) is made, and after the battle's 60 steps the
+// copy takes the same 60 steps; the two times, their ratio and Box2D's own counts of bodies,
+// joints and contacts in both worlds are printed.
+//
+//   combat_bench [--seconds 60] [--soak] [--seed 7] [--no-floor]
 #include <sys/resource.h>
 
 #include <chrono>
@@ -14,8 +19,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "bench/box2d_twin.h"
 #include "combat/bow.h"
 #include "combat/combat_hooks.h"
 #include "combat/feedback/floating_text.h"
@@ -192,11 +199,13 @@ int main(int argc, char** argv) {
     double seconds = 60;
     bool soak = false;
     bool continuous = false;
+    bool withFloor = true;
     uint64_t seed = 7;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--soak")) soak = true;
         else if (!std::strcmp(argv[i], "--continuous")) continuous = true;
+        else if (!std::strcmp(argv[i], "--no-floor")) withFloor = false;
         else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
     }
     if (soak && seconds <= 60) seconds = 600;
@@ -215,8 +224,50 @@ int main(int argc, char** argv) {
     const auto t0 = std::chrono::steady_clock::now();
     const double cpu0 = CpuSeconds();
     long firstMinuteKiB = 0, lastKiB = 0;
+    double gameSeconds = 0, floorSeconds = 0, copySeconds = 0;
+    twin::Counts gameCounts, floorCounts;
+    std::unique_ptr<twin::Box2DTwin> copy;
+    // The posed fighters move by animation: each step the copy's posed bodies are placed where
+    // the battle's went, as a program driving Box2D by hand would place them.
+    struct Placement {
+        b2Body* body;
+        b2Vec2 pos;
+        float angle;
+    };
+    std::vector<std::vector<Placement>> placements(60);
+    std::unordered_map<const b2Body*, b2Transform> lastPose;
     for (long i = 0; i < steps; ++i) {
-        battle->Frame();
+        if (withFloor && i % 60 == 0) {
+            twin::Timed(copySeconds, [&] { copy = std::make_unique<twin::Box2DTwin>(battle->world.GetPhysics()); });
+            lastPose.clear();
+            for (b2Body* b = battle->world.GetPhysics().B2().GetBodyList(); b; b = b->GetNext())
+                if (b->GetType() == b2_kinematicBody) lastPose[b] = b->GetTransform();
+            for (auto& list : placements) list.clear();
+        }
+        twin::Timed(gameSeconds, [&] { battle->Frame(); });
+        if (withFloor) {
+            gameCounts.Add(battle->world.GetPhysics().B2());
+            for (b2Body* b = battle->world.GetPhysics().B2().GetBodyList(); b; b = b->GetNext()) {
+                if (b->GetType() != b2_kinematicBody) continue;
+                auto it = copy->map.find(b);
+                if (it == copy->map.end()) continue;  // made after the copy
+                const b2Transform& now = b->GetTransform();
+                auto& before = lastPose[b];
+                if (before.p == now.p && before.q.s == now.q.s && before.q.c == now.q.c) continue;
+                before = now;
+                placements[static_cast<size_t>(i % 60)].push_back({it->second, now.p, now.q.GetAngle()});
+            }
+        }
+        if (withFloor && (i % 60 == 59 || i + 1 == steps)) {
+            const int n = static_cast<int>(i % 60) + 1;
+            for (int k = 0; k < n; ++k) {
+                twin::Timed(floorSeconds, [&] {
+                    for (const Placement& pl : placements[static_cast<size_t>(k)]) pl.body->SetTransform(pl.pos, pl.angle);
+                    copy->Step(kStep);
+                });
+                floorCounts.Add(copy->World());
+            }
+        }
         if ((i + 1) % 3600 == 0) {
             lastKiB = ResidentKiB();
             if (!firstMinuteKiB) firstMinuteKiB = lastKiB;
@@ -225,13 +276,23 @@ int main(int argc, char** argv) {
                             lastKiB, battle->world.Roots().size(), battle->shots, battle->deaths);
         }
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - floorSeconds - copySeconds;
     const double cpu = CpuSeconds() - cpu0;
     const long done = battle->world.Time().stepCount - startSteps;
     std::printf("  %ld steps in %.3f s: %.0f steps/s, %.4f ms per step, %.0fx real time\n", done, wall,
                 static_cast<double>(done) / wall, wall * 1000.0 / static_cast<double>(done),
                 seconds / wall);
-    std::printf("  cpu time %.3f s: %.4f ms per step on one core\n", cpu, cpu * 1000.0 / static_cast<double>(done));
+    if (!withFloor)
+        std::printf("  cpu time %.3f s: %.4f ms per step on one core\n", cpu, cpu * 1000.0 / static_cast<double>(done));
+    if (withFloor) {
+        const double g = gameSeconds * 1000.0 / static_cast<double>(done), f = floorSeconds * 1000.0 / static_cast<double>(floorCounts.steps);
+        std::printf("  battle step %.4f ms, raw Box2D step of the same world %.4f ms: %.2fx the floor\n", g, f, g / f);
+        std::printf("  per step, battle / Box2D copy: bodies %.1f / %.1f, awake %.1f / %.1f, joints %.1f / %.1f, contacts %.1f / %.1f (touching %.1f / %.1f)\n",
+                    gameCounts.Per(gameCounts.bodies), floorCounts.Per(floorCounts.bodies), gameCounts.Per(gameCounts.awake),
+                    floorCounts.Per(floorCounts.awake), gameCounts.Per(gameCounts.joints), floorCounts.Per(floorCounts.joints),
+                    gameCounts.Per(gameCounts.contacts), floorCounts.Per(floorCounts.contacts),
+                    gameCounts.Per(gameCounts.touching), floorCounts.Per(floorCounts.touching));
+    }
     float dealt = 0;
     for (auto& sl : battle->slots)
         if (sl.fighter) dealt += sl.fighter->damage_dealt;

@@ -18,16 +18,10 @@ void Object::refresh_world() const noexcept {
 }
 
 void Object::mark_stale() noexcept {
-    // Iterative: deep figures and long chains cost no stack.
-    std::vector<Object*> stack{this};
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
-        if (o->world_stale_ && o != this) continue;  // its subtree is flagged already
-        o->world_stale_ = true;
-        ++o->pose_version_;
-        for (auto& ch : o->children_) stack.push_back(ch.get());
-    }
+    world_stale_ = true;
+    ++pose_version_;
+    for (auto& ch : children_)
+        if (!ch->world_stale_) ch->mark_stale();  // a stale child's subtree is flagged already
 }
 
 void Object::SetPosition(Vec2 p) noexcept {

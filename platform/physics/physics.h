@@ -229,9 +229,16 @@ private:
 using BoxCollider = Collider;
 
 // A hinge between this object's body (its own RigidBody, else the nearest one above it) and a
-// connected body, anchored at this object's position plus `anchor` (local). Limits are degrees of
-// the connected body relative to this one, measured from their relative angle when the joint was
-// first made (the sign flips with the figure's mirroring). No joint exists until Connect is
+// connected body, anchored at this object's position plus `anchor` (local).
+//
+// The angle convention, for limits and JointAngle alike: the angle of the CONNECTED body
+// relative to THIS object's body, in degrees counter-clockwise as seen on screen, measured from
+// their relative angle when the joint was first made. A limb's hinge sits on the child and
+// connects its parent, so the angle is the parent's turn relative to the child: a child turning
+// clockwise against its parent reads positive. A knee of a figure facing right with limits
+// [0, 90] therefore folds the shin backwards, an elbow with [-60, 0] folds the forearm forwards.
+// The angle is read on screen, so a mirrored figure sees every angle negated: its limits are
+// given negated and swapped ([lo, hi] becomes [-hi, -lo]). No joint exists until Connect is
 // called; Connect(nullptr) pins to the world. If the connected body is destroyed the joint goes
 // with it. While neither body is dynamic the hinge can do nothing, so its Box2D joint is made
 // only when one of them turns dynamic, from the transforms of that moment: a posed figure
