@@ -58,9 +58,13 @@ public:
         if (world_stale_) refresh_world();
         return world_matrix_;
     }
-    // Grows each time the world matrix goes stale: equal readings mean the object has not moved
-    // in the world in between (physics leaves unmoved posed bodies alone by it).
-    [[nodiscard]] uint32_t PoseVersion() const noexcept { return pose_version_; }
+    // Grows each time the world matrix goes stale: two equal readings mean the object has not
+    // moved in the world in between (physics leaves unmoved posed bodies alone by it). Reading
+    // it brings the world matrix up to date, so the next move counts.
+    [[nodiscard]] uint32_t PoseVersion() const noexcept {
+        if (world_stale_) refresh_world();
+        return pose_version_;
+    }
     [[nodiscard]] Vec2 Position() const noexcept { return WorldMatrix().t; }
     void SetPosition(Vec2 p) noexcept;
     [[nodiscard]] float Rotation() const noexcept;  // sum of local rotations up the chain

@@ -3,7 +3,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <atomic>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/core/world.h"
@@ -60,6 +63,40 @@ TEST(Audio, NullVoicesEndAfterTheirLengthUnlessLooping) {
     d.Stop(held);
     EXPECT_FALSE(d.IsPlaying(held));
     EXPECT_FALSE(d.IsPlaying(0));
+}
+
+// The start-up sound workers run every job once, in the order queued, and stopping drops what
+// has not begun.
+TEST(Audio, ClipWorkersRunJobsInOrderAndStopCleanly) {
+    std::mutex m;
+    std::vector<int> ran;
+    for (int i = 0; i < 5; ++i)
+        MakeClipsInBackground([&, i] {
+            std::lock_guard<std::mutex> lock(m);
+            ran.push_back(i);
+        }, 1);
+    for (int waits = 0; ClipJobsLeft() > 0 && waits < 10000; ++waits) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    StopClipWorkers();
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4}));
+
+    std::atomic<int> started{0};
+    std::atomic<bool> release{false};
+    MakeClipsInBackground([&] {
+        ++started;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }, 1);
+    MakeClipsInBackground([&] { ++started; }, 1);
+    while (started == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread stopper([] { StopClipWorkers(); });  // waits for the running job only
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    release = true;
+    stopper.join();
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(ClipJobsLeft(), 0);
+}
+
+TEST(Audio, TheSilentDeviceIsNotAudible) {
+    EXPECT_FALSE(make_null_audio()->Audible());
 }
 
 TEST(AudioSource, PlaysStopsAndFollowsItsObject) {

@@ -76,6 +76,39 @@ TEST(Transform, ReparentingKeepsWorldPose) {
     EXPECT_EQ(w.FindByName("child"), child);
 }
 
+// World matrices are kept between changes: a move anywhere up the chain reaches the leaf, and
+// the pose version tells a moved subtree from an untouched one.
+TEST(Transform, KeptWorldMatricesFollowEveryChangeUpTheChain) {
+    World w;
+    Object* root = w.Create("root");
+    Object* arm = w.Create("arm", root);
+    Object* hand = w.Create("hand", arm);
+    Object* other = w.Create("other", root);
+    arm->SetLocalPosition({1, 0});
+    hand->SetLocalPosition({1, 0});
+    EXPECT_NEAR(hand->Position().x, 2, 1e-5f);
+    const uint32_t handSeen = hand->PoseVersion(), otherSeen = other->PoseVersion();
+    EXPECT_NEAR(hand->Position().x, 2, 1e-5f);
+    EXPECT_EQ(hand->PoseVersion(), handSeen);  // reading moves nothing
+
+    arm->SetLocalRotation(90);
+    EXPECT_NEAR(hand->Position().x, 1, 1e-5f);
+    EXPECT_NEAR(hand->Position().y, 1, 1e-5f);
+    EXPECT_NE(hand->PoseVersion(), handSeen);
+    EXPECT_EQ(other->PoseVersion(), otherSeen);
+
+    root->SetLocalScale({-1, 1});  // a mirror at the top flips the whole figure
+    root->SetLocalPosition({5, 0});
+    EXPECT_NEAR(hand->Position().x, 4, 1e-5f);
+    EXPECT_NE(other->PoseVersion(), otherSeen);
+
+    hand->SetParent(other, false);  // a new parent means a new chain
+    EXPECT_NEAR(hand->Position().x, 4, 1e-5f);
+    hand->SetWorldPose({7, 3}, 30);
+    EXPECT_NEAR(hand->Position().x, 7, 1e-5f);
+    EXPECT_NEAR(hand->VisualAngle(), 30, 1e-3f);
+}
+
 TEST(Objects, ActiveInHierarchyFollowsAncestors) {
     World w;
     Object* root = w.Create("root");

@@ -215,6 +215,56 @@ TEST(PhysicsHinge, RespectsLimitsMirroredOrNot) {
     }
 }
 
+// A posed body left alone while its transform stands still follows again as soon as anything up
+// its chain moves, and one that carried something by velocity comes to rest when its pose stops.
+TEST(PhysicsPosed, StillBodiesFollowAgainWhenAnAncestorMoves) {
+    World w;
+    Object* figure = w.Create("figure");
+    Box arm = MakeBox(w, "arm", {1, 0}, {1, 0.2f}, Kind::Kinematic, figure);
+    Box crate = MakeBox(w, "crate", {1, 0.2f}, {0.3f, 0.3f}, Kind::Dynamic);  // resting on the arm
+    Steps(w, 30);
+    figure->SetLocalPosition({0.2f, 0});
+    Steps(w, 1);
+    ExpectNear(arm.rb->Position(), {1.2f, 0}, 1e-3f, "moved by its parent");
+    Steps(w, 1);
+    EXPECT_NEAR(arm.rb->Velocity().x, 0, 1e-4f);
+    Steps(w, 20);
+    ExpectNear(arm.rb->Position(), {1.2f, 0}, 1e-3f, "standing still");
+    figure->SetLocalRotation(90);
+    Steps(w, 1);
+    ExpectNear(arm.rb->Position(), {0.2f, 1}, 1e-3f, "turned by its parent");
+    EXPECT_NEAR(WrapAngle(arm.rb->Angle()), 90, 0.1f);
+    (void)crate;
+}
+
+// The convention as the fighters use it: the hinge sits on the limb and connects its parent, and
+// the limits are the parent's turn relative to the limb. A knee of [0, 90] facing right folds the
+// shin backwards only; turned round, [-90, 0] folds it backwards too, which is +x on screen.
+TEST(PhysicsHinge, AKneeOnTheShinFoldsBackwardsOnly) {
+    struct Case { bool mirrored; float pull, lo, hi, expect; };
+    const Case cases[] = {
+        {false, -10, 0, 90, -90}, {false, 10, 0, 90, 0},  // facing right: back is -x
+        {true, 10, -90, 0, 90},   {true, -10, -90, 0, 0},  // facing left: back is +x
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mirrored ? "facing left, " : "facing right, ") << "pulled " << c.pull);
+        World w;
+        w.GetPhysics().SetGravity({c.pull, 0});
+        Object* root = w.Create("figure");
+        if (c.mirrored) root->SetLocalScale({-1, 1});
+        Box thigh = MakeBox(w, "thigh", {0, 0}, {0.2f, 1}, Kind::Kinematic, root);
+        Box shin = MakeBox(w, "shin", {0, -1}, {0.2f, 1}, Kind::Dynamic, thigh.obj);
+        shin.col->SetOffset({0, -0.5f});
+        shin.rb->SetAngularDamping(8);
+        auto* knee = shin.obj->Add<HingeJoint>();
+        knee->SetLimits(c.lo, c.hi);
+        knee->Connect(thigh.rb);
+        Steps(w, 600);
+        EXPECT_NEAR(WrapAngle(shin.obj->VisualAngle()), c.expect, 3.0f);
+        EXPECT_NEAR(knee->JointAngle(), -c.expect, 3.0f);  // the parent turned against the shin
+    }
+}
+
 // The spawner builds a figure facing right and turns it round afterwards; when it goes limp its
 // limbs must stay hinged where they are drawn, at their drawn angles.
 TEST(PhysicsHinge, FigureMirroredAfterBuildingGoesLimpAsDrawn) {

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+#include <unistd.h>
+#include <algorithm>
+#include <memory>
+
+#include "platform/render/atlas.h"
+
+using namespace nk;
+
+namespace {
+
+constexpr int kPictures = 12;
+
+// Twelve flat pictures on pages cut small, so a build has several pages to hand over.
+void Fill(Atlas& a) {
+    a.maxPageSize = 128;
+    a.pageHeight = 64;
+    a.workers = 3;
+    for (int i = 0; i < kPictures; ++i)
+        a.Register("p" + std::to_string(i), 40, 40, [i](Canvas& c) {
+            c.SetColor(Color::Bytes(10 * i, 255 - 10 * i, 7 * i));
+            c.PaintAll();
+        });
+}
+
+uint32_t Expected(int i) { return 0xff000000u | (uint32_t(10 * i) << 16) | (uint32_t(255 - 10 * i) << 8) | uint32_t(7 * i); }
+
+void ExpectPictures(const Atlas& a) {
+    for (int i = 0; i < kPictures; ++i) EXPECT_EQ(a.PixelAt("p" + std::to_string(i), 20, 20), Expected(i)) << i;
+}
+
+std::filesystem::path FreshDir(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    return dir;
+}
+
+}  // namespace
+
+// Page 0 (the loading screen's pictures) is ready before the workers start; every other page is
+// handed over once, complete, and its pixels go when it is released.
+TEST(AtlasBuild, InTheBackgroundEveryPageComesOnceAndComplete) {
+    Atlas a;
+    Fill(a);
+    a.PaintFirst("p3");
+    a.BuildInBackground();
+    std::set<int> taken;
+    for (int p; (p = a.TakeReadyPage()) >= 0;) taken.insert(p);
+    EXPECT_TRUE(taken.count(0));
+    EXPECT_TRUE(taken.count(a.Find("white")->page));
+    EXPECT_TRUE(taken.count(a.Find("p3")->page));
+    EXPECT_FALSE(taken.count(a.Find("p4")->page));
+    EXPECT_EQ(a.PixelAt("p3", 5, 5), Expected(3));
+    EXPECT_LT(a.Progress(), 1.0f);
+    a.ContinueInBackground();
+    for (int waits = 0; a.Loading() && waits < 20000; ++waits) {
+        int p = a.TakeReadyPage();
+        if (p < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        EXPECT_TRUE(taken.insert(p).second) << "page " << p << " came twice";
+        for (int i = 0; i < kPictures; ++i) {
+            const AtlasRegion* r = a.Find("p" + std::to_string(i));
+            if (r->page == p) EXPECT_EQ(a.PixelAt("p" + std::to_string(i), 39, 39), Expected(i));
+        }
+        a.ReleasePage(p);
+        EXPECT_TRUE(a.Pages()[static_cast<size_t>(p)].pixels.empty());
+    }
+    EXPECT_FALSE(a.Loading());
+    EXPECT_EQ(taken.size(), a.Pages().size());
+    EXPECT_GE(a.Pages().size(), 4u);
+    EXPECT_EQ(a.Progress(), 1.0f);
+}
+
+// A second start reads the pages back; a damaged page or another painting version is painted
+// again, never shown, and the cache holds only the current version afterwards.
+TEST(AtlasBuild, CachedPagesAreReadBackUnlessDamagedOrStale) {
+    const auto dir = FreshDir("nockout-atlas-cache");
+    auto build = [&](const std::string& version) {
+        auto a = std::make_unique<Atlas>();
+        a->cacheDir = dir;
+        a->paintingVersion = version;
+        Fill(*a);
+        a->Build();
+        return a;
+    };
+    auto pageFiles = [&] {
+        std::vector<std::filesystem::path> out;
+        for (auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+
+    auto first = build("v1");
+    const int pages = first->LastBuild().pages;
+    ASSERT_GE(pages, 2);
+    EXPECT_EQ(first->LastBuild().pagesFromCache, 0);
+    EXPECT_EQ(static_cast<int>(pageFiles().size()), pages);
+
+    auto second = build("v1");
+    EXPECT_EQ(second->LastBuild().pagesFromCache, pages);
+    ExpectPictures(*second);
+
+    {  // one pixel of one page changed on disk
+        std::fstream f(pageFiles()[0], std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(-4, std::ios::end);
+        f.put('\x5a');
+    }
+    auto damaged = build("v1");
+    EXPECT_EQ(damaged->LastBuild().pagesRejected, 1);
+    EXPECT_EQ(damaged->LastBuild().pagesFromCache, pages - 1);
+    ExpectPictures(*damaged);
+    EXPECT_EQ(build("v1")->LastBuild().pagesFromCache, pages);  // the damaged page was written again
+
+    {  // a page cut short
+        std::filesystem::resize_file(pageFiles()[1], 100);
+    }
+    auto shortened = build("v1");
+    EXPECT_EQ(shortened->LastBuild().pagesFromCache, pages - 1);
+    ExpectPictures(*shortened);
+
+    const auto before = pageFiles();
+    auto stale = build("v2");
+    EXPECT_EQ(stale->LastBuild().pagesFromCache, 0);
+    ExpectPictures(*stale);
+    for (const auto& old : before) EXPECT_FALSE(std::filesystem::exists(old)) << old;
+    EXPECT_EQ(static_cast<int>(pageFiles().size()), pages);
+    std::filesystem::remove_all(dir);
+}
