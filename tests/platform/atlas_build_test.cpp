@@ -68,7 +68,9 @@ TEST(AtlasBuild, InTheBackgroundEveryPageComesOnceAndComplete) {
         EXPECT_TRUE(taken.insert(p).second) << "page " << p << " came twice";
         for (int i = 0; i < kPictures; ++i) {
             const AtlasRegion* r = a.Find("p" + std::to_string(i));
-            if (r->page == p) EXPECT_EQ(a.PixelAt("p" + std::to_string(i), 39, 39), Expected(i));
+            if (r->page == p) {
+                EXPECT_EQ(a.PixelAt("p" + std::to_string(i), 39, 39), Expected(i));
+            }
         }
         a.ReleasePage(p);
         EXPECT_TRUE(a.Pages()[static_cast<size_t>(p)].pixels.empty());
