@@ -31,6 +31,7 @@
 #include "platform/core/world.h"
 #include "platform/store/settings_store.h"
 #include "services/boot.h"
+#include "services/service_panels.h"
 
 namespace nockout {
 
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nockout: %s\n%s", err->c_str(), kUsage);
         return 2;
     }
+    nockout::RegisterServicePanels(nockout::MenuPanels());
     if (opt.help) {
         std::fputs(kUsage, stdout);
         std::printf("\npanels and overlays for --scene menu --panel NAME:\n%s", nockout::MenuPanels().HelpText().c_str());

@@ -12,7 +12,7 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "services/goad.h"
-#include "services/sharing.h"
+#include "services/rava.h"
 
 namespace nockout {
 
@@ -211,6 +211,8 @@ void TwoPlayersMode::BackToMenu() {
     w.LoadSceneAsync("menu");
 }
 
-void TwoPlayersMode::Share() { sharing().Share(); }
+void TwoPlayersMode::Share() {
+    if (RAVA* r = RAVA::Find()) r->Share();
+}
 
 }  // namespace nockout

@@ -19,6 +19,7 @@
 #include "platform/ui/ui_canvas.h"
 #include "services/goad.h"
 #include "services/gofa.h"
+#include "services/rava.h"
 #include "services/keep_across_scenes.h"
 
 namespace nockout {
@@ -222,6 +223,7 @@ void BuildBootScene(nk::World& w, const BootSettings& settings) {
     w.Create("GameData")->Add<GameDataHolder>(settings.data);
     MakeAdvertising(w, settings.ads);
     MakeRemoteSettings(w, settings.remoteConfigUrl);
+    MakeSharing(w);
 
     nk::Object* loaderObj = w.Create("GameLoader");
     auto* loader = loaderObj->Add<GameLoader>();

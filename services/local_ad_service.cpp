@@ -77,11 +77,11 @@ void LocalAdService::build() {
     dim->blocksPointer = true;
     auto* panel = picture(w, card, "AdPanel", "ui_panel", {0, 10}, {1240, 760}, nk::kWhite, 11);
     panel->drawMode = nk::DrawMode::Sliced;
-    label(w, card, "ADVERTISEMENT", {-440, 320}, 30, nk::Color::Bytes(255, 235, 170), 12);
+    label(w, card, "ADVERTISEMENT", {-400, 295}, 30, nk::Color::Bytes(255, 235, 170), 12);
     // The "video": a lit scene with the game's pitch.
     picture(w, card, "AdVideo", "white", {0, 40}, {1040, 420}, nk::Color::Bytes(70, 140, 210), 12);
     picture(w, card, "AdHill", "white", {0, -120}, {1040, 100}, nk::Color::Bytes(90, 160, 80), 13);
-    title_ = label(w, card, "NOCKOUT: ARCHERY DUEL", {0, 130}, 76, nk::Color::Bytes(255, 220, 90), 14);
+    title_ = label(w, card, "NOCKOUT: ARCHERY DUEL", {0, 130}, 64, nk::Color::Bytes(255, 220, 90), 14);
     label(w, card, "Draw. Aim. Release. Free to play!", {0, 30}, 44, nk::kWhite, 14);
     progress_ = [&] {
         nk::Object* o = w.Create("AdProgress", card);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
@@ -34,6 +35,10 @@ bool Engine::Open(const EngineConfig& config, std::string& error) {
     set_audio(audio_.get());
     g_current = this;
     return true;
+}
+
+void Engine::CaptureAfterDraw(std::filesystem::path file, bool jpg, std::function<void(bool)> done) {
+    captures_.push_back({std::move(file), jpg, std::move(done)});
 }
 
 int Engine::Run(World& world) {
@@ -72,6 +77,10 @@ int Engine::Run(World& world) {
         if (onFrame) onFrame(world);
         SimulateParticles(world);
         renderer_->Draw(world);
+        for (auto& c : std::exchange(captures_, {})) {
+            const bool ok = c.jpg ? renderer_->SaveJPG(c.file) : renderer_->SavePNG(c.file);
+            if (c.done) c.done(ok);
+        }
         frame_++;
         if (startingUp) startupFrames_++;
         bool lastFrame = config_.frames >= 0 && (config_.frames == 0 || frame_ - startupFrames_ >= config_.frames);

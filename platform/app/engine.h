@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/render/renderer.h"
 
@@ -37,6 +38,9 @@ public:
     }
 
     [[nodiscard]] Renderer& GetRenderer() { return *renderer_; }
+    // Saves the picture of this frame once it is drawn (before it is shown); `done` is told
+    // whether the file was written. Headless runs have no picture and answer false.
+    void CaptureAfterDraw(std::filesystem::path file, bool jpg, std::function<void(bool)> done = {});
     [[nodiscard]] long FrameCount() const noexcept { return frame_; }
     // Start-up progress, 0..1: the share of the pictures painted (or read back) and uploaded.
     [[nodiscard]] float StartupProgress() const { return renderer_ ? renderer_->StartupProgress() : 1.0f; }
@@ -57,6 +61,12 @@ private:
     EngineConfig config_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<AudioDevice> audio_;
+    struct Capture {
+        std::filesystem::path file;
+        bool jpg;
+        std::function<void(bool)> done;
+    };
+    std::vector<Capture> captures_;
     long frame_ = 0;
     long startupFrames_ = 0;  // frames of the world run before the start-up pictures were ready
     bool quit_ = false;

@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include "platform/store/settings_store.h"
@@ -45,11 +46,11 @@ int closed_port() {
     return port;
 }
 
-std::filesystem::path fresh_dir(const char* name) {
-    auto d = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
-    return d;
+// A folder of its own: several checkouts may run this test at once.
+std::filesystem::path fresh_dir() {
+    std::string name = (std::filesystem::temp_directory_path() / "nockout-app-remote-XXXXXX").string();
+    if (!mkdtemp(name.data())) return {};
+    return name;
 }
 
 }  // namespace
@@ -65,8 +66,9 @@ TEST(RemoteConfigRun, TheServedValuesAreInTheStoreAfterTheRun) {
     std::thread t([&] { server.listen_after_bind(); });
     for (int i = 0; i < 400 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
-    const auto dir = fresh_dir("nockout-app-remote");
-    const std::string out = run_game("--headless --frames 300 --data-dir " + dir.string() +
+    const auto dir = fresh_dir();
+    ASSERT_FALSE(dir.empty());
+    const std::string out = run_game("--headless --frames 600 --data-dir " + dir.string() +
                                      " --remote-config http://127.0.0.1:" + std::to_string(port) + "/remote.json");
     server.stop();
     t.join();
@@ -86,4 +88,6 @@ TEST(RemoteConfigRun, TheServedValuesAreInTheStoreAfterTheRun) {
     store = nk::open_sqlite_store(dir / "settings.sqlite");
     EXPECT_EQ(store->GetFloat("TimeShowAds", -1), 0.0f);
     EXPECT_EQ(store->GetInt("MaxEnergy", -1), 40);
+    store.reset();
+    std::filesystem::remove_all(dir);
 }

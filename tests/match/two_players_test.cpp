@@ -12,7 +12,7 @@
 #include "match_fixture.h"
 #include "services/goad.h"
 #include "services/local_ad_service.h"
-#include "services/sharing.h"
+#include "services/rava.h"
 
 using namespace nockout;
 using namespace nockout::testing;
@@ -161,12 +161,17 @@ TEST_F(MatchTest, PostGameShowsCountsAndTheLastSecondKillCounts) {
     EXPECT_EQ(m.postgame->lbKillRight->text, "Kills: 0");
     EXPECT_EQ(m.postgame->lbHeadShotRight->text, "Headshots: 0");
     EXPECT_EQ(m.postgame->lbResult->text, "Player 1 Wins");
-    // The share button asks the share service and says so.
-    LocalSharing share;
-    set_sharing(&share);
+    // The share button opens the share sheet at the end of the frame.
+    RAVA* rava = MakeSharing(W());
+    int captures = 0;
+    rava->capture = [&](const std::filesystem::path&, bool, std::function<void(bool)> done) {
+        ++captures;
+        if (done) done(false);
+    };
     m.postgame->Share();
-    EXPECT_EQ(share.ShareRequests(), 1);
-    set_sharing(nullptr);
+    Step();
+    EXPECT_EQ(captures, 1);
+    EXPECT_EQ(rava->GetObject().Get<LocalShareSheet>()->Shares(), 1);
 }
 
 TEST_F(MatchTest, ReplayLoadsTheSceneAgainWithFreshScores) {

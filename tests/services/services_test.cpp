@@ -6,7 +6,6 @@
 #include "data/player_data.h"
 #include "platform/core/log.h"
 #include "platform/store/settings_store.h"
-#include "services/sharing.h"
 #include "services/shop_link.h"
 
 using namespace nockout;
@@ -20,17 +19,6 @@ bool Logged(const std::string& part) {
 }
 
 }  // namespace
-
-TEST(LocalServices, ShareRequestsAreCountedAndLogged) {
-    nk::set_log_quiet(true);
-    (void)nk::take_log_lines();
-    LocalSharing share;
-    set_sharing(&share);
-    sharing().Share();
-    EXPECT_EQ(share.ShareRequests(), 1);
-    EXPECT_TRUE(Logged("share sheet"));
-    set_sharing(nullptr);
-}
 
 TEST(ShopLink, CoinCheckWithoutAShopComparesTheStoredCoins) {
     auto store = nk::make_memory_store();
