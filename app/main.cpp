@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/icon.h"
 #include "app/options.h"
 #include "app/start_sounds.h"
 #include "balance/simulate_command.h"
@@ -39,6 +40,7 @@ const char* kUsage =
     "usage: nockout [options]\n"
     "  --headless            run without a window or sound, as fast as the CPU allows\n"
     "  --verbose             print the debug and info lines of the log too (warnings and errors always show)\n"
+    "  --export-icon FILE    write the game's icon as a PNG and exit\n"
     "  --frames N            stop after N frames of the game (0: after the first frame shown)\n"
     "  --seed S              seed the random source (a seeded headless run replays exactly)\n"
     "  --scene NAME          start in this scene\n"
@@ -85,6 +87,11 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         const std::string& a = args[i];
         if (a == "--headless") { o.headless = true; continue; }
         if (a == "--verbose") { o.verbose = true; continue; }
+        if (a == "--export-icon") {
+            if (i + 1 >= args.size()) return a + " needs a file";
+            o.exportIcon = args[++i];
+            continue;
+        }
         if (a == "--autoplay") { o.autoplay = true; continue; }
         if (a == "--versus-computer") { o.versusComputer = true; continue; }
         if (a == "--debug-view") { o.debugView = true; continue; }
@@ -181,6 +188,14 @@ int main(int argc, char** argv) {
     }
     // A player's terminal shows warnings and errors only; --verbose shows the rest.
     nk::set_log_quiet(!opt.verbose);
+    if (!opt.exportIcon.empty()) {
+        std::string why;
+        if (!nockout::ExportIcon(opt.exportIcon, why)) {
+            std::fprintf(stderr, "nockout: cannot write the icon: %s\n", why.c_str());
+            return 1;
+        }
+        return 0;
+    }
     // A run that fetches remote settings shows its whole log, so the outcome can be read.
     if (!opt.remoteConfig.empty()) nk::set_log_quiet(false);
     if (!opt.exportSounds.empty()) {

@@ -10,6 +10,7 @@ namespace nockout {
 struct Options {
     bool headless = false;
     bool verbose = false;  // echo the debug and info lines of the log too
+    std::string exportIcon;  // write the icon PNG here, then exit
     long frames = -1;
     uint64_t seed = 0;
     bool seedGiven = false;

@@ -34,7 +34,7 @@ public:
     bool parse_error(std::size_t position, const std::string& last_token, const nlohmann::detail::exception& ex) override {
         const std::string where = path();
         // 406: a number out of the range of a double (1e400, -1e400).
-        if (ex.id == 406) Fail(file_, where, "the number " + last_token + " is too large");
+        if (ex.id == 406) Fail(file_, where, std::string("the number ").append(last_token).append(" is too large"));
         (void)position;  // the library's message already says where
         Fail(file_, "", "is not valid JSON" + (where.empty() ? "" : " in " + where) + ": " + ex.what());
     }
@@ -82,9 +82,9 @@ private:
             if (o.node->is_array()) {
                 // An element still open is already in its array; a value being read is not yet.
                 const size_t at = i + 1 < open_.size() ? o.node->size() - 1 : o.node->size();
-                out += "[" + std::to_string(at) + "]";
+                out.append("[").append(std::to_string(at)).append("]");
             } else {
-                out += (out.empty() ? "" : ".") + o.key;
+                out.append(out.empty() ? "" : ".").append(o.key);
             }
         }
         return out;

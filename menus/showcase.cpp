@@ -6,6 +6,7 @@
 #include <string>
 
 #include "combat/art/particle_templates.h"
+#include "data/game_data.h"
 #include "data/item_catalogue.h"
 #include "data/sound/sound_bank.h"
 #include "match/art/backdrop_art.h"
@@ -38,7 +39,7 @@ const char* const kClipNames[kEffectClipCount] = {"click",        "shot",   "pha
 void EnsureArt() {
     if (nk::atlas().Registered("ui_btn_green")) return;
     try {
-        ItemCatalogue items = ItemCatalogue::Load(std::string(NOCKOUT_CONTENT_DIR) + "/items.json");
+        ItemCatalogue items = ItemCatalogue::Load((GameData::DefaultContentDir() / "items.json").string());
         RegisterGameArt(&items, kWorlds);
     } catch (const std::exception& e) {
         nk::log_warning(std::string("showcase: no item catalogue, painting the default ids: ") + e.what());

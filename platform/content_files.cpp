@@ -12,6 +12,15 @@ namespace nk {
 std::filesystem::path content_dir(const std::filesystem::path& fallback) {
     const char* dir = std::getenv("NOCKOUT_CONTENT_DIR");
     if (dir && *dir) return dir;
+#ifdef NOCKOUT_INSTALLED_CONTENT
+    // An installed game keeps its content beside its program: <prefix>/bin and <prefix>/share.
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = (exe.parent_path() / NOCKOUT_INSTALLED_CONTENT).lexically_normal();
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+#endif
     return fallback;
 }
 

@@ -15,8 +15,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The folder of the authored content: $NOCKOUT_CONTENT_DIR, else the given fallback (the game
-// passes the folder it was built with).
+// The folder of the authored content: $NOCKOUT_CONTENT_DIR, else the installed folder beside the
+// program (<prefix>/share/nockout/content for <prefix>/bin/nockout) when there is one, else the
+// given fallback (the game passes the folder it was built with).
 [[nodiscard]] std::filesystem::path content_dir(const std::filesystem::path& fallback);
 
 // The whole file as text. Throws ContentError naming the file when it is missing or unreadable.

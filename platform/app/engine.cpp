@@ -23,6 +23,9 @@ Engine* Engine::Current() { return g_current; }
 bool Engine::Open(const EngineConfig& config, std::string& error) {
     config_ = config;
     if (!config.headless && atlas().cacheDir.empty()) atlas().cacheDir = default_cache_dir();
+    // Without a display nothing else is opened: the player gets one line, not the sound
+    // device's complaints as well.
+    if (!config.headless && !open_display(error)) return false;
     // The sound device first: the sounds can then be made while the window opens.
     audio_ = config.headless ? make_null_audio() : make_sdl_audio();
     if (config.onAudioOpen) config.onAudioOpen(audio_->Audible());

@@ -39,6 +39,14 @@ Canvas::Canvas(void* cr, float w, float h) : cr_(cr), w_(w), h_(h) {
     cairo_set_line_cap(C(cr_), CAIRO_LINE_CAP_ROUND);
 }
 void Canvas::Save() { cairo_save(C(cr_)); }
+
+void Canvas::PaintPicture(const std::function<void(Canvas&)>& painter, float pw, float ph, float w, float h) {
+    cairo_save(C(cr_));
+    cairo_scale(C(cr_), w / pw, h / ph);
+    Canvas inner(cr_, pw, ph);
+    painter(inner);
+    cairo_restore(C(cr_));
+}
 void Canvas::Restore() { cairo_restore(C(cr_)); }
 void Canvas::Translate(float x, float y) { cairo_translate(C(cr_), x, y); }
 void Canvas::Rotate(float deg) { cairo_rotate(C(cr_), deg * kDeg2Rad); }
@@ -187,6 +195,38 @@ void Atlas::Register(const std::string& name, int w, int h, Painter painter) {
 
 bool Atlas::Registered(const std::string& name) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == name; });
+}
+
+bool Atlas::PaintInto(const std::string& name, Canvas& canvas, float w, float h) const {
+    for (const Entry& e : entries_) {
+        if (e.name != name) continue;
+        canvas.PaintPicture(e.painter, static_cast<float>(e.w), static_cast<float>(e.h), w, h);
+        return true;
+    }
+    return false;
+}
+
+bool PaintToPng(int w, int h, const Painter& painter, const std::filesystem::path& file, std::string& error) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        error = cairo_status_to_string(cairo_surface_status(s));
+        cairo_surface_destroy(s);
+        return false;
+    }
+    cairo_t* cr = cairo_create(s);
+    {
+        Canvas canvas(cr, static_cast<float>(w), static_cast<float>(h));
+        painter(canvas);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    const cairo_status_t written = cairo_surface_write_to_png(s, file.c_str());
+    cairo_surface_destroy(s);
+    if (written != CAIRO_STATUS_SUCCESS) {
+        error = file.string() + ": " + cairo_status_to_string(written);
+        return false;
+    }
+    return true;
 }
 
 const AtlasRegion* Atlas::Find(const std::string& name) const {

@@ -67,6 +67,8 @@ public:
     void ResetClip();
     void PaintAll(float alpha = 1.0f);  // the source over the whole picture (within the clip)
     void SetAdditive(bool additive);     // lighten instead of paint over
+    // Another picture's painter, made for a picture of pw x ph, drawn into w x h at the origin.
+    void PaintPicture(const std::function<void(Canvas&)>& painter, float pw, float ph, float w, float h);
 
     // Text in DejaVu; (x, y) is the baseline point given by the alignment (0 left, 0.5 centre, 1 right).
     void Text(const std::string& utf8, float x, float y, float size, bool bold = true, float align = 0.5f);
@@ -141,6 +143,9 @@ public:
     // Adds (or replaces) a picture of w x h pixels; it is painted by the next Build.
     void Register(const std::string& name, int w, int h, Painter painter);
     [[nodiscard]] bool Registered(const std::string& name) const;
+    // Paints a registered picture into `canvas`, scaled to fill `w` x `h` from the canvas's current
+    // origin; false when no picture has that name.
+    bool PaintInto(const std::string& name, Canvas& canvas, float w, float h) const;
     // Paints it on page 0 with the built-in pictures, before the rest (a loading screen's pictures).
     void PaintFirst(const std::string& name);
     // Paints and packs every picture and waits for all of it; does nothing when nothing changed
@@ -211,6 +216,10 @@ private:
     bool released_ = false;
     int version_ = 0;
 };
+
+// Paints a picture of `w` x `h` pixels and writes it as a PNG file (an application icon, a
+// picture to look at outside the game). False with `error` set when it cannot be written.
+bool PaintToPng(int w, int h, const Painter& painter, const std::filesystem::path& file, std::string& error);
 
 // The one atlas of the process.
 Atlas& atlas();

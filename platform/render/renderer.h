@@ -43,6 +43,9 @@ public:
 };
 
 std::unique_ptr<Renderer> make_null_renderer(Vec2 size = {1280, 720});
+// Finds a display to open windows on. False with a message when there is none, or only SDL's
+// drivers that show nothing (offscreen, dummy) which SDL_VIDEODRIVER did not ask for by name.
+bool open_display(std::string& error);
 // Opens a window; returns nullptr and fills `error` when there is no display.
 std::unique_ptr<Renderer> make_sdl_renderer(const WindowConfig& config, std::string& error);
 

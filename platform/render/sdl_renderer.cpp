@@ -921,9 +921,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Renderer> make_sdl_renderer(const WindowConfig& config, std::string& error) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+bool open_display(std::string& error) {
     int init = 0;
     {
         QuietStderr quiet;
@@ -931,15 +929,22 @@ std::unique_ptr<Renderer> make_sdl_renderer(const WindowConfig& config, std::str
     }
     if (init != 0) {
         error = std::string("no display: ") + SDL_GetError();
-        return nullptr;
+        return false;
     }
     const char* current = SDL_GetCurrentVideoDriver();
     const std::string driver = current ? current : "";
     if (draws_nowhere(driver) && !asked_for_by_name(driver)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         error = "no display: SDL found only its \"" + driver + "\" video driver, which shows nothing";
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+std::unique_ptr<Renderer> make_sdl_renderer(const WindowConfig& config, std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!open_display(error)) return nullptr;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (config.resizable ? SDL_WINDOW_RESIZABLE : 0);
     SDL_Window* w = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      config.width, config.height, flags);

@@ -68,7 +68,8 @@ TEST(Executable, WithNoDisplayAtAllItSaysSoInOneLine) {
     // SDL picks its own driver here, as on a player's machine; it would fall back to one that
     // shows nothing and the game would run invisibly.
     auto dir = temp_dir("nockout-app-nodriver");
-    RunResult r = run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--frames 5 --data-dir " + dir.string());
+    RunResult r = run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER",
+                      "--frames 5 --data-dir " + dir.string());
     EXPECT_NE(r.code, 0);
     const auto lines = lines_of(r.output);
     ASSERT_EQ(lines.size(), 1u) << r.output;
