@@ -237,6 +237,13 @@ TEST_F(BootTest, ThePanelWaitsForOutsideWork) {
     work = 1.0f;
     Step();
     EXPECT_FALSE(GameLoader::instance->LoadPanel->ActiveSelf());
+
+    // A load that is over at once (a name the platform refuses) hides the panel before any
+    // progress shows.
+    GameLoader::instance->LoadScene("no such scene");
+    EXPECT_FALSE(GameLoader::instance->LoadPanel->ActiveSelf());
+    EXPECT_FALSE(GameLoader::instance->Loading());
+    EXPECT_EQ(GameLoader::instance->ShownProgress(), 0.0f);
 }
 
 TEST_F(BootTest, SpaceResetsTheProfileOnlyWithTheDevelopmentShortcuts) {
