@@ -24,6 +24,7 @@
 #include "platform/ui/ui_canvas.h"
 #include "progression/chests.h"
 #include "progression/daily_mission.h"
+#include "progression/menu_link.h"
 #include "progression/progression_panels.h"
 #include "progression/shop_ui.h"
 #include "services/shop_link.h"
@@ -55,6 +56,7 @@ void build_out_menu(nk::World& w, nk::Object* panels, PanelsController* pc) {
     auto* ui = p->Add<OutMenuUI>();
     ui->panels = nk::Handle<PanelsController>(pc);
     ui->runArrivalStep = true;
+    AttachProgressionToMenu(w, *ui, *pc);
 
     auto* anim = p->Add<MenuAnimation>();
     auto pop = [](nk::Button* b, float seconds) {

@@ -158,11 +158,11 @@ CongratsPanelUI* CongratsPanelUI::Build(nk::World& w, nk::Object* parent) {
     nk::UiSprite* dim = ui::Pic(w, root, "ui_dim", {0, 0}, {4000, 3000});
     dim->blocksPointer = true;
     dim->color = {1, 1, 1, 0.92f};
-    panel->lbTitle = ui::Text(w, root, "Chest opened!", {0, 385}, 60, 900);
+    panel->lbTitle = ui::Text(w, root, "Chest opened!", {0, 345}, 60, 900);
 
     // The light the rewards fly out of, behind the chest.
     nk::Object* glow = w.Create("Light", root);
-    glow->SetLocalPosition({0, 190});
+    glow->SetLocalPosition({0, 125});
     nk::UiSprite* rays = ui::Pic(w, glow, "ui_rays", {0, 0}, {560, 560});
     rays->color = {1, 0.93f, 0.6f, 0.8f};
     nk::TweenRotation(rays->GetObject(), 0, -360, 12, nk::TweenStyle::Loop)->ignoreTimeScale = true;
@@ -173,7 +173,7 @@ CongratsPanelUI* CongratsPanelUI::Build(nk::World& w, nk::Object* parent) {
     nk::Handle<ChestAnimate>* slots[] = {&panel->commonChest, &panel->rareChest, &panel->epicChest};
     for (int k = 0; k < 3; ++k) {
         nk::Object* chest = w.Create(std::string("Chest_") + kinds[k], root);
-        chest->SetLocalPosition({0, 190});
+        chest->SetLocalPosition({0, 125});
         auto* anim = chest->Add<ChestAnimate>();
         anim->controller = panel;
         nk::UiSprite* closed = ui::Pic(w, chest, std::string("ui_chest_") + kinds[k], {0, 0}, {330, 300});
@@ -202,14 +202,14 @@ CongratsPanelUI* CongratsPanelUI::Build(nk::World& w, nk::Object* parent) {
     }
 
     nk::Object* grid = w.Create("Rewards", root);
-    grid->SetLocalPosition({0, -150});
+    grid->SetLocalPosition({0, -195});
     auto* g = grid->Add<nk::Grid>();
     g->cellSize = {250, 280};
     g->centered = true;
     panel->gridItem = grid;
     for (int i = 0; i < 5; ++i) panel->items.emplace_back(ChestRewardItem::Build(w, grid));
 
-    nk::Button* cont = ui::Btn(w, root, "ui_btn_green", "Continue", {0, -400}, {360, 110}, nullptr);
+    nk::Button* cont = ui::Btn(w, root, "ui_btn_green", "Continue", {0, -430}, {360, 110}, nullptr);
     nk::Handle<CongratsPanelUI> hp(panel);
     cont->onClick += [hp] {
         if (hp) hp->Continue();

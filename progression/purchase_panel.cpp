@@ -36,7 +36,7 @@ PurchasePanelUI* PurchasePanelUI::Build(nk::World& w, nk::Object* parent, ShopUI
     auto* p = holder->Add<PurchasePanelUI>();
     p->controller = &shop;
     nk::Handle<PurchasePanelUI> hp(p);
-    ui::Window win = ui::MakeWindow(w, holder, "Window", "Shop", {1560, 820}, [hp] {
+    ui::Window win = ui::MakeWindow(w, holder, "Window", "Shop", {1560, 800}, [hp] {
         if (hp) hp->BackToMenu();
     });
     nk::Object* body = win.body;

@@ -91,7 +91,7 @@ ShopUI* BuildShop(nk::World& w) {
     nk::Object* group = w.Create("CurrencyGroup", root);
     auto* anchor = group->Add<nk::UiAnchor>();
     anchor->side = {1, 1};
-    anchor->offset = {-40, -56};
+    anchor->offset = {-40, -100};  // under the advert banner of the top centre
     nk::Handle<ShopUI> hs(shop);
     Counter energy = makeCounter(w, group, "ui_mainmenu_header_icon_energy", {-925, 0}, 250, [hs] {
         if (hs) hs->OpenShopEnergy(nullptr);

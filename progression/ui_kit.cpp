@@ -80,9 +80,9 @@ Window MakeWindow(nk::World& w, nk::Object* parent, const std::string& name, con
     // The dim covers any screen shape and keeps presses from reaching what lies under it.
     nk::UiSprite* dim = Pic(w, win.root, "ui_dim", {0, 0}, {4000, 3000});
     dim->blocksPointer = true;
-    dim->color = {1, 1, 1, 0.85f};
+    dim->color = nk::kWhite;
     nk::Object* frame = w.Create("Frame", win.root);
-    frame->SetLocalPosition({0, -40});
+    frame->SetLocalPosition({0, -70});
     nk::UiSprite* panel = Pic(w, frame, "ui_panel", {0, 0}, size, true);
     panel->sliceBorder = 0.2f;
     panel->blocksPointer = true;
