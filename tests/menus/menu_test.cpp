@@ -98,6 +98,7 @@ TEST_F(MenuTest, SettingsCycleAndPersist) {
 // Escape walks back: from a panel to the main menu, then to the quit question, which Escape closes.
 TEST_F(MenuTest, EscapeGoesBackOnePanel) {
     PlayerData::SetDailyReward("2026:3:14:1");
+    nk::store().SetString("LastDealDate", "2026:3:14:0:0:1");  // bought: no deal promoted on arrival
     PanelsController& pc = Menu();
     pc.ShowPanel(PanelsController::kSettings);
     Key(nk::Key::Escape);
