@@ -28,7 +28,10 @@ void GOFA::Awake() {
 }
 
 void GOFA::OnDestroy() {
-    if (!duplicate_) ReleaseSingleInstance(this, instance);
+    if (duplicate_) return;
+    // The game is closing with a fetch still out: it ends as cancelled, and says so.
+    if (service_) service_->CancelFetch();
+    ReleaseSingleInstance(this, instance);
 }
 
 void GOFA::Update() {

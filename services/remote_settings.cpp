@@ -75,6 +75,22 @@ void HttpRemoteSettings::Poll() {
     std::optional<nk::HttpResult> r = request_->Poll();
     if (!r) return;
     request_.reset();
+    finish(std::move(*r));
+}
+
+void HttpRemoteSettings::CancelFetch() {
+    if (!request_) return;
+    request_->Cancel();
+    (void)request_->Wait();
+    request_.reset();
+    // Whatever came back, nothing of it is applied now: the game is going away.
+    nk::HttpResult cancelled;
+    cancelled.outcome = nk::HttpResult::Outcome::Cancelled;
+    finish(std::move(cancelled));
+}
+
+void HttpRemoteSettings::finish(nk::HttpResult result) {
+    const nk::HttpResult* r = &result;
     FetchEnd end;
     if (r->outcome == nk::HttpResult::Outcome::Cancelled) {
         end.cancelled = true;

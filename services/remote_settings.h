@@ -12,6 +12,7 @@
 
 namespace nk {
 class HttpRequest;
+struct HttpResult;
 }
 
 namespace nockout {
@@ -47,6 +48,8 @@ public:
     [[nodiscard]] virtual std::optional<std::string> GetString(const std::string& key) const = 0;
     // Runs the continuations whose answers have arrived. Called once a frame on the game thread.
     virtual void Poll() = 0;
+    // Stops a fetch in flight; its continuation runs now, as cancelled.
+    virtual void CancelFetch() {}
 };
 
 // Remote values from one JSON object served over HTTP; the application-open event goes as one
@@ -66,11 +69,13 @@ public:
     [[nodiscard]] std::optional<int64_t> GetLong(const std::string& key) const override;
     [[nodiscard]] std::optional<std::string> GetString(const std::string& key) const override;
     void Poll() override;
+    void CancelFetch() override;
 
     // The reason the last fetch failed, for the log.
     [[nodiscard]] const std::string& LastError() const noexcept { return error_; }
 
 private:
+    void finish(nk::HttpResult r);
     std::string url_;
     double timeout_;
     std::string analyticsFile_;

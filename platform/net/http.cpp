@@ -105,6 +105,13 @@ void HttpRequest::run() {
     done_.store(true);  // publishes result_ to the polling thread
 }
 
+std::optional<HttpResult> HttpRequest::Wait() {
+    if (taken_) return std::nullopt;
+    if (worker_.joinable()) worker_.join();
+    taken_ = true;
+    return std::move(result_);
+}
+
 std::optional<HttpResult> HttpRequest::Poll() {
     if (taken_ || !done_.load()) return std::nullopt;
     taken_ = true;

@@ -36,6 +36,9 @@ public:
     [[nodiscard]] bool Done() const noexcept { return done_.load(); }
     // Asks the worker to stop; the result then reads Cancelled.
     void Cancel() noexcept { cancel_.store(true); }
+    // Waits for the worker (bounded by the timeout) and returns the answer; nullopt when it was
+    // already taken.
+    [[nodiscard]] std::optional<HttpResult> Wait();
 
 private:
     void run();

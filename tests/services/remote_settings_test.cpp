@@ -194,6 +194,18 @@ TEST_F(RemoteTest, SlowAbsentOrBrokenServersChangeNothing) {
     }
 }
 
+TEST_F(RemoteTest, ClosingTheGameDuringAFetchCancelsIt) {
+    GOAD::SetTimeShowAds(25);
+    MakeRemoteSettings(*world_, Url("/slow.json"), 4.0);
+    for (int i = 0; i < 3; ++i) world_->Step(1.0f / 60.0f);  // the fetch is out
+    world_.reset();
+    const auto lines = nk::take_log_lines();
+    EXPECT_TRUE(Has(lines, "debug: Fetching data..."));
+    EXPECT_TRUE(Has(lines, "debug: Fetch canceled."));
+    EXPECT_FALSE(Has(lines, "debug: Fetch completed successfully!"));
+    EXPECT_EQ(GOAD::TimeShowAds(), 25.0f);
+}
+
 TEST_F(RemoteTest, WithoutAnAddressTheServiceIsUnavailable) {
     auto lines = Run("");
     EXPECT_EQ(GOFA::instance->dependencyStatus, kDependencyMissing);
