@@ -22,7 +22,11 @@ void GOFA::Awake() {
             service_->LogAppOpen();
             fetch();
         } else {
-            nk::log_error("Could not resolve all remote-settings dependencies: status " + std::to_string(status));
+            const char* why = status == kDependencyMissing   ? "no address is set"
+                              : status == kDependencyInvalid ? "the address is not an http:// or https:// one"
+                                                             : "the service cannot be reached";
+            nk::log_error("Remote settings unavailable, status " + std::to_string(status) + " (" + why +
+                          "); the stored values stay in force");
         }
     });
 }

@@ -20,6 +20,7 @@
 #include "platform/ui/button.h"
 #include "services/boot.h"
 #include "services/goad.h"
+#include "services/keep_across_scenes.h"
 
 using namespace nockout;
 
@@ -244,6 +245,18 @@ TEST_F(BootTest, ThePanelWaitsForOutsideWork) {
     EXPECT_FALSE(GameLoader::instance->LoadPanel->ActiveSelf());
     EXPECT_FALSE(GameLoader::instance->Loading());
     EXPECT_EQ(GameLoader::instance->ShownProgress(), 0.0f);
+}
+
+TEST_F(BootTest, KeptObjectsExistOnceAcrossSceneLoads) {
+    nk::Object* first = world_->Create("kept");
+    first->Add<KeepAcrossScenes>();
+    nk::Object* second = world_->Create("kept again");
+    second->Add<KeepAcrossScenes>();
+    Step();
+    EXPECT_EQ(world_->FindByName("kept again"), nullptr);
+    world_->LoadScene("gameplay-2players");
+    EXPECT_EQ(world_->FindByName("kept"), first);
+    EXPECT_EQ(KeepAcrossScenes::instance, first->Get<KeepAcrossScenes>());
 }
 
 TEST_F(BootTest, SpaceResetsTheProfileOnlyWithTheDevelopmentShortcuts) {

@@ -209,7 +209,7 @@ TEST_F(RemoteTest, ClosingTheGameDuringAFetchCancelsIt) {
 TEST_F(RemoteTest, WithoutAnAddressTheServiceIsUnavailable) {
     auto lines = Run("");
     EXPECT_EQ(GOFA::instance->dependencyStatus, kDependencyMissing);
-    EXPECT_TRUE(Has(lines, "error: Could not resolve all remote-settings dependencies: status 3"));
+    EXPECT_TRUE(Has(lines, "error: Remote settings unavailable, status 3 (no address is set); the stored values stay in force"));
     EXPECT_FALSE(Has(lines, "debug: Fetching data..."));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "analytics.jsonl"));
     // Not a web address: unavailable too, nothing is asked of anyone.
