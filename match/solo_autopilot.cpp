@@ -51,7 +51,12 @@ void SoloAutopilot::Update() {
     if (state != Gameplay_State::PostGame) return;
     // The wheel of a win: wait for its prize, then take it.
     if (VictorySpinUI* spin = VictorySpinUI::instance.get(); spin && spin->GetObject().ActiveSelf()) {
-        if (!spin->ContinueShown()) return;
+        if (!spin->ContinueShown()) {
+            waited_ = 0;
+            return;
+        }
+        // A moment to see the prize before taking it.
+        if (waited_ < resultDelay) return;
         if (spin->prize1 >= 0) wheel_ = describe(spin->cRewards[static_cast<size_t>(spin->prize1)]);
         spin->CloseSpin();
         waited_ = 0;

@@ -109,9 +109,10 @@ void SoloMode::CampaignMode_OnGameStateChange(Gameplay_State state) {
 
 void SoloMode::Update() {
     nk::World& w = GetWorld();
-    // Development: K fells the player's fighter.
+    // Development: K fells the player's fighter. No one is credited with the kill, so the
+    // match's counts (and the missions and lifetime totals they feed) stay the player's own.
     if (PlayerData::DevelopmentShortcuts && w.GetInput().KeyDown(nk::Key::K))
-        if (Stickman* p = Player()) p->TakeDamageFromOtherResources(100000, p, 0);
+        if (Stickman* p = Player()) p->TakeDamageFromOtherResources(100000, nullptr, 0);
     // Under the autopilot the player's archer turns to the next enemy standing.
     if (computerPlayer && GameState() == Gameplay_State::Ingame) {
         Stickman* p = Player();

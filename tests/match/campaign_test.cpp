@@ -305,3 +305,26 @@ TEST_F(CampaignTest, TwoGiftsInARowAreFreeAndTheThirdNeedsAVideo) {
 
 }  // namespace
 }  // namespace nockout::testing
+
+namespace nockout::testing {
+namespace {
+
+TEST_F(CampaignTest, TheDevelopmentKeyFellsThePlayerOnlyWhenSwitchedOnAndCreditsNoKill) {
+    SetLevel(1, 3, false);
+    CampaignMode& m = Campaign();
+    Start(m);
+    m.Player()->PlayerCurrentHealth = m.Player()->PlayerMaxHealth = 100;
+    W().GetInput().KeyPress(nk::Key::K);
+    Step(2);
+    EXPECT_TRUE(m.Player()->IsAlive());
+    PlayerData::DevelopmentShortcuts = true;
+    W().GetInput().KeyPress(nk::Key::K);
+    Step(2);
+    PlayerData::DevelopmentShortcuts = false;
+    EXPECT_FALSE(m.Player()->IsAlive());
+    EXPECT_EQ(m.Player()->kills, 0);
+    EXPECT_TRUE(Ingame().countingSurvive);
+}
+
+}  // namespace
+}  // namespace nockout::testing
