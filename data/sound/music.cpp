@@ -239,7 +239,9 @@ void addNotes(Mix& mix, const Style& s, const Voice& v, const std::vector<Note>&
         const float f = synth::midi(static_cast<float>(pitchOf(s, n.step, octave)));
         const float a = amp * n.vel * (0.92f + 0.08f * rnd.next());
         // The note is made once and goes to the dry mix and, scaled, to the room and the echo.
-        synth::renderNote(mix.scratch, v, kMusicRate, n.len * beat, f, a, static_cast<uint32_t>(start * 1000.0f) + static_cast<uint32_t>(f));
+        // The first note may start a hair before zero: the seed goes through a signed integer.
+        const auto seed = static_cast<uint32_t>(static_cast<int64_t>(start * 1000.0f)) + static_cast<uint32_t>(f);
+        synth::renderNote(mix.scratch, v, kMusicRate, n.len * beat, f, a, seed);
         synth::mixWrapped(mix.dry, start, mix.scratch, 1.0f);
         if (sendLevel > 0) synth::mixWrapped(mix.send, start, mix.scratch, sendLevel);
         if (echoLevel > 0) synth::mixWrapped(mix.echo, start, mix.scratch, echoLevel);
