@@ -88,7 +88,8 @@ TEST(Audio, ClipWorkersRunJobsInOrderAndStopCleanly) {
     MakeClipsInBackground([&] { ++started; }, 1);
     while (started == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::thread stopper([] { StopClipWorkers(); });  // waits for the running job only
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Released once the stop has dropped the job not begun (a fixed sleep lost that race under load).
+    while (ClipJobsLeft() > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     release = true;
     stopper.join();
     EXPECT_EQ(started, 1);
