@@ -175,9 +175,9 @@ int TwoPlayersMode::DecideWinner(int lk, int rk, int lh, int rh) {
     return 0;
 }
 
-const char* TwoPlayersMode::ResultText(int side) {
+const char* TwoPlayersMode::ResultText(int side, bool versusComputer) {
     if (side == 1) return "Player 1 Wins";
-    if (side == 2) return "Player 2 Wins";
+    if (side == 2) return versusComputer ? "Computer Wins" : "Player 2 Wins";
     return "DRAW!";
 }
 

@@ -35,6 +35,16 @@ public:
     // well it plays them.
     bool computerLeft = false, computerRight = false;
     int computerLevel = 400;
+
+    // The computer levels a person picks on the pre-game screen when playing against it. Easy
+    // shoots about every two seconds and seldom aims close; normal shoots every second and aims
+    // close one time in thirteen; hard aims close three times in ten, the most the archer does.
+    struct ComputerLevel {
+        const char* name;
+        int level;
+    };
+    static constexpr ComputerLevel kComputerLevels[] = {{"EASY", 20}, {"NORMAL", 80}, {"HARD", 400}};
+    static constexpr int kDefaultComputerLevel = 1;  // normal
     // The levels and jewels of both sides (0 unless the run sets them), and the duel's own seed:
     // the fight draws from a stream seeded by it, so a recorded duel plays again the same.
     int leftOutfitLevel = 0, leftBowLevel = 0, leftJewel = 0, leftJewelLevel = 0;
@@ -48,8 +58,13 @@ public:
     // The side's current fighter (empty between a death and its replacement).
     [[nodiscard]] Stickman* LeftFighter() const;
     [[nodiscard]] Stickman* RightFighter() const;
-    // "Player 1 Wins", "Player 2 Wins" or "DRAW!".
-    [[nodiscard]] static const char* ResultText(int winSide);
+    // "Player 1 Wins", "Player 2 Wins" or "DRAW!"; against the computer its win reads
+    // "Computer Wins".
+    [[nodiscard]] static const char* ResultText(int winSide, bool versusComputer = false);
+    // One person on the left against the computer on the right.
+    [[nodiscard]] bool VersusComputer() const noexcept { return computerRight && !computerLeft; }
+    // The name of the right side on the screens: "PLAYER 2", or "COMPUTER" against it.
+    [[nodiscard]] const char* RightName() const noexcept { return VersusComputer() ? "COMPUTER" : "PLAYER 2"; }
     // The result rule on its own: kills, then headshots.
     [[nodiscard]] static int DecideWinner(int leftKill, int rightKill, int leftHeadshot, int rightHeadshot);
 

@@ -1,10 +1,13 @@
 #include "match/two_players_ui.h"
 
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "combat/stickman.h"
 #include "combat/bow.h"
 #include "combat/jewel.h"
+#include "combat/aiming/player_controller.h"
 #include "combat/combat_hooks.h"
 #include "data/game_data.h"
 #include "data/player_data.h"
@@ -14,6 +17,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/store/settings_store.h"
 #include "platform/ui/ui_canvas.h"
 
 namespace nockout {
@@ -116,6 +120,18 @@ void TwoPlayersPregameUI::SetWorld(int id) {
     }
 }
 
+void TwoPlayersPregameUI::SetComputerLevel(int index) {
+    TwoPlayersMode* mode = controller.get();
+    constexpr int n = static_cast<int>(std::size(TwoPlayersMode::kComputerLevels));
+    if (!mode || index < 0 || index >= n) return;
+    levelIndex_ = index;
+    mode->computerLevel = TwoPlayersMode::kComputerLevels[index].level;
+    for (size_t i = 0; i < computerLevelButtons.size(); ++i)
+        if (nk::Button* b = computerLevelButtons[i].get())
+            if (auto* s = b->GetObject().Get<nk::UiSprite>())
+                s->picture = static_cast<int>(i) == index ? "ui_btn_green" : "ui_btn_normal";
+}
+
 void TwoPlayersPregameUI::NextWorld() {
     TwoPlayersMode* mode = controller.get();
     const int n = static_cast<int>(backgrounds.size());
@@ -164,12 +180,37 @@ void TwoPlayersIngameUI::ShowTime(int timeLeft) {
 }
 
 void TwoPlayersIngameUI::OnEnable() {
-    if (TwoPlayersMode* mode = twoplayers.get()) ShowTime(mode->playTime);
+    TwoPlayersMode* mode = twoplayers.get();
+    if (!mode) return;
+    ShowTime(mode->playTime);
+    // The hints of a first duel, one per person; the computer needs none.
+    const bool first = nk::store().GetInt(kAimHintDoneKey, 0) == 0;
+    if (nk::Object* h = hintLeft.get()) h->SetActive(first && !mode->computerLeft);
+    if (nk::Object* h = hintRight.get()) h->SetActive(first && !mode->computerRight);
+}
+
+void TwoPlayersIngameUI::UpdateHints() {
+    TwoPlayersMode* mode = twoplayers.get();
+    if (!mode) return;
+    bool any = false, shown = false;
+    for (auto [hint, controller] : {std::pair{hintLeft.get(), mode->controllerLeft.get()},
+                                    std::pair{hintRight.get(), mode->controllerRight.get()}}) {
+        if (!hint || !hint->ActiveSelf()) continue;
+        any = true;
+        if (controller && controller->shotsRequested > 0) hint->SetActive(false);
+        else shown = true;
+    }
+    // Every person has shot once: later duels start without the hints.
+    if (any && !shown) nk::store().SetInt(kAimHintDoneKey, 1);
 }
 
 void TwoPlayersIngameUI::Update() {
-    // Escape (or the phone's back key) pauses, as the pause button does.
-    if (GetWorld().GetInput().KeyDown(nk::Key::Escape)) PauseGame();
+    UpdateHints();
+    // Escape (or the phone's back key) pauses, as the pause button does, and resumes again.
+    if (!GetWorld().GetInput().KeyDown(nk::Key::Escape)) return;
+    TwoPlayersMode* mode = twoplayers.get();
+    if (mode && mode->GameState() == Gameplay_State::Pause) mode->ResumeGame();
+    else PauseGame();
 }
 
 void TwoPlayersIngameUI::PauseGame() {
@@ -210,7 +251,7 @@ void TwoPlayersPostGameUI::OnEnable() {
     set(lbHeadShotLeft, "Headshots: " + std::to_string(mode->leftHeadshot));
     set(lbKillRight, "Kills: " + std::to_string(mode->rightKill));
     set(lbHeadShotRight, "Headshots: " + std::to_string(mode->rightHeadshot));
-    set(lbResult, TwoPlayersMode::ResultText(mode->winSide));
+    set(lbResult, TwoPlayersMode::ResultText(mode->winSide, mode->VersusComputer()));
 }
 
 void TwoPlayersPostGameUI::OnDisable() { destroy_previews(previews_); }
@@ -282,7 +323,18 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         nk::Object* corner = screen::Anchored(w, root, "TopLeft", {-1, 1}, {150, -80});
         screen::Button(w, corner, "ui_btn_normal", "MENU", {0, 0}, {220, 90}, [h] { if (h) h->BackToMenu(); });
         screen::Label(w, root, "PLAYER 1", {-770, -385}, 44, kBlue);
-        screen::Label(w, root, "PLAYER 2", {770, -385}, 44, kRed);
+        screen::Label(w, root, mode.RightName(), {770, -385}, 44, kRed);
+        if (mode.VersusComputer()) {
+            // The computer's level, under the start button.
+            constexpr int n = static_cast<int>(std::size(TwoPlayersMode::kComputerLevels));
+            for (int i = 0; i < n; ++i) {
+                nk::Button* b = screen::Button(w, root, "ui_btn_normal", TwoPlayersMode::kComputerLevels[i].name,
+                                               {-230.0f + 230.0f * static_cast<float>(i), -485}, {210, 72},
+                                               [h, i] { if (h) h->SetComputerLevel(i); });
+                pre->computerLevelButtons.emplace_back(b);
+            }
+            pre->SetComputerLevel(TwoPlayersMode::kDefaultComputerLevel);
+        }
         pre->posLeft = preview_anchor(w, "PregamePosLeft");
         pre->posRight = preview_anchor(w, "PregamePosRight");
     }
@@ -297,7 +349,7 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         in->playerHealthLeft = screen::Bar(w, tl, {70, 18}, {TwoPlayersIngameUI::kHealthWidth, 30}, "ui_bar_fill_red");
         in->playerManaLeft = screen::Bar(w, tl, {70, -22}, {TwoPlayersIngameUI::kManaWidth, 30}, "ui_bar_fill_blue");
         nk::Object* tr = screen::Anchored(w, root, "TopRight", {1, 1}, {-60, -60});
-        screen::Label(w, tr, "P2", {-20, 0}, 40, kRed);
+        screen::Label(w, tr, mode.VersusComputer() ? "CPU" : "P2", {-20, 0}, 40, kRed);
         in->playerHealthRight = screen::Bar(w, tr, {-70 - TwoPlayersIngameUI::kHealthWidth, 18},
                                             {TwoPlayersIngameUI::kHealthWidth, 30}, "ui_bar_fill_red");
         in->playerManaRight = screen::Bar(w, tr, {-70 - TwoPlayersIngameUI::kManaWidth, -22},
@@ -307,6 +359,22 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         nk::Handle<TwoPlayersIngameUI> h(in);
         screen::Button(w, top, "ui_btn_pause", "", {0, -95}, {90, 90}, [h] { if (h) h->PauseGame(); })
             ->GetObject().name = "Pause";
+        // How to aim, low on each person's half (the one person against the computer drags
+        // anywhere, and its fighter stands on the left).
+        for (bool left : {true, false}) {
+            nk::Object* hint = w.Create(left ? "AimHintLeft" : "AimHintRight", root);
+            hint->SetLocalPosition({left ? -480.0f : 480.0f, -300});
+            nk::Label* a = screen::Label(w, hint, "Pull back to aim", {0, 28}, 50);
+            nk::Label* b = screen::Label(w, hint, "let go to shoot", {0, -28}, 40);
+            for (nk::Label* l : {a, b}) {
+                l->outline = true;
+                l->outlineWidth = 5;
+            }
+            nk::Tween* pulse = nk::TweenScale(*hint, {1, 1}, {1.08f, 1.08f}, 0.7f, nk::TweenStyle::PingPong);
+            pulse->curve = nk::TweenCurve::EaseInOut;
+            hint->SetActive(false);
+            (left ? in->hintLeft : in->hintRight) = hint;
+        }
     }
 
     // Pause: a dimmed screen over the match with resume and menu.

@@ -7,6 +7,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
+#include "platform/ui/button.h"
 #include "platform/ui/widget.h"
 
 namespace nockout {
@@ -26,9 +27,15 @@ public:
     nk::Vec2 figureFeet{-800, -330};
     float figureHeight = 380;
 
+    // Against the computer: its level buttons, easy to hard, the chosen one green.
+    std::vector<nk::Handle<nk::Button>> computerLevelButtons;
+
     void SetWorld(int id);
     void NextWorld();
     void PrevWorld();
+    // Picks a computer level by its index in TwoPlayersMode::kComputerLevels.
+    void SetComputerLevel(int index);
+    [[nodiscard]] int ComputerLevelIndex() const noexcept { return levelIndex_; }
     void StartGame();
     void BackToMenu();
 
@@ -37,7 +44,11 @@ public:
 
 private:
     std::vector<nk::Handle<nk::Object>> previews_;
+    int levelIndex_ = -1;
 };
+
+// The settings key that remembers a first duel's aiming hints have done their work.
+inline constexpr const char* kAimHintDoneKey = "TwoPlayersAimHintDone";
 
 class TwoPlayersIngameUI : public nk::Behaviour {
 public:
@@ -47,6 +58,8 @@ public:
     nk::Handle<TwoPlayersMode> twoplayers;
     nk::Handle<nk::Bar> playerHealthLeft, playerManaLeft, playerHealthRight, playerManaRight;
     nk::Handle<nk::Label> timeText;
+    // In a player's first duel: how to aim, on each person's half, until that side's first shot.
+    nk::Handle<nk::Object> hintLeft, hintRight;
 
     void ShowPlayerHealthLeft(float amount);
     void ShowPlayerManaLeft(float amount);
@@ -57,7 +70,11 @@ public:
     void PauseGame();
 
     void OnEnable() override;
+    // Escape pauses the running duel and resumes the paused one; hints go after a side's shot.
     void Update() override;
+
+private:
+    void UpdateHints();
 };
 
 class TwoPlayersPauseUI : public nk::Behaviour {

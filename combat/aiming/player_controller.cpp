@@ -57,6 +57,7 @@ void PlayerController::OnDragStart(nk::Vec3 vStart) {
     l->GetObject().SetActive(true);
     const nk::Vec2 p0 = ToWorld(vStart);
     l->points.assign(1, p0);
+    if (nk::LineRenderer* e = lineEdge.get()) e->points = l->points;
     for (nk::Transform* marker : {startCircle.get(), endCircle.get()}) {
         if (!marker) continue;
         marker->SetPosition(p0);
@@ -70,6 +71,7 @@ void PlayerController::OnDrag(nk::Vec3 vEnd) {
     const nk::Vec2 p0 = l->points[0];
     const nk::Vec2 p1 = ToWorld(vEnd);
     l->points = {p0, p1};
+    if (nk::LineRenderer* e = lineEdge.get()) e->points = l->points;
     if (nk::Transform* s = startCircle.get()) s->SetPosition(p0);
     if (nk::Transform* e = endCircle.get()) e->SetPosition(p1);
     // Pull back to shoot forward: the shot points from the finger to the press. While the game
@@ -90,6 +92,7 @@ void PlayerController::OnDragEnd() {
         }
     }
     l->points.clear();
+    if (nk::LineRenderer* e = lineEdge.get()) e->points.clear();
     l->GetObject().SetActive(false);
 }
 
@@ -128,11 +131,21 @@ void BuildDragLine(nk::World& world, PlayerController& controller, nk::Object* p
     l->worldSpace = true;
     l->startWidth = 0.6f;
     l->endWidth = 0.35f;
-    l->startColor = nk::Color{1, 1, 1, 0.75f};
-    l->endColor = nk::Color{1, 1, 1, 0.35f};
+    l->startColor = nk::Color{1, 1, 1, 0.9f};
+    l->endColor = nk::Color{1, 1, 1, 0.6f};
     l->sortingLayer = "UpOfUp";
     l->sortingOrder = 10;
     controller.line = l;
+    nk::Object* edgeObj = world.Create("DragLineEdge", lineObj);
+    auto* edge = edgeObj->Add<nk::LineRenderer>();
+    edge->worldSpace = true;
+    edge->startWidth = l->startWidth + 0.5f;
+    edge->endWidth = l->endWidth + 0.5f;
+    edge->startColor = nk::Color{0.05f, 0.05f, 0.1f, 0.7f};
+    edge->endColor = nk::Color{0.05f, 0.05f, 0.1f, 0.5f};
+    edge->sortingLayer = l->sortingLayer;
+    edge->sortingOrder = l->sortingOrder - 1;
+    controller.lineEdge = edge;
     const char* names[] = {"StartCircle", "EndCircle"};
     const float sizes[] = {3.2f, 2.4f};
     for (int i = 0; i < 2; ++i) {

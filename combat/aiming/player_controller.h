@@ -23,6 +23,8 @@ public:
 
     nk::Handle<DragScreen> dragger;
     nk::Handle<nk::LineRenderer> line;
+    // A wider dark line under it, so the drag shows against light skies as well.
+    nk::Handle<nk::LineRenderer> lineEdge;
     nk::Handle<nk::Transform> startCircle, endCircle;
     nk::Handle<Stickman> archer;
     nk::Event<> OnUseMana;

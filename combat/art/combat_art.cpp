@@ -795,15 +795,22 @@ void registerShared() {
         c.Circle(16, 16, 12);
         pal::InkFill(c, pal::kWhite, 3);
     });
+    // The drag markers: a light ring and centre (tinted by the sprite) with a dark rim, so they
+    // show against light skies as well as dark ones.
     a.Register("drag_circle", 256, 256, [](Canvas& c) {
-        c.Circle(128, 128, 118);
+        c.Circle(128, 128, 116);
         c.SetColor({1, 1, 1, 0.12f});
         c.Fill(true);
-        c.SetColor({1, 1, 1, 0.7f});
-        c.Stroke(6);
-        c.Circle(128, 128, 20);
-        c.SetColor({1, 1, 1, 0.8f});
-        c.Fill();
+        c.SetColor({0.05f, 0.05f, 0.1f, 0.75f});
+        c.Stroke(20);
+        c.Circle(128, 128, 116);
+        c.SetColor({1, 1, 1, 0.9f});
+        c.Stroke(9);
+        c.Circle(128, 128, 22);
+        c.SetColor({1, 1, 1, 0.9f});
+        c.Fill(true);
+        c.SetColor({0.05f, 0.05f, 0.1f, 0.75f});
+        c.Stroke(8);
     });
     RegisterParticlePictures();
 }

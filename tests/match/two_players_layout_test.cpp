@@ -99,11 +99,15 @@ std::vector<nk::Object*> Previews(nk::World& w, bool pregame) {
 
 TEST_F(MatchTest, TwoPlayerScreensKeepFiguresClearOfLabelsAndButtonsAtEverySize) {
     const nk::Vec2 sizes[] = {{2340, 1080}, {1920, 1080}, {1280, 720}, {1024, 768}, {800, 1000}, {3000, 1000}};
+    for (bool versusComputer : {false, true})
     for (nk::Vec2 size : sizes) {
-        const std::string where = std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y));
+        const std::string where = std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
+                                  (versusComputer ? " against the computer" : "");
         world_ = std::make_unique<nk::World>();
         W().GetInput().screenSize = size;
-        TwoPlayersMode& m = Duel();
+        MatchLaunch launch;
+        launch.versusComputer = versusComputer;
+        TwoPlayersMode& m = Duel(launch);
         Step(1);
         ExpectClear(W(), m.pregame->GetObject(), Previews(W(), true), where + " pre-game");
 

@@ -291,4 +291,9 @@ TEST_F(MatchTest, EscapePausesTheRunningDuel) {
     W().GetInput().KeyPress(nk::Key::Escape);
     Step(1);
     EXPECT_EQ(m.GameState(), Gameplay_State::Pause);
+    // And again: the duel goes on.
+    W().GetInput().KeyPress(nk::Key::Escape);
+    Step(1);
+    EXPECT_EQ(m.GameState(), Gameplay_State::Ingame);
+    EXPECT_EQ(W().Time().timeScale, 1.0f);
 }
