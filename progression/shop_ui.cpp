@@ -148,6 +148,11 @@ void ShopUI::Awake() {
         if (instance) instance->OpenRateGame();
     };
     ShopLink::checkEnoughCoin = [](int64_t price) { return instance ? instance->CheckEnoughCoin(price) : false; };
+    // The remote settings' rating prompt, also when they answered before this shop was built.
+    RateGameType = ShopLink::remoteRateGameType;
+    ShopLink::setRateGameType = [](int32_t t) {
+        if (instance) instance->RateGameType = t;
+    };
     if (GameData* gd = GameData::instance) {
         gd->hooks.openEnergyShop = [](std::function<void()> onBought) {
             if (instance) instance->OpenShopEnergy(std::move(onBought));

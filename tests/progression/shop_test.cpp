@@ -173,7 +173,8 @@ TEST_F(ShopTest, TheRatingPromptOpensOnTheTenthThirtiethAndSixtiethMatchOnly) {
     shop.OpenRateGame();
     PlayerData::SetPlayerRateGame(0);
     PlayerData::SetPlayCount(29);
-    shop.RateGameType = 2;
+    ShopLink::SetRateGameType(2);  // the remote settings say: no prompt
+    EXPECT_EQ(shop.RateGameType, 2);
     shop.OpenRateGame();
     EXPECT_EQ(at.size(), 3u);
     EXPECT_EQ(PlayerData::PlayCount(), 30);
