@@ -157,7 +157,8 @@ CongratsPanelUI* CongratsPanelUI::Build(nk::World& w, nk::Object* parent) {
     auto* panel = root->Add<CongratsPanelUI>();
     nk::UiSprite* dim = ui::Pic(w, root, "ui_dim", {0, 0}, {4000, 3000});
     dim->blocksPointer = true;
-    dim->color = {1, 1, 1, 0.92f};
+    // Twice: the chest opens over other panels, which must not show through its rewards.
+    ui::Pic(w, root, "ui_dim", {0, 0}, {4000, 3000});
     panel->lbTitle = ui::Text(w, root, "Chest opened!", {0, 345}, 60, 900);
 
     // The light the rewards fly out of, behind the chest.

@@ -8,6 +8,8 @@
 #include "progression/chest_panel.h"
 #include "progression/purchase_panel.h"
 #include "progression/ui_kit.h"
+#include "match/match_services.h"
+#include "match/victory_spin_ui.h"
 #include "services/shop_link.h"
 
 namespace nockout {
@@ -153,6 +155,13 @@ void ShopUI::Awake() {
     ShopLink::setRateGameType = [](int32_t t) {
         if (instance) instance->RateGameType = t;
     };
+    // The matches' gift chests and shop button open the shop's own screens.
+    MatchServices::openChest = [](int kind) {
+        if (instance) instance->OpenChest(kind);
+    };
+    MatchServices::openShopChest = [] {
+        if (instance) instance->OpenShopChest();
+    };
     if (GameData* gd = GameData::instance) {
         gd->hooks.openEnergyShop = [](std::function<void()> onBought) {
             if (instance) instance->OpenShopEnergy(std::move(onBought));
@@ -185,6 +194,8 @@ void ShopUI::OnDestroy() {
         PlayerData::OnEnergyChange.Unsubscribe(energySub_);
     }
     ShopLink::Reset();
+    MatchServices::openChest = nullptr;
+    MatchServices::openShopChest = nullptr;
     if (GameData* gd = GameData::instance) gd->hooks.openEnergyShop = nullptr;
 }
 
@@ -278,7 +289,7 @@ void ShopUI::ShowVictorySpin(int32_t level) {
     if (showVictorySpin)
         showVictorySpin(level);
     else
-        nk::log_warning("shop: no victory wheel to show for level " + std::to_string(level));
+        VictorySpinUI::ShowVictorySpin(level);  // the wheel of the battle scene
 }
 
 void ShopUI::SetupChestRate() { rates = nockout::SetupChestRate(); }

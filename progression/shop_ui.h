@@ -35,7 +35,8 @@ public:
     // 0 plain rating prompt, 1 with a coin reward, 2 never (the remote setting "user_rate_gameplay").
     int32_t RateGameType = 0;
 
-    // Screens of other layers the shop opens: the rating prompt (menu) and the victory wheel (match).
+    // Screens of other layers the shop opens: the rating prompt (menu) and, when set, a victory
+    // wheel other than the battle scene's own.
     static inline std::function<void(int32_t rateGameType)> showRatePrompt;
     static inline std::function<void(int32_t level)> showVictorySpin;
 

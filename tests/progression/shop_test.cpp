@@ -2,6 +2,7 @@
 // rating prompt count.
 #include <gtest/gtest.h>
 
+#include "match/match_services.h"
 #include "progression_fixture.h"
 
 namespace nockout {
@@ -186,6 +187,25 @@ TEST_F(ShopTest, ASecondShopRemovesItself) {
     Step(1);
     EXPECT_EQ(ShopUI::instance, &first);
     EXPECT_EQ(W().FindObjectsOfType<ShopUI>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace nockout
+
+namespace nockout {
+namespace {
+
+TEST_F(ShopTest, AMatchsGiftChestOpensOnTheShopsPanelAndWaitsForContinue) {
+    ShopUI& shop = Shop();
+    const int items = InventorySystem::GetInventorySize();
+    const int64_t coins = PlayerData::Coin();
+    MatchServices::OpenChest(1);
+    EXPECT_TRUE(shop.chestPanel->GetObject().ActiveSelf());
+    EXPECT_EQ(InventorySystem::GetInventorySize(), items);
+    EXPECT_EQ(PlayerData::Coin(), coins);
+    MatchServices::OpenShopChest();
+    EXPECT_TRUE(shop.purchaseUI->GetObject().ActiveSelf());
+    EXPECT_TRUE(shop.purchaseUI->GroupChest->ActiveSelf());
 }
 
 }  // namespace
