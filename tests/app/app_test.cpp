@@ -28,11 +28,11 @@ RunResult run(const std::string& env, const std::string& args) {
     return r;
 }
 
+// A new folder of its own: other checkouts on the machine may run these tests at the same time.
 std::filesystem::path temp_dir(const char* name) {
-    auto d = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
-    return d;
+    std::string made = (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
+    if (!mkdtemp(made.data())) return std::filesystem::temp_directory_path() / name;
+    return made;
 }
 
 }  // namespace

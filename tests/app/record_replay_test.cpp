@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <stdlib.h>
+
 namespace {
 
 struct Ran {
@@ -29,9 +31,10 @@ Ran nockout(const std::string& args) {
 }  // namespace
 
 TEST(RecordReplay, HeadlessDuelRecordsAndReplaysExactly) {
-    const auto dir = std::filesystem::temp_directory_path() / "nockout-record-replay";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    // A folder of its own: other checkouts on the machine may run this test at the same time.
+    std::string made = (std::filesystem::temp_directory_path() / "nockout-record-replay-XXXXXX").string();
+    ASSERT_NE(mkdtemp(made.data()), nullptr);
+    const std::filesystem::path dir = made;
     const std::string file = (dir / "duel.nkr").string();
     // The recording's profile has a history; the replay's is fresh: the duel must not care.
     Ran warm = nockout("--headless --frames 200 --seed 1 --data-dir " + (dir / "a").string());
