@@ -417,13 +417,23 @@ void Physics::Impl::SyncPosed(float dt) {
             rb->mirrored_ = mirrored;
             if (b->GetJointList()) RefreshJoints(rb);
         }
-        // Boxes follow a change of scale or mirroring of a posed figure.
+        // Boxes follow a change of scale or mirroring of a posed figure. A box on the body's own
+        // object changes only with the lengths, angle and handedness of the matrix's axes, which
+        // a turn or a move leaves alone.
+        const float shape[4] = {f.world.a * f.world.a + f.world.b * f.world.b, f.world.c * f.world.c + f.world.d * f.world.d,
+                                f.world.a * f.world.c + f.world.b * f.world.d, f.world.Det()};
+        const bool sameShape = std::fabs(shape[0] - rb->shape_[0]) < 1e-6f && std::fabs(shape[1] - rb->shape_[1]) < 1e-6f &&
+                               std::fabs(shape[2] - rb->shape_[2]) < 1e-6f && std::fabs(shape[3] - rb->shape_[3]) < 1e-6f;
+        std::copy(shape, shape + 4, rb->shape_);
         for (b2Fixture* fx = b->GetFixtureList(); fx; fx = fx->GetNext()) {
             Collider* c = ColliderOf(fx);
             if (!c) continue;
-            const Affine& m = &c->GetObject() == &rb->GetObject() ? f.world : c->GetObject().WorldMatrix();
+            const bool own = &c->GetObject() == &ro;
+            if (own && sameShape && c->shapeFor_ == b) continue;
+            const Affine& m = own ? f.world : c->GetObject().WorldMatrix();
             Affine s = RelativeTo(m, f.pos, f.deg);
             if (!Near(s, c->shape_)) c->reshape(s);
+            c->shapeFor_ = own ? b : nullptr;
         }
         b2Vec2 cur = b->GetPosition();
         Vec2 d = f.pos - FromB2(cur);
@@ -805,6 +815,7 @@ void Collider::destroyFixture() {
 }
 
 void Collider::Rebuild() {
+    shapeFor_ = nullptr;
     Physics& ph = GetWorld().GetPhysics();
     destroyFixture();
     if (!IsActiveAndEnabled()) return;

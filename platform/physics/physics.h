@@ -168,6 +168,7 @@ private:
     // until the transform moves.
     uint32_t posedSeen_ = ~0u;
     bool posedStill_ = false;
+    float shape_[4] = {-1, -1, -1, -1};  // lengths, angle and handedness of its axes, last step
 };
 
 class Collider : public Component {
@@ -224,6 +225,7 @@ private:
     const Object* parentSeen_ = nullptr;  // the object's parent when it was attached
     Affine shape_{};         // object matrix relative to the body frame the box was built with
     uint32_t staticSeen_ = ~0u;  // PoseVersion its own static body was last placed at
+    const b2Body* shapeFor_ = nullptr;  // the posed body whose axes it was last shaped for
 };
 
 using BoxCollider = Collider;
