@@ -238,13 +238,15 @@ int main(int argc, char** argv) {
             ~StopSounds() { nk::StopClipWorkers(); }  // however main ends, no sound is half made
         } stopSounds;
         nk::EngineConfig cfg;
-        cfg.onAudioOpen = [](bool audible) { nockout::StartSounds(audible); };
+        nk::Engine* opening = nullptr;
+        cfg.onAudioOpen = [&opening](bool audible) { nockout::StartSounds(audible, *opening); };
         cfg.headless = opt.headless;
         cfg.frames = opt.frames;
         cfg.screenshot = opt.screenshot;
         cfg.window.width = opt.width;
         cfg.window.height = opt.height;
         nk::Engine engine;
+        opening = &engine;
         std::string error;
         if (!engine.Open(cfg, error)) {
             std::fprintf(stderr, "nockout: cannot open a window (%s); use --headless to run without a display\n",

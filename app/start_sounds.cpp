@@ -3,12 +3,13 @@
 #include "combat/combat_hooks.h"
 #include "data/sound/sound_bank.h"
 #include "match/animated_background_controller.h"
+#include "platform/app/engine.h"
 #include "platform/audio/audio.h"
 #include "platform/ui/button.h"
 
 namespace nockout {
 
-void StartSounds(bool audible) {
+void StartSounds(bool audible, nk::Engine& engine) {
     if (!audible) {
         // The silent device: no clip is made, and every player of sounds is given none (the
         // music too: without a hook of its own the battle scene would start composing).
@@ -19,7 +20,7 @@ void StartSounds(bool audible) {
     }
     // The effects are needed first (a click, the first shot); asking for one before the worker
     // is done waits for the table. The music has a worker of its own.
-    nk::MakeClipsInBackground([] { (void)EffectClips(); }, 1);
+    engine.AfterFirstFrame([] { nk::MakeClipsInBackground([] { (void)EffectClips(); }, 1); });
 }
 
 }  // namespace nockout

@@ -149,7 +149,11 @@ void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch) {
     if (!launch.headless && !AnimatedBackgroundController::musicClip) {
         // The music is made on a worker while the menus and the first match run; a backdrop
         // starts its tracks as soon as they are ready.
-        PrepareMusic(AnimatedBackgroundController::kDefaultWorldCount);
+        // Once the first frame is on screen, so the loading panel is not slowed by it.
+        if (nk::Engine* e = nk::Engine::Current())
+            e->AfterFirstFrame([] { PrepareMusic(AnimatedBackgroundController::kDefaultWorldCount); });
+        else
+            PrepareMusic(AnimatedBackgroundController::kDefaultWorldCount);
         AnimatedBackgroundController::musicClip = [](int id, bool second) { return ReadyMusicClip(id, second ? 1 : 0); };
     }
     if (!data.hooks.loadScene) {

@@ -5,7 +5,10 @@
 //   bare_window [WxH]
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 int main(int argc, char** argv) {
     int w = 1280, h = 720;
@@ -27,6 +30,18 @@ int main(int argc, char** argv) {
     SDL_SetRenderDrawColor(ren, 30, 30, 40, 255);
     SDL_RenderClear(ren);
     SDL_RenderPresent(ren);
+    // As the game reports it (scripts/startup_bench reads both).
+    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    long peakKiB = -1;
+    std::ifstream status("/proc/self/status");
+    for (std::string key; status >> key;) {
+        if (key == "VmHWM:") {
+            status >> peakKiB;
+            break;
+        }
+        std::getline(status, key);
+    }
+    std::fprintf(stderr, "info: engine: first frame shown at %.4f s, peak resident %ld KiB\n", now, peakKiB);
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
     SDL_Quit();

@@ -1,6 +1,9 @@
 #include "platform/app/engine.h"
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -15,10 +18,47 @@
 namespace nk {
 
 namespace {
+
+// After the first frame and after the first with every start-up picture: when (in seconds since
+// the epoch, which a script timing the start from outside compares with its own clock) and the
+// peak resident memory so far.
+void report_frame(const char* what) {
+    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    long peakKiB = -1;
+    std::ifstream status("/proc/self/status");
+    for (std::string key; status >> key;) {
+        if (key == "VmHWM:") {
+            status >> peakKiB;
+            break;
+        }
+        std::getline(status, key);
+    }
+    char line[128];
+    std::snprintf(line, sizeof line, "engine: %s shown at %.4f s, peak resident %ld KiB", what, now, peakKiB);
+    log_info(line);
+}
+
+}  // namespace
+
+namespace {
 Engine* g_current = nullptr;
 }
 
 Engine* Engine::Current() { return g_current; }
+
+void Engine::AfterFirstFrame(std::function<void()> work) {
+    if (firstShown_) work();
+    else afterFirst_.push_back(std::move(work));
+}
+
+void Engine::firstFrameShown() {
+    if (firstShown_) return;
+    firstShown_ = true;
+    if (!renderer_->Headless()) report_frame("first frame");
+    auto work = std::move(afterFirst_);
+    afterFirst_.clear();
+    for (auto& w : work) w();
+}
 
 bool Engine::Open(const EngineConfig& config, std::string& error) {
     config_ = config;
@@ -57,6 +97,7 @@ int Engine::Run(World& world) {
             bool lastFrame = config_.frames >= 0 && frame_ >= config_.frames;
             if (lastFrame && !config_.screenshot.empty() && !renderer_->SavePNG(config_.screenshot)) exitCode_ = 1;
             renderer_->Present();
+            firstFrameShown();
             if (lastFrame) break;
             auto spent = std::chrono::duration<double>(clock::now() - last).count();
             if (spent < frameSeconds) std::this_thread::sleep_for(std::chrono::duration<double>(frameSeconds - spent));
@@ -91,6 +132,11 @@ int Engine::Run(World& world) {
             if (!renderer_->SavePNG(config_.screenshot)) exitCode_ = 1;
         }
         renderer_->Present();
+        firstFrameShown();
+        if (!startupDone_ && !startingUp) {
+            startupDone_ = true;
+            if (!renderer_->Headless()) report_frame("first frame with every picture");
+        }
         world.EndFrame();
         if (lastFrame) break;
         if (!renderer_->Headless() && config_.screenshot.empty()) {

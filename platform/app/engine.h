@@ -49,6 +49,9 @@ public:
     // replays need). A first scene that shows its own loading panel from StartupProgress turns
     // this off, and the renderer's startupBar with it.
     bool holdWorldWhileLoading = true;
+    // Work to start once the first frame is on screen (sound making, say), so the first frame is
+    // not slowed by it; run at once when the first frame has been shown already.
+    void AfterFirstFrame(std::function<void()> work);
     // Called every frame after the world's update, before drawing (the executable's hooks).
     std::function<void(World&)> onFrame;
     // Called every frame after the input is pumped, before the world's update, with the frame's
@@ -68,7 +71,11 @@ private:
     };
     std::vector<Capture> captures_;
     long frame_ = 0;
-    long startupFrames_ = 0;  // frames of the world run before the start-up pictures were ready
+    long startupFrames_ = 0;
+    bool firstShown_ = false;
+    bool startupDone_ = false;
+    std::vector<std::function<void()>> afterFirst_;
+    void firstFrameShown();  // frames of the world run before the start-up pictures were ready
     bool quit_ = false;
     int exitCode_ = 0;
 };
