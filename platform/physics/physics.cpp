@@ -498,6 +498,9 @@ void Physics::Impl::WriteBack() {
             b2Body* b = rb->body_;
             Object& o = rb->GetObject();
             if (!b->IsAwake() && depth > 0) {
+                // Asleep, and neither it nor anything above it moved since it was last written:
+                // its local pose still says where it is.
+                if (o.Parent()->PoseVersion() == rb->writtenParentPose_ && o.PoseVersion() == rb->writtenPose_) continue;
                 // Asleep under a dynamic body that did not move either: nothing changed.
                 if (rb->parentLooked_ != o.Parent() || !rb->parentBody_) {
                     rb->parentLooked_ = o.Parent();
@@ -518,6 +521,10 @@ void Physics::Impl::WriteBack() {
             }
             rb->rememberTransform();
             rb->writtenStep_ = stepNumber;
+            if (o.Parent()) {
+                rb->writtenParentPose_ = o.Parent()->PoseVersion();
+                rb->writtenPose_ = o.PoseVersion();
+            }
         }
     }
 }

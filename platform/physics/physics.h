@@ -169,6 +169,8 @@ private:
     uint32_t posedSeen_ = ~0u;
     bool posedStill_ = false;
     float shape_[4] = {-1, -1, -1, -1};  // lengths, angle and handedness of its axes, last step
+    // PoseVersions of its parent and itself when its pose was last written back.
+    uint32_t writtenParentPose_ = ~0u, writtenPose_ = ~0u;
 };
 
 class Collider : public Component {
