@@ -8,6 +8,7 @@
 #include "match/match_services.h"
 #include "match/screen_kit.h"
 #include "match/victory_spin_ui.h"
+#include "progression/shop_ui.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/ui/ui_canvas.h"
@@ -15,6 +16,12 @@
 namespace nockout {
 
 namespace {
+
+// `ShopUI.ShowVictorySpin(level)`, or the scene's wheel straight away without a shop.
+void OpenVictorySpin(int level) {
+    if (ShopUI* shop = ShopUI::instance) shop->ShowVictorySpin(level);
+    else VictorySpinUI::ShowVictorySpin(level);
+}
 
 constexpr const char* kScene = "gameplay-campaign";
 
@@ -96,7 +103,7 @@ void CampaignPostGameUI::Settle() {
     totalGoldWin = totalDiamondWin = 0;
     starCount = 0;
     if (win) {
-        VictorySpinUI::ShowVictorySpin(world <= 3 ? level : level + 20);
+        OpenVictorySpin(world <= 3 ? level : level + 20);
         PlayerData::SetEnergy(PlayerData::Energy() + 2);
         totalDiamondWin = headshots;
         PlayerData::SetPlayerTotalWins(PlayerData::PlayerTotalWins() + 1);
@@ -250,18 +257,18 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
         nk::Object* root = &pre->GetObject();
         pre->campaign = &mode;
         Dim(w, root, 0.35f, -5);
-        pre->lbLevel = screen::Label(w, root, "Campaign", {0, 400}, 80, kGold);
+        pre->lbLevel = screen::Label(w, root, "Campaign", {0, 335}, 76, kGold);
         const int world = CampaignMode::PlayingWorld();
         const std::string pic = world >= 0 && world < static_cast<int>(mode.worldSprs.size())
                                     ? mode.worldSprs[static_cast<size_t>(world)] : std::string("white");
-        pre->sprWorld = WorldCard(w, root, {-400, 40}, {760, 430});
+        pre->sprWorld = WorldCard(w, root, {-400, 30}, {700, 394});
         ShowWorldCard(*pre->sprWorld.get(), pic);
-        pre->lbWorld = screen::Label(w, root, "", {-400, -240}, 52);
-        screen::Picture(w, root, "ui_panel", {450, 40}, {760, 520});
-        screen::Label(w, root, "GOALS", {450, 240}, 56, kGold)->depth = 2;
+        pre->lbWorld = screen::Label(w, root, "", {-400, -220}, 50);
+        screen::Picture(w, root, "ui_panel", {450, 20}, {760, 470});
+        screen::Label(w, root, "GOALS", {450, 195}, 54, kGold)->depth = 2;
         for (int i = 0; i < 3; ++i) {
             nk::Object* row = w.Create("Goal" + std::to_string(i), root);
-            row->SetLocalPosition({450, 120 - 130.0f * static_cast<float>(i)});
+            row->SetLocalPosition({450, 95 - 115.0f * static_cast<float>(i)});
             screen::Picture(w, row, "ui_star_yellow", {-300, 0}, {70, 70})->depth = 2;
             nk::Label* l = screen::Label(w, row, "", {40, 0}, 38);
             l->depth = 2;
@@ -287,16 +294,16 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
         post->campaign = &mode;
         Dim(w, root, 0.55f, -5);
         nk::Object* win = w.Create("LeftWin", root);
-        screen::Picture(w, win, "ui_ribbon", {0, 392}, {820, 150});
-        screen::Label(w, win, "VICTORY", {0, 402}, 76, kGold)->depth = 2;
+        screen::Picture(w, win, "ui_ribbon", {0, 325}, {780, 135});
+        screen::Label(w, win, "VICTORY", {0, 334}, 70, kGold)->depth = 2;
         post->LeftWin = win;
         nk::Object* lose = w.Create("LeftLose", root);
-        screen::Picture(w, lose, "ui_ribbon", {0, 392}, {820, 150})->color = nk::Color{0.55f, 0.55f, 0.6f, 1};
-        screen::Label(w, lose, "DEFEAT", {0, 402}, 76, kRed)->depth = 2;
+        screen::Picture(w, lose, "ui_ribbon", {0, 325}, {780, 135})->color = nk::Color{0.55f, 0.55f, 0.6f, 1};
+        screen::Label(w, lose, "DEFEAT", {0, 334}, 70, kRed)->depth = 2;
         post->LeftLose = lose;
         for (int i = 0; i < 3; ++i) {
             const float x = -150.0f + 150.0f * static_cast<float>(i);
-            nk::UiSprite* s = screen::Picture(w, root, "ui_star_gray", {x, i == 1 ? 262.0f : 248.0f}, {110, 110});
+            nk::UiSprite* s = screen::Picture(w, root, "ui_star_gray", {x, i == 1 ? 200.0f : 188.0f}, {100, 100});
             auto* t = s->GetObject().Add<nk::Tween>();
             t->property = nk::TweenProperty::Scale;
             t->fromVec = {1.8f, 1.8f};
@@ -307,10 +314,10 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
             post->stars.emplace_back(s);
         }
         // Goals, left.
-        screen::Picture(w, root, "ui_panel", {-420, -30}, {900, 390});
+        screen::Picture(w, root, "ui_panel", {-420, -55}, {900, 360});
         for (int i = 0; i < 3; ++i) {
             nk::Object* row = w.Create("Goal" + std::to_string(i), root);
-            row->SetLocalPosition({-420, 85 - 110.0f * static_cast<float>(i)});
+            row->SetLocalPosition({-420, 50 - 105.0f * static_cast<float>(i)});
             nk::UiSprite* icon = screen::Picture(w, row, "ui_star_yellow", {-380, 0}, {70, 70});
             icon->depth = 2;
             post->sprIconShow.emplace_back(icon);
@@ -326,19 +333,19 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
             post->missionRows.emplace_back(row);
         }
         // Rewards and statistics, right.
-        screen::Picture(w, root, "ui_panel", {500, -30}, {700, 390});
-        screen::Label(w, root, "REWARDS", {500, 125}, 46, kGold)->depth = 2;
-        screen::Picture(w, root, "ui_mainmenu_header_icon_gold", {320, 65}, {60, 60})->depth = 2;
-        post->lbGoldGet = screen::Label(w, root, "+0", {430, 65}, 48, kGold);
-        screen::Picture(w, root, "ui_mainmenu_header_icon_diamond", {600, 65}, {60, 60})->depth = 2;
-        post->lbDiamondGet = screen::Label(w, root, "+0", {710, 65}, 48, kBlue);
-        nk::Label* marker = screen::Label(w, root, "headshots pay diamonds", {560, 18}, 26, kBlue);
+        screen::Picture(w, root, "ui_panel", {500, -55}, {700, 360});
+        screen::Label(w, root, "REWARDS", {500, 85}, 44, kGold)->depth = 2;
+        screen::Picture(w, root, "ui_mainmenu_header_icon_gold", {320, 30}, {56, 56})->depth = 2;
+        post->lbGoldGet = screen::Label(w, root, "+0", {430, 30}, 46, kGold);
+        screen::Picture(w, root, "ui_mainmenu_header_icon_diamond", {600, 30}, {56, 56})->depth = 2;
+        post->lbDiamondGet = screen::Label(w, root, "+0", {710, 30}, 46, kBlue);
+        nk::Label* marker = screen::Label(w, root, "headshots pay diamonds", {560, -12}, 24, kBlue);
         marker->depth = 2;
         post->rewardDiamondOnWin = &marker->GetObject();
         const char* names[4] = {"Kills", "Headshots", "Damage", "Arrows"};
         nk::Handle<nk::Label>* values[4] = {&post->lbKill, &post->lbHeadshot, &post->lbDamage, &post->lbArrow};
         for (int i = 0; i < 4; ++i) {
-            const float y = -40 - 48.0f * static_cast<float>(i);
+            const float y = -62 - 42.0f * static_cast<float>(i);
             screen::Label(w, root, names[i], {380, y}, 38)->depth = 2;
             *values[i] = screen::Label(w, root, "0", {650, y}, 40, kGold);
         }

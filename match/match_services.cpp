@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "progression/chests.h"
 #include "progression/daily_mission.h"
+#include "progression/shop_ui.h"
 #include "services/goad.h"
 
 namespace nockout {
@@ -29,6 +30,10 @@ void MatchServices::OpenChest(int kind) {
         openChest(kind);
         return;
     }
+    if (ShopUI* shop = ShopUI::instance) {
+        shop->OpenChest(kind);
+        return;
+    }
     const GameData* gd = GameData::instance;
     if (!gd) {
         nk::log_warning("match: no game tables; the gift chest cannot be drawn");
@@ -39,7 +44,7 @@ void MatchServices::OpenChest(int kind) {
     std::string list;
     for (const ChestReward& r : rewards)
         list += " " + std::to_string(static_cast<int>(r.type)) + ":" + std::to_string(r.id) + "x" + std::to_string(r.amount);
-    nk::log_warning("match: no chest screen in this build; the " +
+    nk::log_warning("match: no shop in this scene; the " +
                     std::string(kind == 1 ? "rare" : kind == 2 ? "epic" : "common") + " gift chest is granted at once (" +
                     std::to_string(granted) + " rewards, type:id x amount" + list + ")");
 }
@@ -49,7 +54,11 @@ void MatchServices::OpenShopChest() {
         openShopChest();
         return;
     }
-    nk::log_warning("match: no shop in this build; the chest shop cannot open");
+    if (ShopUI* shop = ShopUI::instance) {
+        shop->OpenShopChest();
+        return;
+    }
+    nk::log_warning("match: no shop in this scene; the chest shop cannot open");
 }
 
 void MatchServices::Reset() {

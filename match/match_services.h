@@ -24,8 +24,8 @@ struct MatchServices {
     // Through the advertising object; false (nothing runs) without one.
     static bool ShowRewarded(Action onCompleted, Action onFailed);
     static void AddMissionProgress(DailyMissionType type, float amount);
-    // Until the shop's chest screen is here, the chest is drawn and granted at once and the log
-    // lists what it held.
+    // Through the shop's chest panel; without a shop the chest is drawn and granted at once and
+    // the log lists what it held.
     static void OpenChest(int kind);
     static void OpenShopChest();
     static void Reset();

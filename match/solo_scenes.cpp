@@ -19,6 +19,7 @@
 #include "match/survival_mode.h"
 #include "match/survival_ui.h"
 #include "platform/app/engine.h"
+#include "progression/shop_ui.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
@@ -58,6 +59,9 @@ template <class Mode>
 Mode* build_field(nk::World& w, const MatchLaunch& launch, const char* modeName) {
     GameData& data = tables();
     const BattleScene scene = SetUpBattleScene(w, data);
+    // The shop of the run (its currency header, chest panel and shop) is here even when the run
+    // starts in this scene.
+    ShopUI::Ensure(w);
     auto* mode = w.Create(modeName)->Add<Mode>();
     SetUpBattleController(*mode, data, scene);
 

@@ -10,12 +10,19 @@
 #include "match/screen_kit.h"
 #include "match/survival_mode.h"
 #include "match/victory_spin_ui.h"
+#include "progression/shop_ui.h"
 #include "platform/core/random.h"
 #include "platform/ui/ui_canvas.h"
 
 namespace nockout {
 
 namespace {
+
+// `ShopUI.ShowVictorySpin(level)`, or the scene's wheel straight away without a shop.
+void OpenVictorySpin(int level) {
+    if (ShopUI* shop = ShopUI::instance) shop->ShowVictorySpin(level);
+    else VictorySpinUI::ShowVictorySpin(level);
+}
 
 constexpr const char* kScene = "gameplay-survival";
 
@@ -90,7 +97,7 @@ void SurvivalPostGameUI::Settle() {
     totalGoldWin = m->GetGoldReward();
     totalDiamondWin = 0;
     if (win) {
-        VictorySpinUI::ShowVictorySpin(PlayerData::LevelSurvival());
+        OpenVictorySpin(PlayerData::LevelSurvival());
         PlayerData::SetEnergy(PlayerData::Energy() + 2);
         totalDiamondWin = headshots;
         if (!tryMatch) PlayerData::SetLevelSurvival(PlayerData::LevelSurvival() + 1);
@@ -182,11 +189,11 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         nk::Object* root = &pre->GetObject();
         pre->survival = &mode;
         Dim(w, root, 0.35f, -5);
-        pre->lbLevel = screen::Label(w, root, "", {0, 410}, 80, kGold);
-        nk::UiSprite* card = WorldCard(w, root, {0, 60}, {820, 462});
+        pre->lbLevel = screen::Label(w, root, "", {0, 335}, 76, kGold);
+        nk::UiSprite* card = WorldCard(w, root, {0, 40}, {700, 394});
         pre->sprWorld = card;
-        pre->lbWorld = screen::Label(w, root, "", {0, -220}, 54);
-        pre->lbTarget = screen::Label(w, root, "", {0, -290}, 38);
+        pre->lbWorld = screen::Label(w, root, "", {0, -200}, 52);
+        pre->lbTarget = screen::Label(w, root, "", {0, -270}, 38);
         nk::Handle<SurvivalPregameUI> h(pre);
         screen::Button(w, root, "ui_btn_green", "START", {0, -400}, {400, 120}, [h] { if (h) h->StartPlayGame(); })
             ->GetObject().name = "Start";
@@ -206,27 +213,27 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         post->survival = &mode;
         Dim(w, root, 0.55f, -5);
         nk::Object* win = w.Create("LeftWin", root);
-        screen::Picture(w, win, "ui_ribbon", {0, 392}, {900, 150});
-        screen::Label(w, win, "LEVEL CLEARED", {0, 402}, 68, kGold)->depth = 2;
+        screen::Picture(w, win, "ui_ribbon", {0, 325}, {860, 135});
+        screen::Label(w, win, "LEVEL CLEARED", {0, 334}, 64, kGold)->depth = 2;
         post->LeftWin = win;
         nk::Object* lose = w.Create("LeftLose", root);
-        screen::Picture(w, lose, "ui_ribbon", {0, 392}, {900, 150})->color = nk::Color{0.55f, 0.55f, 0.6f, 1};
-        screen::Label(w, lose, "DEFEAT", {0, 402}, 76, kRed)->depth = 2;
+        screen::Picture(w, lose, "ui_ribbon", {0, 325}, {860, 135})->color = nk::Color{0.55f, 0.55f, 0.6f, 1};
+        screen::Label(w, lose, "DEFEAT", {0, 334}, 70, kRed)->depth = 2;
         post->LeftLose = lose;
 
-        screen::Picture(w, root, "ui_panel", {300, 20}, {1000, 520});
-        screen::Label(w, root, "REWARDS", {300, 220}, 46, kGold)->depth = 2;
-        screen::Picture(w, root, "ui_mainmenu_header_icon_gold", {80, 140}, {64, 64})->depth = 2;
-        post->lbGoldGet = screen::Label(w, root, "+0", {210, 140}, 50, kGold);
-        screen::Picture(w, root, "ui_mainmenu_header_icon_diamond", {420, 140}, {64, 64})->depth = 2;
-        post->lbDiamondGet = screen::Label(w, root, "+0", {540, 140}, 50, kBlue);
-        nk::Label* marker = screen::Label(w, root, "headshots pay diamonds", {480, 85}, 26, kBlue);
+        screen::Picture(w, root, "ui_panel", {300, -30}, {1000, 440});
+        screen::Label(w, root, "REWARDS", {300, 140}, 44, kGold)->depth = 2;
+        screen::Picture(w, root, "ui_mainmenu_header_icon_gold", {80, 75}, {60, 60})->depth = 2;
+        post->lbGoldGet = screen::Label(w, root, "+0", {210, 75}, 48, kGold);
+        screen::Picture(w, root, "ui_mainmenu_header_icon_diamond", {420, 75}, {60, 60})->depth = 2;
+        post->lbDiamondGet = screen::Label(w, root, "+0", {540, 75}, 48, kBlue);
+        nk::Label* marker = screen::Label(w, root, "headshots pay diamonds", {480, 25}, 24, kBlue);
         marker->depth = 2;
         post->rewardDiamondOnWin = &marker->GetObject();
         const char* names[4] = {"Kills", "Headshots", "Damage", "Arrows"};
         nk::Handle<nk::Label>* values[4] = {&post->lbKill, &post->lbHeadshot, &post->lbDamage, &post->lbArrow};
         for (int i = 0; i < 4; ++i) {
-            const float y = 10 - 60.0f * static_cast<float>(i);
+            const float y = -35 - 52.0f * static_cast<float>(i);
             screen::Label(w, root, names[i], {160, y}, 40)->depth = 2;
             *values[i] = screen::Label(w, root, "0", {480, y}, 42, kGold);
         }

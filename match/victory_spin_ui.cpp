@@ -12,6 +12,7 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
+#include "progression/shop_ui.h"
 
 namespace nockout {
 
@@ -288,6 +289,8 @@ VictorySpinUI* BuildVictorySpin(nk::World& w, nk::Object* canvas) {
     screen::Label(w, &v->SpinAgain->GetObject(), "watch a video", {0, -80}, 28)->depth = kDepth + 12;
     root->SetActive(false);
     VictorySpinUI::instance = v;
+    // The shop opens the wheel of the scene on show.
+    ShopUI::showVictorySpin = [](int32_t level) { VictorySpinUI::ShowVictorySpin(level); };
     return v;
 }
 
