@@ -22,6 +22,11 @@ protected:
         MatchTest::SetUp();
         data_ = Tables();
         GameData::instance = &data_;
+        CatchServices();
+    }
+    // The scene's shop points the services at its own screens when it wakes: the test takes
+    // them back after every scene load.
+    void CatchServices() {
         MatchServices::showRewarded = [this](MatchServices::Action done, MatchServices::Action failed) {
             videoDone_ = std::move(done);
             videoFailed_ = std::move(failed);
@@ -46,6 +51,7 @@ protected:
         W().RegisterScene(kCampaignScene, [](nk::World& w) { BuildCampaignScene(w, {}); });
         W().LoadScene(kCampaignScene);
         Step(1);
+        CatchServices();
         campaign_ = W().FindObjectOfType<CampaignMode>();
         EXPECT_NE(campaign_, nullptr);
         return *campaign_;
@@ -55,6 +61,7 @@ protected:
         W().RegisterScene(kSurvivalScene, [](nk::World& w) { BuildSurvivalScene(w, {}); });
         W().LoadScene(kSurvivalScene);
         Step(1);
+        CatchServices();
         survival_ = W().FindObjectOfType<SurvivalMode>();
         EXPECT_NE(survival_, nullptr);
         return *survival_;
