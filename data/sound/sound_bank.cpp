@@ -250,8 +250,18 @@ private:
                 queue_.erase(queue_.begin());
             }
             (void)MusicClip(world, 0);
+            // A game that is closing waits for one track at most, not for the world's second.
+            if (Stopping()) {
+                std::lock_guard<std::mutex> g(lock_);
+                running_ = false;
+                return;
+            }
             (void)MusicClip(world, 1);
         }
+    }
+    bool Stopping() {
+        std::lock_guard<std::mutex> g(lock_);
+        return stop_;
     }
     std::mutex lock_;
     std::vector<int> queue_;
