@@ -11,6 +11,7 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "services/goad.h"
 #include "services/shop_link.h"
 
 namespace nockout {
@@ -38,6 +39,7 @@ Loadout draw(const ItemCatalogue& c, int rank, int level, nk::Random& r) {
 // What a duel leaves behind in this process's statics is cleared before the next one.
 void forget_the_duel() {
     AnimatedBackgroundController::instance = nullptr;
+    GOAD::instance = nullptr;
     CombatHooks::getSpawnPosition = nullptr;
     CombatHooks::shakeCamera = nullptr;
     CombatHooks::onDamage = nullptr;
@@ -101,6 +103,8 @@ DuelOutcome PlayDuel(const DuelPlan& plan) {
         launch.seed = plan.seed;
         launch.left = plan.left;
         launch.right = plan.right;
+        // The duel offers its interstitial at the end; the simulator's never shows.
+        MakeAdvertising(w, AdsMode::Off);
         BuildTwoPlayersScene(w, launch, 0);
         w.Step(0);  // the scene's objects start
         if (auto* pilot = w.FindObjectOfType<MatchAutopilot>()) pilot->report = [](const std::string&) {};

@@ -147,7 +147,9 @@ TEST_F(ReplayTest, ScriptedDuelReplaysToTheLastHash) {
     EXPECT_GE(file.hashes.size(), 60u);
     // The script fights: fighters fall on both sides, so the hashes follow a real duel.
     EXPECT_GT(file.result.leftKill + file.result.rightKill, 0);
-    EXPECT_LT(EncodeReplay(file).size(), 2048u) << "a minute of two people shooting";
+    const size_t bytes = EncodeReplay(file).size();
+    RecordProperty("recording_bytes", static_cast<int>(bytes));
+    EXPECT_LT(bytes, 2048u) << "a minute of two people shooting";
 
     MatchPlayer p = Play(file);
     EXPECT_EQ(p.GetStatus(), MatchPlayer::Status::Finished) << p.Summary();
