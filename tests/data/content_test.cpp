@@ -141,16 +141,21 @@ TEST_F(Content, NoLoadoutReachesFullDamageReductionOrDodge) {
 // A rank-5 item fresh from a chest beats a rank-1 item upgraded twenty times, and every rank costs
 // more to upgrade than the one below.
 TEST_F(Content, ProgressionIsBalanced) {
-    auto score = [](Equipment e, int level) {
+    // A bow's damage counts every arrow of its shot.
+    std::map<const Equipment*, int> arrows;
+    for (const auto& b : data_->catalogue.Bows()) arrows[&b.equipment] = b.numArrow * b.repeatArrow;
+    auto score = [&arrows](const Equipment* item, int level) {
+        Equipment e = *item;
         e.Level = level;
-        return e.Damage() + e.Health() + e.Mana();
+        const auto it = arrows.find(item);
+        return e.Damage() * static_cast<float>(it == arrows.end() ? 1 : it->second) + e.Health() + e.Mana();
     };
     std::map<std::string, std::map<int, std::pair<float, float>>> scores;  // kind -> rank -> min, max
     std::map<std::string, std::map<int, std::pair<int, int>>> prices;
     for (const auto& [kind, e] : All()) {
         auto& s = scores[kind][e->Rank];
         auto& p = prices[kind][e->Rank];
-        const float at0 = score(*e, 0), at20 = score(*e, 20);
+        const float at0 = score(e, 0), at20 = score(e, 20);
         s = s.first == 0 ? std::pair{at0, at20} : std::pair{std::min(s.first, at0), std::max(s.second, at20)};
         p = p.first == 0 ? std::pair{e->basePrice, e->basePrice}
                          : std::pair{std::min(p.first, e->basePrice), std::max(p.second, e->basePrice)};
