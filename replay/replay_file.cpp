@@ -223,8 +223,14 @@ std::optional<ReplayFile> DecodeReplay(const std::string& bytes, std::string& er
                 e.x = dx;
                 e.y = dy;
             } else {
-                e.x = it->second[0] + dx;
-                e.y = it->second[1] + dy;
+                // Steps that leave the range of a position are damage, not a pointer's path.
+                const int64_t x = int64_t{it->second[0]} + dx, y = int64_t{it->second[1]} + dy;
+                if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) {
+                    r.ok = false;
+                    break;
+                }
+                e.x = static_cast<int>(x);
+                e.y = static_cast<int>(y);
             }
             lastAt[e.pointer] = {e.x, e.y};
         }
