@@ -114,7 +114,7 @@ void World::run_starts() {
         });
         if (!anyNew) break;
     }
-    std::erase_if(behaviours_, [](auto& h) { return !h; });
+    // Gone behaviours are skipped by every pass and swept out where objects are destroyed.
 }
 
 void World::fixed_step() {
