@@ -328,3 +328,44 @@ TEST_F(CampaignTest, TheDevelopmentKeyFellsThePlayerOnlyWhenSwitchedOnAndCredits
 
 }  // namespace
 }  // namespace nockout::testing
+
+namespace nockout::testing {
+namespace {
+
+TEST_F(CampaignTest, TheInMatchScreenShowsPricesPotionsAndGreysWhatCannotBePaid) {
+    SetLevel(1, 3, false);
+    PlayerData::SetManaPotion(0);
+    CampaignMode& m = Campaign();
+    Start(m);
+    SoloIngameUI& ui = Ingame();
+    Stickman* p = m.Player();
+    EXPECT_EQ(ui.healthCost->text, std::to_string(p->healthManaCost));
+    EXPECT_EQ(ui.arrowCost->text, std::to_string(p->arrowRainManaCost));
+    // No potion: the price shows; one potion: the count.
+    EXPECT_TRUE(ui.groupPrice->ActiveSelf());
+    EXPECT_FALSE(ui.groupAmount->ActiveSelf());
+    PlayerData::SetManaPotion(1);
+    ui.ShowManaPotions();
+    EXPECT_FALSE(ui.groupPrice->ActiveSelf());
+    EXPECT_TRUE(ui.groupAmount->ActiveSelf());
+    EXPECT_EQ(ui.manaPotText->text, "x1");
+    // The beginner can pay for every skill at the start; with less mana than a price it greys.
+    ASSERT_EQ(ui.skillButtons.size(), 4u);
+    for (int price : {p->healthManaCost, p->shieldManaCost, p->arrowRainManaCost, p->flashManaCost})
+        EXPECT_LE(static_cast<float>(price), p->PlayerMaxMana);
+    Step(1);
+    for (auto& b : ui.skillButtons) EXPECT_EQ(b->color, nk::kWhite);
+    p->PlayerCurrentMana = static_cast<float>(p->shieldManaCost);
+    Step(1);
+    EXPECT_NE(ui.skillButtons[0]->color, nk::kWhite);  // heal costs more than the shield
+    EXPECT_EQ(ui.skillButtons[1]->color, nk::kWhite);  // exactly enough
+    EXPECT_NE(ui.skillButtons[2]->color, nk::kWhite);
+    // The potion refills mana and the count follows.
+    ui.RestoreMana();
+    EXPECT_EQ(p->PlayerCurrentMana, p->PlayerMaxMana);
+    EXPECT_EQ(PlayerData::ManaPotion(), 0);
+    EXPECT_TRUE(ui.groupPrice->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace nockout::testing

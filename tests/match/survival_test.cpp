@@ -100,6 +100,14 @@ TEST_F(SurvivalTest, HigherLevelsSendStrongerArchersWithoutMultiArrowBowsBelowTh
     EXPECT_NE(m.LevelTitle().find("Level 26"), std::string::npos);
 }
 
+TEST_F(SurvivalTest, TheCardCountsTheLevelInFull) {
+    SurvivalMode& m = Survival(125);
+    auto* card = dynamic_cast<SurvivalPregameUI*>(m.pregame.get());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->lbLevel->text, "Survival - Level 126");
+    EXPECT_NE(m.LevelTitle().find(" - Level 26"), std::string::npos);
+}
+
 TEST_F(SurvivalTest, ATryMatchKeepsTheLevelAndFightsWithTheOffer) {
     data_.IsFreeTrial = true;
     GameData::ModifyTryDate(0, 0);
