@@ -218,17 +218,17 @@ VictorySpinUI* BuildVictorySpin(nk::World& w, nk::Object* canvas) {
     auto* v = root->Add<VictorySpinUI>();
     constexpr int kDepth = 200;
     Dim(w, root, 0.75f, kDepth);
-    screen::Picture(w, root, "ui_rays", {0, 60}, {1300, 1300})->depth = kDepth + 1;
-    screen::Picture(w, root, "ui_panel", {0, 0}, {1500, 760})->depth = kDepth + 2;
-    nk::UiSprite* ribbon = screen::Picture(w, root, "ui_ribbon", {0, 360}, {900, 170});
+    screen::Picture(w, root, "ui_rays", {0, 10}, {1300, 1300})->depth = kDepth + 1;
+    screen::Picture(w, root, "ui_panel", {0, -30}, {1500, 700})->depth = kDepth + 2;
+    nk::UiSprite* ribbon = screen::Picture(w, root, "ui_ribbon", {0, 300}, {860, 150});
     ribbon->depth = kDepth + 3;
-    screen::Label(w, root, "LUCKY SPIN", {0, 372}, 72, kGold)->depth = kDepth + 4;
+    screen::Label(w, root, "LUCKY SPIN", {0, 310}, 66, kGold)->depth = kDepth + 4;
 
     // Ten slots around a ring of two rows: the marker runs left to right on top, back below.
     for (int i = 0; i < VictorySpinUI::kSlots; ++i) {
         const int col = i < 5 ? i : 9 - i;
         const float x = -520.0f + 260.0f * static_cast<float>(col);
-        const float y = i < 5 ? 120.0f : -130.0f;
+        const float y = i < 5 ? 85.0f : -150.0f;
         nk::Object* slot = w.Create("Slot" + std::to_string(i), root);
         slot->SetLocalPosition({x, y});
         auto* panel = slot->Add<nk::Panel>();
@@ -284,8 +284,8 @@ VictorySpinUI* BuildVictorySpin(nk::World& w, nk::Object* canvas) {
         b->GetObject().SetActive(false);
         return t;
     };
-    v->SpinAgain = button("ui_btn_blue", "SPIN AGAIN", {-230, -320}, [h] { if (h) h->WatchVideoSpinAgain(); });
-    v->Continue = button("ui_btn_green", "CONTINUE", {230, -320}, [h] { if (h) h->CloseSpin(); });
+    v->SpinAgain = button("ui_btn_blue", "SPIN AGAIN", {-230, -335}, [h] { if (h) h->WatchVideoSpinAgain(); });
+    v->Continue = button("ui_btn_green", "CONTINUE", {230, -335}, [h] { if (h) h->CloseSpin(); });
     screen::Label(w, &v->SpinAgain->GetObject(), "watch a video", {0, -80}, 28)->depth = kDepth + 12;
     root->SetActive(false);
     VictorySpinUI::instance = v;
