@@ -25,7 +25,7 @@ namespace {
 
 constexpr float kBarWidth = 405;
 constexpr float kTile = 220;
-constexpr nk::Vec2 kInventoryView{1040, 720};
+constexpr nk::Vec2 kInventoryView{1040, 640};
 
 const char* kind_word(ItemType t) {
     switch (t) {
@@ -322,12 +322,12 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
     };
     nk::Object* stat = w.Create("PlayerStat", p);
     ui->playerStat = nk::Handle<nk::Object>(stat);
-    back(stat, {-540, -290}, {720, 340});
+    back(stat, {-540, -320}, {720, 300});
     nk::Object* dummy = w.Create("ArmoryDummy");
     dummy->SetActive(false);
     ui->dummy = nk::Handle<nk::Object>(dummy);
     nk::Object* spot = w.Create("DummySpot", stat);
-    spot->SetLocalPosition({-540, -60});
+    spot->SetLocalPosition({-540, -85});
     auto* anchor = spot->Add<UiWorldAnchor>();
     anchor->target = nk::Handle<nk::Object>(dummy);
     anchor->pixelsPerUnit = 330.0f / (4.9f * 50.0f);
@@ -341,27 +341,27 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
         v->depth = 3;
         lh = nk::Handle<nk::Label>(v);
     };
-    bar(-150, "HP", "ui_bar_fill_green", ui->sprHP, ui->lbHP);
-    bar(-210, "DMG", "ui_bar_fill_red", ui->sprDMG, ui->lbDMG);
+    bar(-210, "HP", "ui_bar_fill_green", ui->sprHP, ui->lbHP);
+    bar(-262, "DMG", "ui_bar_fill_red", ui->sprDMG, ui->lbDMG);
     const char* slotNames[] = {"Outfit", "Bow", "Jewel"};
     nk::Handle<ArmorySlot>* slots[] = {&ui->stickSlot, &ui->bowSlot, &ui->jewelSlot};
     for (int i = 0; i < 3; ++i) {
-        const nk::Vec2 at{-760 + i * 220.0f, -345};
-        nk::UiSprite* empty = screen::Picture(w, stat, "ui_armory_slot_gray", at, {190, 190});
+        const nk::Vec2 at{-760 + i * 220.0f, -380};
+        nk::UiSprite* empty = screen::Picture(w, stat, "ui_armory_slot_gray", at, {150, 150});
         empty->color = nk::Color{1, 1, 1, 0.35f};
         nk::Label* cap = screen::Label(w, &empty->GetObject(), slotNames[i], {0, 0}, 30, nk::Color{1, 1, 1, 0.7f});
         cap->depth = 1;
-        ArmorySlot* s = MakeArmorySlot(w, stat, std::string("Using ") + slotNames[i], at, 190, true);
+        ArmorySlot* s = MakeArmorySlot(w, stat, std::string("Using ") + slotNames[i], at, 150, true);
         s->GetObject().SetActive(false);
         *slots[i] = nk::Handle<ArmorySlot>(s);
     }
 
     nk::Object* forge = w.Create("CraftItem", p);
     ui->craftItem = nk::Handle<nk::Object>(forge);
-    back(forge, {-540, -60}, {720, 800});
+    back(forge, {-540, -110}, {720, 700});
     forge->SetActive(false);
     for (int i = 0; i < 3; ++i) {
-        const nk::Vec2 at{-760 + i * 220.0f, 150};
+        const nk::Vec2 at{-760 + i * 220.0f, 60};
         nk::UiSprite* place = screen::Picture(w, forge, "ui_armory_slot_gray", at, {200, 200});
         place->color = nk::Color{1, 1, 1, 0.35f};
         screen::Label(w, &place->GetObject(), "+", {0, 0}, 90, nk::Color{1, 1, 1, 0.6f})->depth = 1;
@@ -369,22 +369,22 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
         s->GetObject().SetActive(false);
         ui->CraftSlots[static_cast<size_t>(i)] = nk::Handle<ArmorySlot>(s);
     }
-    nk::Label* chance = screen::Label(w, forge, "", {-540, -40}, 34);
+    nk::Label* chance = screen::Label(w, forge, "", {-540, -90}, 34);
     chance->wrap = true;
     chance->size = {660, 100};
     ui->lbChance = nk::Handle<nk::Label>(chance);
-    screen::Label(w, forge, "Three items of one kind make one new item.", {-540, 290}, 28,
+    screen::Label(w, forge, "Three items of one kind make one new item.", {-540, 180}, 28,
                   nk::Color::Bytes(220, 225, 240));
-    nk::Button* craft = menu::Button(w, forge, "ui_btn_normal", "FORGE", {-540, -220}, {380, 130}, [ui] { ui->CraftNow(); });
+    nk::Button* craft = menu::Button(w, forge, "ui_btn_normal", "FORGE", {-540, -300}, {380, 130}, [ui] { ui->CraftNow(); });
     ui->sprCraftButton = nk::Handle<nk::UiSprite>(craft->GetObject().Get<nk::UiSprite>());
 
     // Right: the owned items.
-    nk::UiSprite* rightBack = screen::Picture(w, p, "ui_panel_dark", {400, -60}, kInventoryView + nk::Vec2{60, 80});
+    nk::UiSprite* rightBack = screen::Picture(w, p, "ui_panel_dark", {400, -110}, kInventoryView + nk::Vec2{60, 60});
     rightBack->drawMode = nk::DrawMode::Sliced;
     rightBack->sliceBorder = 0.08f;
     rightBack->color = nk::Color{1, 1, 1, 0.95f};
     nk::Object* svObj = w.Create("Inventory", p);
-    svObj->SetLocalPosition({400, -60});
+    svObj->SetLocalPosition({400, -110});
     auto* sv = svObj->Add<nk::ScrollView>();
     sv->movement = nk::ScrollView::Movement::Vertical;
     sv->viewSize = kInventoryView;
@@ -394,15 +394,15 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
     grid->cellSize = {250, 245};
     grid->maxPerLine = 4;
     ui->gridSlot = nk::Handle<nk::Grid>(grid);
-    nk::Label* empty = screen::Label(w, p, "No items yet. Open chests in the shop to find some.", {400, -60}, 34,
+    nk::Label* empty = screen::Label(w, p, "No items yet. Open chests in the shop to find some.", {400, -110}, 34,
                                      nk::Color::Bytes(220, 225, 240));
     empty->wrap = true;
     empty->size = {800, 120};
     ui->lbEmpty = nk::Handle<nk::Label>(empty);
-    nk::Label* tip = screen::Label(w, p, "", {400, -470}, 30, nk::Color::Bytes(255, 236, 170));
+    nk::Label* tip = screen::Label(w, p, "", {400, -485}, 30, nk::Color::Bytes(255, 236, 170));
     ui->lbTip = nk::Handle<nk::Label>(tip);
 
-    nk::Object* tr = screen::Anchored(w, p, "Toggle", {1, 1}, {-180, -80});
+    nk::Object* tr = screen::Anchored(w, p, "Toggle", {1, 1}, {-200, -165});
     nk::Button* toggle = menu::Button(w, tr, "ui_btn_yellow", "", {0, 0}, {300, 100}, [ui] { ui->ClickCraftButton(); });
     nk::Label* tl = screen::Label(w, &toggle->GetObject(), "Craft", {0, 2}, 42);
     tl->depth = 1;

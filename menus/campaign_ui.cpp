@@ -16,8 +16,8 @@ namespace {
 
 constexpr int kBoxesPerPage = 20;  // the longest world of the table
 constexpr int kColumns = 5;
-constexpr nk::Vec2 kCell{250, 190};
-constexpr nk::Vec2 kPageSize{1320, 800};
+constexpr nk::Vec2 kCell{250, 176};
+constexpr nk::Vec2 kPageSize{1320, 710};
 
 void set_arrow(const nk::Handle<nk::UiSprite>& arrow, bool canMove) {
     nk::UiSprite* s = arrow.get();
@@ -161,7 +161,7 @@ CampaignUI* BuildCampaignPanel(nk::World& w, nk::Object* panels, PanelsControlle
     auto* ui = p->Add<CampaignUI>();
     ui->controller = nk::Handle<PanelsController>(pc);
 
-    nk::UiSprite* back = screen::Picture(w, p, "ui_panel_dark", {0, -50}, kPageSize + nk::Vec2{60, 40});
+    nk::UiSprite* back = screen::Picture(w, p, "ui_panel_dark", {0, -100}, kPageSize + nk::Vec2{60, 40});
     back->drawMode = nk::DrawMode::Sliced;
     back->sliceBorder = 0.08f;
     back->color = nk::Color{1, 1, 1, 0.85f};
@@ -169,7 +169,7 @@ CampaignUI* BuildCampaignPanel(nk::World& w, nk::Object* panels, PanelsControlle
     ui->lbWorld = nk::Handle<nk::Label>(menu::Title(w, p, "Campaign"));
 
     nk::Object* svObj = w.Create("ScrollView", p);
-    svObj->SetLocalPosition({0, -50});
+    svObj->SetLocalPosition({0, -100});
     auto* sv = svObj->Add<nk::ScrollView>();
     sv->movement = nk::ScrollView::Movement::Horizontal;
     sv->viewSize = kPageSize;
@@ -190,7 +190,7 @@ CampaignUI* BuildCampaignPanel(nk::World& w, nk::Object* panels, PanelsControlle
         grid->maxPerLine = kColumns;
         grid->centered = true;
         for (int j = 0; j < kBoxesPerPage; ++j) {
-            nk::UiSprite* box = screen::Picture(w, pageObj, "ui_campain_box_map_locked", {0, 0}, {200, 170});
+            nk::UiSprite* box = screen::Picture(w, pageObj, "ui_campain_box_map_locked", {0, 0}, {196, 160});
             box->GetObject().name = "Level " + std::to_string(j + 1);
             auto* item = box->GetObject().Add<LevelItem>();
             item->sprItem = nk::Handle<nk::UiSprite>(box);
@@ -199,12 +199,12 @@ CampaignUI* BuildCampaignPanel(nk::World& w, nk::Object* panels, PanelsControlle
             button->onClick.Subscribe([hi] {
                 if (LevelItem* li = hi.get()) li->ClickItem();
             });
-            nk::Label* num = screen::Label(w, &box->GetObject(), "", {0, 22}, 64);
+            nk::Label* num = screen::Label(w, &box->GetObject(), "", {0, 20}, 60);
             num->depth = 2;
             item->lbLevel = nk::Handle<nk::Label>(num);
             for (int s = 0; s < 3; ++s) {
                 nk::UiSprite* star = screen::Picture(w, &box->GetObject(), "ui_campain_box_star_gray",
-                                                     {(s - 1) * 52.0f, s == 1 ? -46.0f : -40.0f}, {50, 50});
+                                                     {(s - 1) * 50.0f, s == 1 ? -44.0f : -38.0f}, {48, 48});
                 star->depth = 3;
                 item->sprStar[static_cast<size_t>(s)] = nk::Handle<nk::UiSprite>(star);
             }
@@ -216,7 +216,7 @@ CampaignUI* BuildCampaignPanel(nk::World& w, nk::Object* panels, PanelsControlle
     pages->Reposition();
 
     auto arrow = [&](float side, bool flip, void (CampaignUI::*f)()) {
-        nk::Object* holder = screen::Anchored(w, p, side < 0 ? "Prev" : "Next", {side, 0}, {-side * 110, -50});
+        nk::Object* holder = screen::Anchored(w, p, side < 0 ? "Prev" : "Next", {side, 0}, {-side * 110, -100});
         nk::Button* b = menu::Button(w, holder, "ui_campain_btn_next", "", {0, 0}, {130, 150}, [ui, f] { (ui->*f)(); });
         auto* s = b->GetObject().Get<nk::UiSprite>();
         s->drawMode = nk::DrawMode::Simple;

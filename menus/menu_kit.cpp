@@ -13,8 +13,8 @@ nk::Object* Panel(nk::World& w, nk::Object* parent, const std::string& name) {
 }
 
 nk::Label* Title(nk::World& w, nk::Object* panel, const std::string& text) {
-    nk::Object* top = screen::Anchored(w, panel, "Title", {0, 1}, {0, -80});
-    nk::UiSprite* ribbon = screen::Picture(w, top, "ui_ribbon", {0, 0}, {760, 130});
+    nk::Object* top = screen::Anchored(w, panel, "Title", {0, 1}, {0, -165});
+    nk::UiSprite* ribbon = screen::Picture(w, top, "ui_ribbon", {0, 0}, {720, 116});
     ribbon->drawMode = nk::DrawMode::Sliced;
     ribbon->sliceBorder = 0.3f;
     nk::Label* l = screen::Label(w, top, text, {0, 6}, nk::TextSize(nk::TextRole::Title));

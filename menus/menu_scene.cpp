@@ -22,7 +22,9 @@
 #include "platform/render/camera.h"
 #include "platform/ui/panel_registry.h"
 #include "platform/ui/ui_canvas.h"
+#include "progression/chest_panel.h"
 #include "progression/chests.h"
+#include "progression/purchase_panel.h"
 #include "progression/daily_mission.h"
 #include "progression/menu_link.h"
 #include "progression/progression_panels.h"
@@ -164,21 +166,21 @@ void build_settings(nk::World& w, nk::Object* panels, PanelsController* pc) {
     pc->panels[PanelsController::kSettings] = nk::Handle<nk::Object>(p);
     auto* ui = p->Add<SettingsPanelUI>();
     ui->controller = nk::Handle<PanelsController>(pc);
-    nk::UiSprite* win = screen::Picture(w, p, "ui_panel", {0, -40}, {820, 760});
+    nk::UiSprite* win = screen::Picture(w, p, "ui_panel", {0, -90}, {820, 640});
     win->drawMode = nk::DrawMode::Sliced;
     win->sliceBorder = 0.12f;
     win->blocksPointer = true;
     menu::Title(w, p, "Settings");
     auto row = [&](float y, std::function<void()> f) {
-        nk::Button* b = menu::Button(w, p, "ui_btn_blue", "", {0, y}, {600, 120}, std::move(f));
+        nk::Button* b = menu::Button(w, p, "ui_btn_blue", "", {0, y}, {600, 112}, std::move(f));
         nk::Label* l = screen::Label(w, &b->GetObject(), "", {0, 2}, 48);
         l->depth = 1;
         return nk::Handle<nk::Label>(l);
     };
-    ui->lbSound = row(210, [ui] { ui->Sound(); });
-    ui->lbMusic = row(60, [ui] { ui->Music(); });
-    ui->lbBlood = row(-90, [ui] { ui->Blood(); });
-    ui->lbLanguage = row(-240, [ui] { ui->Language(); });
+    ui->lbSound = row(135, [ui] { ui->Sound(); });
+    ui->lbMusic = row(-5, [ui] { ui->Music(); });
+    ui->lbBlood = row(-145, [ui] { ui->Blood(); });
+    ui->lbLanguage = row(-285, [ui] { ui->Language(); });
     // The four rows come in one after another.
     auto* staged = p->Add<PanelAnimations>();
     staged->delayTime = 0.07f;
@@ -214,6 +216,38 @@ void build_quit(nk::World& w, nk::Object* overlays, PanelsController* pc) {
         o->SetActive(true);
         pc->PushOverlay(o, nullptr);
     };
+}
+
+// The shop's screens, told apart by their panels, so Escape can close them like any overlay.
+// Entries that already say when they are open are left as they are.
+void add_shop_back_keys(nk::PanelRegistry& r) {
+    auto shown = [](nk::Behaviour* b) { return b && b->GetObject().ActiveInHierarchy(); };
+    auto purchase = [] { return ShopUI::instance ? ShopUI::instance->purchaseUI.get() : nullptr; };
+    auto energy = [] { return ShopUI::instance ? ShopUI::instance->energyUI.get() : nullptr; };
+    auto chest = [] { return ShopUI::instance ? ShopUI::instance->chestPanel.get() : nullptr; };
+    // Escape acts on the top one: a chest being opened, then the energy panel, then the shop.
+    auto closeTop = [=](nk::World&) {
+        if (CongratsPanelUI* c = chest(); shown(c)) {
+            // A chest is opened before it can be left; once open, Escape takes its rewards.
+            if (c->Revealed()) c->Continue();
+            else c->OpenChest();
+        } else if (PurchaseEnergyUI* e = energy(); shown(e)) {
+            e->Close();
+        } else if (PurchasePanelUI* p = purchase(); shown(p)) {
+            p->BackToMenu();
+        }
+    };
+    auto refine = [&](const char* name, std::function<bool()> open) {
+        const nk::PanelEntry* e = r.Find(name);
+        if (!e || e->isOpen) return;
+        nk::PanelEntry copy = *e;
+        copy.isOpen = [open](nk::World&) { return open(); };
+        copy.close = closeTop;
+        r.Add(std::move(copy));
+    };
+    for (const char* name : {"shop", "chests", "free-rewards"}) refine(name, [=] { return shown(purchase()); });
+    refine("energy", [=] { return shown(energy()); });
+    for (const char* name : {"chest-common", "chest-rare", "chest-epic"}) refine(name, [=] { return shown(chest()); });
 }
 
 void show_rate_prompt(nk::World& w, int32_t type) {
@@ -258,6 +292,7 @@ nk::PanelRegistry& MenuPanels() {
                }});
         // The shop, the chests, the missions and the day's offers.
         RegisterProgressionPanels(r);
+        add_shop_back_keys(r);
         return r;
     }();
     return reg;
@@ -295,6 +330,10 @@ PanelsController* BuildMenuScene(nk::World& w) {
     BuildCampaignPanel(w, panels, pc);
     build_quit(w, overlays, pc);
     if (auto* ui = w.FindObjectOfType<OutMenuUI>(true)) {
+        // New items from a chest light the armory's badge at once.
+        CongratsPanelUI::checkArmory = [h = nk::Handle<OutMenuUI>(ui)] {
+            if (OutMenuUI* m = h.get()) m->CheckArmory();
+        };
         LeaderboardUI* board = BuildLeaderboard(w, overlays);
         nk::Handle<nk::Object> h(&board->GetObject());
         ui->showLeaderboards = [pc, h] {

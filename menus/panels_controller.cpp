@@ -98,17 +98,22 @@ void PanelsController::Back() {
         else o->SetActive(false);
         return;
     }
-    // Screens of other layers opened over the panels.
-    while (!registryOverlays_.empty()) {
-        std::string name = registryOverlays_.back();
-        registryOverlays_.pop_back();
-        const nk::PanelEntry* e = registry ? registry->Find(name) : nullptr;
-        if (!e || !e->isOpen || !e->isOpen(w)) continue;
-        if (e->close) {
-            e->close(w);
+    // Screens of other layers over the panels: the ones the menu opened, newest first, then any
+    // other that is open (the energy panel a match start asked for, a chest being opened).
+    if (registry) {
+        std::vector<const nk::PanelEntry*> order;
+        for (auto it = registryOverlays_.rbegin(); it != registryOverlays_.rend(); ++it)
+            if (const nk::PanelEntry* e = registry->Find(*it)) order.push_back(e);
+        for (const nk::PanelEntry& e : registry->Entries())
+            if (std::find(order.begin(), order.end(), &e) == order.end()) order.push_back(&e);
+        for (const nk::PanelEntry* e : order) {
+            if (!e->isOpen || !e->isOpen(w)) continue;
+            if (external_ >= 0 && e->name == kPanelNames[static_cast<size_t>(external_)]) continue;
+            std::erase(registryOverlays_, e->name);
+            if (e->close) e->close(w);
+            else nk::log_warning("menu: the " + e->name + " screen cannot be closed from the keyboard");
             return;
         }
-        nk::log_warning("menu: the " + name + " screen cannot be closed from the keyboard");
     }
     if (current_ == kOutMenu) {
         if (askQuit) askQuit();
