@@ -29,7 +29,7 @@
 #include "progression/menu_link.h"
 #include "progression/progression_panels.h"
 #include "progression/shop_ui.h"
-#include "services/shop_link.h"
+#include "services/rava.h"
 
 namespace nockout {
 
@@ -142,21 +142,6 @@ void build_out_menu(nk::World& w, nk::Object* panels, PanelsController* pc) {
     };
 
     pc->onArrive = [ui] { ui->ArriveInMenu(); };
-
-    // What the badges ask of the progression screens.
-    ui->hooks.hasMissionDoneButNotCollect = [] {
-        GameData* g = GameData::instance;
-        return g && g->dmController && g->dmController->HasMissionDoneButNotCollect();
-    };
-    ui->hooks.anyFreeChestReady = [] {
-        try {
-            for (int32_t id = 0; id < 3; ++id)
-                if (FreeOpenChestCounter::GetTimeLeftChest(id) < 0) return true;
-        } catch (const std::exception& e) {
-            nk::log_warning(std::string("menu: a free chest's time does not read: ") + e.what());
-        }
-        return false;
-    };
 }
 
 // --- settings ---
@@ -219,7 +204,7 @@ void build_quit(nk::World& w, nk::Object* overlays, PanelsController* pc) {
 }
 
 // The shop's screens, told apart by their panels, so Escape can close them like any overlay.
-// Entries that already say when they are open are left as they are.
+// Entries that already say when they are open and how they close are left as they are.
 void add_shop_back_keys(nk::PanelRegistry& r) {
     auto shown = [](nk::Behaviour* b) { return b && b->GetObject().ActiveInHierarchy(); };
     auto purchase = [] { return ShopUI::instance ? ShopUI::instance->purchaseUI.get() : nullptr; };
@@ -239,9 +224,9 @@ void add_shop_back_keys(nk::PanelRegistry& r) {
     };
     auto refine = [&](const char* name, std::function<bool()> open) {
         const nk::PanelEntry* e = r.Find(name);
-        if (!e || e->isOpen) return;
+        if (!e || (e->isOpen && e->close)) return;
         nk::PanelEntry copy = *e;
-        copy.isOpen = [open](nk::World&) { return open(); };
+        if (!copy.isOpen) copy.isOpen = [open](nk::World&) { return open(); };
         copy.close = closeTop;
         r.Add(std::move(copy));
     };
@@ -313,9 +298,6 @@ PanelsController* BuildMenuScene(nk::World& w) {
     nk::Object* canvas = w.Create("Canvas");
     canvas->Add<nk::UiCanvas>();
     auto* pc = canvas->Add<PanelsController>();
-    // The shop of the run, with its counters over every screen.
-    ShopUI::Ensure(w);
-    pc->showCurrency = [] { ShopLink::ShowCurrenncy(true); };
     pc->registry = &MenuPanels();
     pc->startPanel = g_startPanel;
     g_startPanel.clear();
@@ -330,10 +312,9 @@ PanelsController* BuildMenuScene(nk::World& w) {
     BuildCampaignPanel(w, panels, pc);
     build_quit(w, overlays, pc);
     if (auto* ui = w.FindObjectOfType<OutMenuUI>(true)) {
-        // New items from a chest light the armory's badge at once.
-        CongratsPanelUI::checkArmory = [h = nk::Handle<OutMenuUI>(ui)] {
-            if (OutMenuUI* m = h.get()) m->CheckArmory();
-        };
+        // The shop of the run, the badges' questions, the daily reward's next day, the armory
+        // badge after a chest and the currency counters.
+        AttachProgressionToMenu(w, *ui, *pc);
         LeaderboardUI* board = BuildLeaderboard(w, overlays);
         nk::Handle<nk::Object> h(&board->GetObject());
         ui->showLeaderboards = [pc, h] {
@@ -352,6 +333,9 @@ void RegisterMenuScene(nk::World& world) {
     // The shop asks for the rating prompt after some matches, in whatever scene is shown.
     nk::World* wp = &world;
     ShopUI::showRatePrompt = [wp](int32_t type) { show_rate_prompt(*wp, type); };
+    RateGameUI::openStorePage = [] {
+        if (RAVA* r = RAVA::Find()) r->Rate();
+    };
 }
 
 }  // namespace nockout

@@ -2,7 +2,10 @@
 
 #include "menus/out_menu_ui.h"
 #include "menus/settings_panel_ui.h"
+#include "data/inventory_system.h"
 #include "menu_fixture.h"
+#include "menus/armory_ui.h"
+#include "platform/ui/panel_registry.h"
 
 namespace nockout::testing {
 
@@ -120,6 +123,61 @@ TEST_F(MenuTest, TwoPlayersButtonLoadsTheDuel) {
     Click("2 PLAYERS");
     ASSERT_EQ(loaded_.size(), 1u);
     EXPECT_EQ(loaded_[0], "gameplay-2players");
+}
+
+}  // namespace nockout::testing
+
+namespace nockout::testing {
+
+// The arrival step in the real menu: a new day opens the daily reward (and only that); closing it
+// brings the main menu; a return from a match opens what the match asked for.
+TEST_F(MenuTest, ArrivalOpensTheDailyRewardThenTheMenu) {
+    PanelsController& pc = Menu();  // a new profile: the last claim is from 2017
+    EXPECT_EQ(pc.CurrentPanel(), PanelsController::kDailyReward);
+    const nk::PanelEntry* reward = MenuPanels().Find("daily-reward");
+    ASSERT_NE(reward, nullptr);
+    EXPECT_TRUE(reward->isOpen(W()));
+    EXPECT_TRUE(Tables().promotionShow == false);  // nothing else was offered
+    Key(nk::Key::Escape);
+    EXPECT_FALSE(reward->isOpen(W()));
+    EXPECT_EQ(pc.CurrentPanel(), PanelsController::kOutMenu);
+}
+
+TEST_F(MenuTest, ReturnFromAMatchOpensWhatItAskedFor) {
+    PlayerData::SetDailyReward("2026:3:14:1");
+    Tables().promotionShow = true;
+    Tables().toArmory = true;
+    Tables().fromGameplay = true;
+    PanelsController& pc = Menu();
+    EXPECT_EQ(pc.CurrentPanel(), PanelsController::kArmory);
+    EXPECT_TRUE(pc.armory->InLoadout());
+    EXPECT_FALSE(Tables().toArmory || Tables().fromGameplay);
+
+    Tables().toCampaign = true;
+    W().LoadScene(kMenuScene);
+    Step(1);
+    pc_ = W().FindObjectOfType<PanelsController>();
+    EXPECT_EQ(pc_->CurrentPanel(), PanelsController::kCampaign);
+    EXPECT_FALSE(Tables().toCampaign);
+}
+
+// The armory badge shows while items came in since the armory last listed them, and clears once
+// the armory was opened.
+TEST_F(MenuTest, ArmoryBadgeClearsWhenTheArmoryWasSeen) {
+    PlayerData::SetDailyReward("2026:3:14:1");
+    Tables().promotionShow = true;
+    PlayerData::SetLastSeenArmoryCount(InventorySystem::GetInventorySize());
+    InventorySystem::AddItem(ItemType::Bow, 4, 0);
+    PanelsController& pc = Menu();
+    auto* menu = W().FindObjectOfType<OutMenuUI>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->ArmoryIconAlert->ActiveSelf());
+    Click("ARMORY");
+    Step(3);
+    EXPECT_EQ(pc.CurrentPanel(), PanelsController::kArmory);
+    Key(nk::Key::Escape);
+    EXPECT_EQ(pc.CurrentPanel(), PanelsController::kOutMenu);
+    EXPECT_FALSE(menu->ArmoryIconAlert->ActiveSelf());
 }
 
 }  // namespace nockout::testing
