@@ -104,11 +104,29 @@ TEST(Executable, ARunPrintsDebugLinesOnlyWhenVerbose) {
 }
 
 TEST(Executable, BadCommandLinesAreRefused) {
-    const char* cases[] = {"--frames", "--frames ten", "--size 10", "--bogus", "--headless --screenshot x.png"};
+    const char* cases[] = {"--frames", "--frames ten", "--size 10", "--bogus", "--headless --screenshot x.png",
+                           "--headless --level 1-1", "--headless --scene gameplay-campaign --level 1-0",
+                           "--headless --scene gameplay-campaign --level 1-2x",
+                           "--headless --scene gameplay-campaign --level 9-1",
+                           "--headless --scene gameplay-campaign --level 1-99"};
     for (const char* args : cases) {
         RunResult r = run("", std::string(args) + " --data-dir " + temp_dir("nockout-app-bad").string());
         EXPECT_EQ(r.code, 2) << args << "\n" << r.output;
     }
+}
+
+TEST(Executable, AnAutoplayedCampaignRunPrintsAMatchLineEachAndGoesOnFromTheStore) {
+    const std::string dir = temp_dir("nockout-app-campaign").string();
+    RunResult r = run("", "--headless --autoplay --scene gameplay-campaign --level 1-1 --matches 2 --seed 1 --data-dir " + dir);
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("match 1/2: campaign 1-1: "), std::string::npos) << r.output;
+    // The second match is the next level after a win, the same one after a loss.
+    const bool won = r.output.find("match 1/2: campaign 1-1: win") != std::string::npos;
+    EXPECT_NE(r.output.find(won ? "match 2/2: campaign 1-2: " : "match 2/2: campaign 1-1: "), std::string::npos)
+        << r.output;
+    RunResult s = run("", "--headless --autoplay --scene gameplay-survival --matches 1 --seed 1 --data-dir " + dir);
+    ASSERT_EQ(s.code, 0) << s.output;
+    EXPECT_NE(s.output.find("match 1/1: survival 1: "), std::string::npos) << s.output;
 }
 
 TEST(Executable, ADamagedStoreStopsTheGameAndIsKept) {
