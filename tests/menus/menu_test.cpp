@@ -181,3 +181,36 @@ TEST_F(MenuTest, ArmoryBadgeClearsWhenTheArmoryWasSeen) {
 }
 
 }  // namespace nockout::testing
+
+#include "menus/rate_game_ui.h"
+
+namespace nockout::testing {
+
+// The prompt with the reward pays 8000 coins once and stops every later prompt.
+TEST_F(MenuTest, RatePromptPaysOnceAndStopsPrompting) {
+    PlayerData::SetDailyReward("2026:3:14:1");
+    Tables().promotionShow = true;
+    Menu();
+    int storeOpened = 0;
+    RateGameUI::openStorePage = [&] { ++storeOpened; };
+    RateGameUI& rate = EnsureRatePrompt(W());
+    rate.Show(1);
+    Step(1);
+    EXPECT_TRUE(rate.groupRate5stars->ActiveInHierarchy());
+    EXPECT_FALSE(rate.groupRateNormal->ActiveInHierarchy());
+    const int64_t coins = PlayerData::Coin();
+    Click("RATE NOW");
+    EXPECT_EQ(PlayerData::Coin(), coins + 8000);
+    EXPECT_EQ(PlayerData::PlayerRateGame(), 1);
+    EXPECT_EQ(storeOpened, 1);
+    EXPECT_FALSE(rate.GetObject().ActiveSelf());
+    // The plain prompt pays nothing.
+    rate.Show(0);
+    Step(1);
+    EXPECT_TRUE(rate.groupRateNormal->ActiveInHierarchy());
+    Click("RATE NOW");
+    EXPECT_EQ(PlayerData::Coin(), coins + 8000);
+    RateGameUI::openStorePage = nullptr;
+}
+
+}  // namespace nockout::testing
