@@ -100,7 +100,8 @@ void Bow::Volley(float multiplier, nk::Color colour, nk::Vec2 reduce, const std:
         if (idx >= spos.size()) continue;
         Arrow* a = MakeArrow(spos[idx]);
         if (a) {
-            const nk::Vec2 dir = (spos[idx] - bowPos) - reduce;
+            // The lowering of a repeat volley is a length of the bow, like its launch points.
+            const nk::Vec2 dir = (spos[idx] - bowPos) - reduce * size;
             a->Shoot(spos[idx], dir, bowMaxVelocity, multiplier, h ? h->PlayerDamage : 0.0f, colour, h);
             lastVolley.emplace_back(a);
         }

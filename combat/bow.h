@@ -25,6 +25,9 @@ public:
     int repeatArrow = 1;
     int aimRange = 5;
     float bowMaxVelocity = 30;
+    // The build size of the bow (its holder's): its launch points and the lowering of repeat
+    // volleys are lengths of the bow, times this.
+    float size = 1;
     std::vector<nk::Handle<nk::Object>> shootPositions;
     ArrowTemplate arrowTemplate;
     std::vector<nk::Handle<GuideLineDrawer>> drawer;

@@ -28,6 +28,13 @@ namespace {
 using Type = Equipment_Effect_Type;
 
 
+// An effect that follows a part of a fighter is drawn at the fighter's size, as the parts are.
+nk::Object* EffectOn(const Stickman& fighter, const std::string& name, nk::Object* parent, nk::Vec2 position) {
+    nk::Object* o = fx::ParticleFollow(fighter.GetWorld(), name, parent, position, false);
+    if (o && parent) o->SetLocalScale({fighter.bodySize, fighter.bodySize});
+    return o;
+}
+
 float Ratio(float value, float max) { return max != 0 ? value / max : 0.0f; }
 
 std::string Whole(float v) { return std::to_string(nk::RoundToInt(v)); }
@@ -89,8 +96,8 @@ void Stickman::OnCreated() {
         fx::Follow(*platform, anchor, true, false);
         platform->layer = 0;
         if (auto* col = platform->Get<nk::Collider>()) {
-            col->SetSize({6.15f, 2.140777f});
-            col->SetOffset({0, 0.3296118f});
+            col->SetSize(nk::Vec2{6.15f, 2.140777f} * bodySize);
+            col->SetOffset(nk::Vec2{0, 0.3296118f} * bodySize);
         }
     }
 
@@ -304,7 +311,7 @@ float Stickman::GetBonusGoldAmount() const {
 
 void Stickman::Burn(Stickman* target, float damage) {
     if (!target) return;
-    nk::Object* effect = fx::ParticleFollow(GetWorld(), "Fire_Burn", target->GroundTF(), target->groundPos(), false);
+    nk::Object* effect = EffectOn(*target, "Fire_Burn", target->GroundTF(), target->groundPos());
     if (!effect) return;
     auto* dot = effect->Get<DamageOverTime>();
     if (!dot) dot = effect->Add<DamageOverTime>();
@@ -314,7 +321,7 @@ void Stickman::Burn(Stickman* target, float damage) {
 void Stickman::Poison(Stickman* target, float damage) {
     if (!target) return;
     nk::Object* effect =
-        fx::ParticleFollow(GetWorld(), "Poison_Toxic", target->GroundTF(), target->groundPos(), false);
+        EffectOn(*target, "Poison_Toxic", target->GroundTF(), target->groundPos());
     if (!effect) return;
     auto* dot = effect->Get<DamageOverTime>();
     if (!dot) dot = effect->Add<DamageOverTime>();
@@ -323,7 +330,7 @@ void Stickman::Poison(Stickman* target, float damage) {
 
 nk::Routine Stickman::Freeze() {
     if (HasEffect(Type::Cant_Be_Frozen)) co_return;
-    fx::ParticleFollow(GetWorld(), "Freeze", GroundTF(), groundPos(), false);
+    EffectOn(*this, "Freeze", GroundTF(), groundPos());
     isFreeze = true;
     co_await nk::wait(3.0);
     isFreeze = false;
@@ -361,7 +368,7 @@ void Stickman::OnHit(StickmanPart* part, float damage, float damageMultipiler, f
             triggerRevive = true;
             RegenerateHealth(PlayerMaxHealth, true);
             RestoreMana(PlayerMaxMana, true);
-            fx::ParticleFollow(world, "Respawn", GroundTF(), groundPos(), false);
+            EffectOn(*this, "Respawn", GroundTF(), groundPos());
         }
     }
 
@@ -439,7 +446,7 @@ void Stickman::KnockBack(StickmanPart* part, nk::Vec2 direction, float forceMult
         nk::HingeJoint* neck = headObj.Get<nk::HingeJoint>();
         if (nk::rng().Range(0.0f, 100.0f) < 30.0f) {
             nk::Object* body = neck && neck->ConnectedBody() ? &neck->ConnectedBody()->GetObject() : nullptr;
-            fx::ParticleFollow(world, "Tear_Blood", body, headObj.Position(), false);
+            EffectOn(*this, "Tear_Blood", body, headObj.Position());
             if (neck) neck->Break();
             impulse = direction * pullForce * forceMultiplier * 0.3f;
         } else {
@@ -451,7 +458,8 @@ void Stickman::KnockBack(StickmanPart* part, nk::Vec2 direction, float forceMult
             else
                 WarnSceneLacks(world, "camera shake (the battle backdrop)", "a killing headshot does not jolt the view");
         }
-        fx::Particle(world, "Headshot", headObj.Position() + nk::Vec2{0, 2.5f}, 5.0f);
+        // 2.5 of the figure's own units above the head: half a figure's height.
+        fx::Particle(world, "Headshot", headObj.Position() + nk::Vec2{0, 2.5f * bodySize}, 5.0f);
     } else {
         impulse = direction.Normalized() * pullForce * forceMultiplier * nk::rng().Range(1.5f, 2.0f);
     }
@@ -551,7 +559,7 @@ void Stickman::HealUp() {
 void Stickman::ShieldUp() {
     if (!Pay(shieldManaCost)) return;
     nk::Object* holderObj = spine && spine->Parent() ? spine->Parent() : &GetObject();
-    nk::Object* shield = fx::ParticleFollow(GetWorld(), "Shield", holderObj, holderObj->Position(), false);
+    nk::Object* shield = EffectOn(*this, "Shield", holderObj, holderObj->Position());
     if (shield) {
         // The shield stops arrows with a tagged collider one level below its root.
         bool tagged = false;

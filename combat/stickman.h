@@ -63,6 +63,9 @@ public:
     float damage_dealt = 0;
     bool aimingYa = false;
     bool raining = false;
+    // The figure's build size: every length of its body (and of its bow) is its own length times
+    // this. The battlefield builds its fighters large; menus and tests at 1.
+    float bodySize = 1;
 
     // (victim, killer, headshot), raised once when the fighter dies; the killer may be null.
     nk::Event<Stickman*, Stickman*, bool> OnDie;

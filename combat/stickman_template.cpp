@@ -105,7 +105,7 @@ BodyLook StickmanLook(int outfitId, bool blue) {
     return look;
 }
 
-Stickman* BuildStickman(nk::World& world, const OutfitTemplate& outfit, bool blue, nk::Object* parent) {
+Stickman* BuildStickman(nk::World& world, const OutfitTemplate& outfit, bool blue, nk::Object* parent, float size) {
     SetUpLayers(world);
     nk::Object* root = world.Create("Stickman" + std::to_string(outfit.equipment.ID), parent);
     auto* s = root->Add<Stickman>();
@@ -117,18 +117,19 @@ Stickman* BuildStickman(nk::World& world, const OutfitTemplate& outfit, bool blu
     s->pullForce = outfit.pullForce;
     s->streakTimeMax = outfit.streakTimeMax;
     s->teamID = blue ? 0 : 1;
+    s->bodySize = size;
     const BodyLook look = StickmanLook(outfit.equipment.ID, blue);
 
     for (const Piece& p : kPieces) {
         nk::Object* up = p.parent ? root->Find(p.parent) : root;
         nk::Object* o = world.Create(p.name, up);
-        o->SetLocalPosition(p.at);
+        o->SetLocalPosition(p.at * size);
         o->layer = kBodyLayer;
 
         auto* sprite = o->Add<nk::Sprite>();
         sprite->picture = p.kind == Piece::Head ? look.head : p.kind == Piece::Torso ? look.torso : look.limb;
-        sprite->size = p.size;
-        sprite->offset = p.offset;
+        sprite->size = p.size * size;
+        sprite->offset = p.offset * size;
         sprite->sortingOrder = p.order;
         sprite->color = look.tint;
 
@@ -139,8 +140,8 @@ Stickman* BuildStickman(nk::World& world, const OutfitTemplate& outfit, bool blu
         rb->SetAngularDamping(0.8f);
         rb->SetLinearDamping(0.05f);
         auto* col = o->Add<nk::Collider>();
-        col->SetSize(p.size);
-        col->SetOffset(p.offset);
+        col->SetSize(p.size * size);
+        col->SetOffset(p.offset * size);
 
         auto* part = o->Add<StickmanPart>();
         const ZoneInfo* zone = FindZoneInfo(p.name);
@@ -176,25 +177,25 @@ Stickman* BuildStickman(nk::World& world, const OutfitTemplate& outfit, bool blu
 
     // The bow sits at the end of the left forearm, pointing along it.
     nk::Object* hold = world.Create("weaponHold", root->Find("LeftHand"));
-    hold->SetLocalPosition(kHoldAt);
+    hold->SetLocalPosition(kHoldAt * size);
     hold->SetLocalRotation(-90);
     s->weaponHold = hold;
     nk::Object* holder = world.Create("RightHolder", root->Find("RightHand"));
-    holder->SetLocalPosition(kHoldAt);
+    holder->SetLocalPosition(kHoldAt * size);
 
     nk::Object* ground = world.Create("Ground", root);
     ground->tag = "Ground";
-    ground->SetLocalPosition(kPlatformAt);
+    ground->SetLocalPosition(kPlatformAt * size);
     auto* gsprite = ground->Add<nk::Sprite>();
     gsprite->picture = look.platform;
-    gsprite->size = kPlatformSize;
-    gsprite->offset = kPlatformOffset;
+    gsprite->size = kPlatformSize * size;
+    gsprite->offset = kPlatformOffset * size;
     gsprite->sortingOrder = -20;
     auto* grb = ground->Add<nk::RigidBody>();
     grb->SetKinematic(true);
     auto* gcol = ground->Add<nk::Collider>();
-    gcol->SetSize(kPlatformSize);
-    gcol->SetOffset(kPlatformOffset);
+    gcol->SetSize(kPlatformSize * size);
+    gcol->SetOffset(kPlatformOffset * size);
     gcol->SetTag("Ground");
     s->groundUnder = grb;
 
@@ -210,7 +211,7 @@ Stickman* BuildStickman(nk::World& world, const OutfitTemplate& outfit, bool blu
     return s;
 }
 
-Bow* BuildBow(nk::World& world, const BowTemplateData& data, nk::Object* parent) {
+Bow* BuildBow(nk::World& world, const BowTemplateData& data, nk::Object* parent, float size) {
     SetUpLayers(world);
     const int id = data.equipment.ID;
     nk::Object* root = world.Create("Bow" + std::to_string(id), parent);
@@ -220,11 +221,12 @@ Bow* BuildBow(nk::World& world, const BowTemplateData& data, nk::Object* parent)
     bow->repeatArrow = data.repeatArrow;
     bow->aimRange = data.aimRange;
     bow->bowMaxVelocity = data.bowMaxVelocity;
+    bow->size = size;
 
     auto* sprite = root->Add<nk::Sprite>();
     sprite->picture = "bow" + std::to_string(id) + "_fight";
-    sprite->size = {0.9f, 2.4f};
-    sprite->offset = {0.15f, 0};
+    sprite->size = nk::Vec2{0.9f, 2.4f} * size;
+    sprite->offset = nk::Vec2{0.15f, 0} * size;
     sprite->sortingOrder = 210;
     bow->bowSprite = sprite;
     auto* rb = root->Add<nk::RigidBody>();
@@ -232,21 +234,21 @@ Bow* BuildBow(nk::World& world, const BowTemplateData& data, nk::Object* parent)
     rb->SetMass(2);
     bow->body = rb;
     auto* col = root->Add<nk::Collider>();
-    col->SetSize({0.4f, 2.2f});
-    col->SetOffset({0.15f, 0});
+    col->SetSize(nk::Vec2{0.4f, 2.2f} * size);
+    col->SetOffset(nk::Vec2{0.15f, 0} * size);
     col->SetEnabled(false);
     bow->collider = col;
 
     // The string's points live in a frame turned a quarter, so its y axis runs back along the
     // arrow: the middle point is pulled along y only.
     nk::Object* strings = world.Create("String", root);
-    strings->SetLocalPosition({-0.05f, 0});
+    strings->SetLocalPosition(nk::Vec2{-0.05f, 0} * size);
     strings->SetLocalRotation(90);
     nk::Object* start = world.Create("StringStart", strings);
-    start->SetLocalPosition({-1.1f, 0});
+    start->SetLocalPosition(nk::Vec2{-1.1f, 0} * size);
     nk::Object* mid = world.Create("StringMid", strings);
     nk::Object* end = world.Create("StringEnd", strings);
-    end->SetLocalPosition({1.1f, 0});
+    end->SetLocalPosition(nk::Vec2{1.1f, 0} * size);
     bow->stringStartPos = start;
     bow->stringMidPos = mid;
     bow->stringEndPos = end;
@@ -258,28 +260,28 @@ Bow* BuildBow(nk::World& world, const BowTemplateData& data, nk::Object* parent)
 
     const int points = std::max(3, bow->numArrow);
     for (int i = 0; i < points; ++i) {
-        const nk::Vec2 at = LaunchPoint(i);
+        const nk::Vec2 at = LaunchPoint(i) * size;
         nk::Object* shoot = world.Create("ShootPosition" + std::to_string(i), root);
         shoot->SetLocalPosition(at);
         bow->shootPositions.emplace_back(shoot);
 
         nk::Object* fake = world.Create("FakeArrow" + std::to_string(i), root);
-        fake->SetLocalPosition({at.x - 0.55f, at.y});
+        fake->SetLocalPosition({at.x - 0.55f * size, at.y});
         fake->SetLocalRotation(at.AngleDeg());
         fake->layer = kArrowLayer;
         auto* fs = fake->Add<nk::Sprite>();
         fs->picture = "arrow" + std::to_string(id);
-        fs->size = {1.3f, 0.2f};
+        fs->size = nk::Vec2{1.3f, 0.2f} * size;
         fs->sortingOrder = 208;
         auto* frb = fake->Add<nk::RigidBody>();
         frb->SetKinematic(true);
         frb->SetMass(0.2f);
         auto* fcol = fake->Add<nk::Collider>();
-        fcol->SetSize({1.3f, 0.1f});
+        fcol->SetSize(nk::Vec2{1.3f, 0.1f} * size);
         fcol->SetEnabled(false);
         bow->fakeArrow.emplace_back(fake);
     }
-    bow->arrowTemplate = [](nk::World& w) { return BuildArrow(w); };
+    bow->arrowTemplate = [size](nk::World& w) { return BuildArrow(w, size); };
     return bow;
 }
 
@@ -290,21 +292,21 @@ Jewel* BuildJewel(nk::World& world, const JewelTemplateData& data, nk::Object* p
     return j;
 }
 
-Arrow* BuildArrow(nk::World& world) {
+Arrow* BuildArrow(nk::World& world, float size) {
     SetUpLayers(world);
     nk::Object* root = world.Create("Arrow");
     root->layer = kArrowLayer;
     auto* a = root->Add<Arrow>();
     auto* sprite = root->Add<nk::Sprite>();
     sprite->picture = "arrow0";
-    sprite->size = {1.3f, 0.2f};
+    sprite->size = nk::Vec2{1.3f, 0.2f} * size;
     a->sprite = sprite;
     auto* rb = root->Add<nk::RigidBody>();
     rb->SetGravityScale(kArrowGravityScale);
     rb->SetMass(0.1f);
     a->body = rb;
     auto* col = root->Add<nk::Collider>();
-    col->SetSize({1.3f, 0.12f});
+    col->SetSize(nk::Vec2{1.3f, 0.12f} * size);
     col->SetTrigger(true);
     a->collider = col;
     auto* src = root->Add<nk::AudioSource>();
@@ -312,10 +314,10 @@ Arrow* BuildArrow(nk::World& world) {
     a->source = src;
 
     nk::Object* trailObj = world.Create("Trail", root);
-    trailObj->SetLocalPosition({-0.6f, 0});
+    trailObj->SetLocalPosition(nk::Vec2{-0.6f, 0} * size);
     auto* trail = trailObj->Add<nk::TrailRenderer>();
     trail->time = 0.2f;
-    trail->startWidth = 0.08f;
+    trail->startWidth = 0.08f * size;
     a->trail = trail;
 
     a->skins.reserve(kArrowSkins);
@@ -325,7 +327,7 @@ Arrow* BuildArrow(nk::World& world) {
 
 void ArmStickman(Stickman& s, const BowTemplateData& bow, const JewelTemplateData* jewel) {
     nk::World& world = s.GetWorld();
-    Bow* b = BuildBow(world, bow, &s.GetObject());
+    Bow* b = BuildBow(world, bow, &s.GetObject(), s.bodySize);
     Jewel* j = jewel ? BuildJewel(world, *jewel, &s.GetObject()) : nullptr;
     s.EquipPlayer(b, j);
 }

@@ -50,12 +50,16 @@ struct BodyLook {
 [[nodiscard]] BodyLook StickmanLook(int outfitId, bool blue);
 
 // A fresh fighter for an outfit, blue (team 0) or red (team 1), created and ready for the spawner.
-Stickman* BuildStickman(nk::World& world, const OutfitTemplate& outfit, bool blue, nk::Object* parent = nullptr);
-// A fresh bow and jewel, children of `parent` (normally the fighter).
-Bow* BuildBow(nk::World& world, const BowTemplateData& bow, nk::Object* parent = nullptr);
+// `size` multiplies every length of the figure (pieces, colliders, platform): the battlefield
+// builds its fighters at its own size; nothing is rescaled afterwards.
+Stickman* BuildStickman(nk::World& world, const OutfitTemplate& outfit, bool blue, nk::Object* parent = nullptr,
+                        float size = 1.0f);
+// A fresh bow and jewel, children of `parent` (normally the fighter); the bow and the arrows it
+// makes are built at `size` like the fighter.
+Bow* BuildBow(nk::World& world, const BowTemplateData& bow, nk::Object* parent = nullptr, float size = 1.0f);
 Jewel* BuildJewel(nk::World& world, const JewelTemplateData& jewel, nk::Object* parent = nullptr);
 // A fresh arrow at the origin, not yet launched.
-Arrow* BuildArrow(nk::World& world);
+Arrow* BuildArrow(nk::World& world, float size = 1.0f);
 
 // Builds the bow and jewel as children of the fighter and equips them (the jewel may be null).
 void ArmStickman(Stickman& s, const BowTemplateData& bow, const JewelTemplateData* jewel);

@@ -88,6 +88,7 @@ BattleScene SetUpBattleScene(nk::World& w, const GameData& data) {
 void SetUpBattleController(Game& game, const GameData& data, const BattleScene& scene) {
     game.spwnGrid = scene.grid;
     game.templates = MakeBattleTemplates(data, kFighterScale);
+    game.previewTemplates = MakeBattleTemplates(data, 1.0f);
     game.lineDrawerTemplate = [](nk::World& world, nk::Object* parent) -> GuideLineDrawer* {
         return MakeGuideLineDrawer(world, parent);
     };

@@ -116,9 +116,11 @@ Stickman* Game::SpawnStickman(const std::string& name, nk::Vec3 position, Player
                 if (FloatingHPBar* hb = barHandle.get()) hb->ShowHP(ratio);
             });
             nk::Object& bo = bar->GetObject();
-            bo.SetLocalScale({3.5f, 3.5f});
+            // 3.5 times its own size, (-0.25, 0.25) from the platform, both in the figure's units.
+            const float k = s->bodySize;
+            bo.SetLocalScale({3.5f * k, 3.5f * k});
             bo.SetParent(s->GroundTF(), false);
-            bo.SetLocalPosition({-0.25f, 0.25f});
+            bo.SetLocalPosition(nk::Vec2{-0.25f, 0.25f} * k);
         }
     }
     // 7. A moving fighter glides up and down through the grid's height.

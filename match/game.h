@@ -40,6 +40,8 @@ public:
     nk::Handle<nk::Tween> ThanhLenXuong;
     nk::Handle<nk::Tween> lenXuongRotation;  // the bar's optional turning
     FighterTemplates templates;
+    // The same templates at the figure's own size, for the figures shown on the interface.
+    FighterTemplates previewTemplates;
 
     [[nodiscard]] Gameplay_State GameState() const noexcept { return _gState; }
 

@@ -40,7 +40,7 @@ inline constexpr const char* kTwoPlayersScene = "gameplay-2players";
 // World gravity of the battles: arrows fall at 2.5 times this, which makes the computer's rule of
 // thumb (14 degrees of lift at 80 units) land for the bows' speeds.
 inline constexpr float kBattleGravity = -2.2f;
-// Fighters are built 4.9 units tall; the battlefield shows them at this scale.
+// A fighter is 4.9 of its own units tall; the battlefield builds it this many times as large.
 inline constexpr float kFighterScale = 2.5f;
 
 // Registers "gameplay-2players". Makes the game tables' instance if there is none yet.

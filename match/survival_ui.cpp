@@ -80,13 +80,14 @@ void SurvivalPostGameUI::Settle() {
     const int kills = p ? p->kills : 0, headshots = p ? p->headshots : 0, arrows = p ? p->arrows : 0;
 
     // 1. The player's figure.
-    if (nk::Transform* anchor = posLeft.get(); anchor && m->templates.stickman) {
+    if (nk::Transform* anchor = posLeft.get(); anchor && m->previewTemplates.stickman) {
         const Loadout l = EquippedLoadout();
         nk::World& w = GetWorld();
-        if (Stickman* s = m->templates.stickman(w, l.outfit, true)) {
+        const FighterTemplates& t = m->previewTemplates;  // at the figure's own size
+        if (Stickman* s = t.stickman(w, l.outfit, true)) {
             nk::Object& so = s->GetObject();
             so.SetParent(anchor, false);
-            s->EquipPlayer(m->templates.bow(w, l.bow, &so), m->templates.jewel(w, l.jewel, &so));
+            s->EquipPlayer(t.bow(w, l.bow, &so), t.jewel(w, l.jewel, &so));
             so.SetLocalScale({35, 35});
             so.SetLocalPosition({0, -25});
             s->SetDummyMode();

@@ -39,7 +39,7 @@ void destroy_previews(std::vector<nk::Handle<nk::Object>>& previews) {
 }  // namespace
 
 Stickman* MakePreviewFigure(TwoPlayersMode& mode, nk::Transform& anchor, bool left) {
-    const FighterTemplates& t = mode.templates;
+    const FighterTemplates& t = mode.previewTemplates;
     nk::World& w = mode.GetWorld();
     if (!t.stickman || !t.bow || !t.jewel) return nullptr;
     Stickman* s = t.stickman(w, 0, left);
@@ -53,8 +53,8 @@ Stickman* MakePreviewFigure(TwoPlayersMode& mode, nk::Transform& anchor, bool le
     so.SetLocalPosition({0, -kPreviewDrop});
     s->SetDummyMode();
     s->SetSide(left ? Player_Side::Left : Player_Side::Right);
-    // Forty times the figure's own size, mirrored as SetSide left it (the battlefield's scale of
-    // the template does not carry over to the interface); the anchor sets the size on screen.
+    // Forty times the figure's own size, mirrored as SetSide left it (the battlefield's build
+    // size does not carry over to the interface); the anchor sets the size on screen.
     so.SetLocalScale({(so.LocalScale().x < 0 ? -1.0f : 1.0f) * kPreviewScale, kPreviewScale});
     return s;
 }

@@ -186,36 +186,52 @@ TEST_F(BowAndArrow, AVolleyReleasesOneArrowPerLaunchPointAlongItsOwnLine) {
 }
 
 TEST_F(BowAndArrow, RepeatVolleysLeaveAtATenthOfASecondEachAimedLower) {
-    Loadout l;
-    l.repeatArrow = 3;
-    auto* blue = Spawn(true, {-8, 0}, l);
-    nockout::Bow* bow = blue->holdingWeapon.get();
-    blue->Aim({1, 0.2f}, 1);
-    Run(2 * kStep);
-    const nk::Vec2 spos = bow->GetCurrenShootPositions()[0];
-    const nk::Vec2 centre = bow->GetBowPositionWhenShoot();
-    const double t0 = world.Time().time;
-    blue->Attack(1);
-    // The captured points are used even when the fighter moves meanwhile.
-    blue->GetObject().SetPosition({-6, 0});
+    // The lowering is a length of the bow: a fighter built larger fans its volleys out alike.
+    std::vector<float> lowering[2];
+    int run = 0;
+    for (float size : {1.0f, 2.5f}) {
+        Loadout l;
+        l.repeatArrow = 3;
+        l.size = size;
+        auto* blue = Spawn(true, {-8, 0}, l);
+        nockout::Bow* bow = blue->holdingWeapon.get();
+        blue->Aim({1, 0.2f}, 1);
+        Run(2 * kStep);
+        const nk::Vec2 spos = bow->GetCurrenShootPositions()[0];
+        const nk::Vec2 centre = bow->GetBowPositionWhenShoot();
+        const double t0 = world.Time().time;
+        blue->Attack(1);
+        // The captured points are used even when the fighter moves meanwhile.
+        blue->GetObject().SetPosition({-6, 0});
 
-    std::vector<std::pair<double, nk::Vec2>> volleys{{0.0, bow->lastVolley.at(0)->body->Velocity()}};
-    nockout::Arrow* last = bow->lastVolley.at(0).get();
-    for (int i = 0; i < 30; ++i) {
-        world.Step(kStep);
-        if (!bow->lastVolley.empty() && bow->lastVolley[0].get() != last) {
-            last = bow->lastVolley[0].get();
-            volleys.push_back({world.Time().time - t0, last->body->Velocity()});
-            EXPECT_NEAR(last->GetObject().Position().x, spos.x, 1e-4);
+        std::vector<std::pair<double, nk::Vec2>> volleys{{0.0, bow->lastVolley.at(0)->body->Velocity()}};
+        nockout::Arrow* last = bow->lastVolley.at(0).get();
+        for (int i = 0; i < 30; ++i) {
+            world.Step(kStep);
+            if (!bow->lastVolley.empty() && bow->lastVolley[0].get() != last) {
+                last = bow->lastVolley[0].get();
+                volleys.push_back({world.Time().time - t0, last->body->Velocity()});
+                EXPECT_NEAR(last->GetObject().Position().x, spos.x, 1e-4);
+            }
         }
+        ASSERT_EQ(volleys.size(), 3u);
+        EXPECT_EQ(blue->arrows, 3);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(volleys[i].first, 0.1 * static_cast<double>(i), kStep + 1e-6) << i;
+            const nk::Vec2 want =
+                ((spos - centre) - nk::Vec2{0, 0.12f * size * static_cast<float>(i)}).Normalized() * 60;
+            EXPECT_NEAR(volleys[i].second.x, want.x, 1e-3) << i << " size " << size;
+            EXPECT_NEAR(volleys[i].second.y, want.y, 1e-3) << i << " size " << size;
+            lowering[run].push_back(volleys[0].second.AngleDeg() - volleys[i].second.AngleDeg());
+        }
+        blue->GetObject().Destroy();
+        for (auto* a : Arrows()) a->GetObject().Destroy();
+        Run(2 * kStep);
+        ++run;
     }
-    ASSERT_EQ(volleys.size(), 3u);
-    EXPECT_EQ(blue->arrows, 3);
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_NEAR(volleys[i].first, 0.1 * static_cast<double>(i), kStep + 1e-6) << i;
-        const nk::Vec2 want = ((spos - centre) - nk::Vec2{0, 0.12f * static_cast<float>(i)}).Normalized() * 60;
-        EXPECT_NEAR(volleys[i].second.x, want.x, 1e-3) << i;
-        EXPECT_NEAR(volleys[i].second.y, want.y, 1e-3) << i;
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_GT(lowering[0][i], 5.0f * static_cast<float>(i)) << "each volley is clearly lower";
+        EXPECT_NEAR(lowering[0][i], lowering[1][i], 0.5f) << i;
     }
 }
 

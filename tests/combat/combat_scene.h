@@ -49,6 +49,7 @@ struct Loadout {
     int repeatArrow = 1;
     float bowMaxVelocity = 60;
     bool computer = false;
+    float size = 1;  // the fighter's build size
 };
 
 class CombatScene : public ::testing::Test {
@@ -89,7 +90,7 @@ protected:
         nockout::OutfitTemplate outfit;
         outfit.equipment.ID = 0;
         outfit.equipment.eEffects = l.effects;
-        nockout::Stickman* s = nockout::BuildStickman(world, outfit, blue);
+        nockout::Stickman* s = nockout::BuildStickman(world, outfit, blue, nullptr, l.size);
         s->GetObject().SetPosition(at);
         s->SetSide(blue ? nockout::Player_Side::Left : nockout::Player_Side::Right);
         if (l.computer) s->GetObject().Get<nockout::StickmanAI>()->SetEnabled(true);
