@@ -402,7 +402,7 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
     nk::Label* tip = screen::Label(w, p, "", {400, -485}, 30, nk::Color::Bytes(255, 236, 170));
     ui->lbTip = nk::Handle<nk::Label>(tip);
 
-    nk::Object* tr = screen::Anchored(w, p, "Toggle", {1, 1}, {-200, -165});
+    nk::Object* tr = screen::Anchored(w, p, "Toggle", {1, 1}, {-200, -215});
     nk::Button* toggle = menu::Button(w, tr, "ui_btn_yellow", "", {0, 0}, {300, 100}, [ui] { ui->ClickCraftButton(); });
     nk::Label* tl = screen::Label(w, &toggle->GetObject(), "Craft", {0, 2}, 42);
     tl->depth = 1;

@@ -13,7 +13,7 @@ nk::Object* Panel(nk::World& w, nk::Object* parent, const std::string& name) {
 }
 
 nk::Label* Title(nk::World& w, nk::Object* panel, const std::string& text) {
-    nk::Object* top = screen::Anchored(w, panel, "Title", {0, 1}, {0, -165});
+    nk::Object* top = screen::Anchored(w, panel, "Title", {0, 1}, {0, -205});
     nk::UiSprite* ribbon = screen::Picture(w, top, "ui_ribbon", {0, 0}, {720, 116});
     ribbon->drawMode = nk::DrawMode::Sliced;
     ribbon->sliceBorder = 0.3f;
@@ -30,9 +30,10 @@ nk::Button* BackButton(nk::World& w, nk::Object* panel, std::function<void()> on
 nk::Object* Badge(nk::World& w, nk::Object* button) {
     auto* sprite = button->Get<nk::UiSprite>();
     nk::Vec2 half = sprite ? sprite->size * 0.5f : nk::Vec2{50, 50};
-    nk::UiSprite* dot = screen::Picture(w, button, "ui_btn_round", {half.x - 14, half.y - 12}, {62, 62});
+    nk::UiSprite* dot = screen::Picture(w, button, "ui_btn_red", {half.x - 14, half.y - 12}, {60, 60});
     dot->GetObject().name = "Badge";
-    dot->color = nk::Color::Bytes(235, 40, 40);
+    dot->drawMode = nk::DrawMode::Sliced;
+    dot->sliceBorder = 0.45f;
     dot->depth = 20;
     nk::Label* mark = screen::Label(w, &dot->GetObject(), "!", {0, 2}, 44);
     mark->depth = 21;

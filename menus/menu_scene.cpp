@@ -68,7 +68,7 @@ void build_out_menu(nk::World& w, nk::Object* panels, PanelsController* pc) {
         return nk::Handle<nk::Tween>(t);
     };
 
-    nk::Object* top = screen::Anchored(w, p, "Top", {0, 1}, {0, -200});
+    nk::Object* top = screen::Anchored(w, p, "Top", {0, 1}, {0, -235});
     nk::Label* title = screen::Label(w, top, "NOCKOUT", {0, 0}, 150, nk::Color::Bytes(255, 226, 120));
     title->shadow = true;
     title->outlineWidth = 6;
