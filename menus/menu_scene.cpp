@@ -253,6 +253,16 @@ nk::PanelRegistry& MenuPanels() {
                        c->ShowLoadout();
                    }
                }});
+        r.Add({"armory-item", "the armory's detail panel of the first listed item", [](nk::World& w) {
+                   PanelsController* c = controller_in(w);
+                   if (!c) return;
+                   c->ShowPanel(PanelsController::kArmory);
+                   c->ShowLoadout();
+                   ArmoryUI* a = c->armory.get();
+                   ArmorySlot* first = a && !a->ItemSlots.empty() ? a->ItemSlots.front().get() : nullptr;
+                   if (first) first->ClickItem();
+                   else nk::log_warning("menu: the inventory lists no item to show");
+               }});
         r.Add({"forge", "the armory's forge: three items into one", [](nk::World& w) {
                    if (PanelsController* c = controller_in(w)) {
                        c->ShowPanel(PanelsController::kArmory);
