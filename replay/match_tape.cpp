@@ -102,7 +102,6 @@ float MatchRecorder::BeforeFrame(nk::World& world, float realDelta) {
     const double want = std::max(0.0, static_cast<double>(realDelta)) * kFrameUnitsPerSecond + carry_;
     const double units = std::max(0.0, std::round(want));
     carry_ = want - units;
-    if (carry_ > kFrameUnitsPerSecond) carry_ = 0;  // a stall is not paid back
     file_.frameUnits.push_back(static_cast<uint32_t>(units));
     return static_cast<float>(units / kFrameUnitsPerSecond);
 }

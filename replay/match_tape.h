@@ -5,7 +5,7 @@
 //
 // Recording: the frame's pointer events are tidied before the game sees them (positions to
 // whole pixels, several moves of one pointer in a frame to the last), frame lengths are rounded
-// to whole 1/240 s with the remainder carried into the next frame, so what the game ran on is
+// to whole physics steps (1/60 s) with the remainder carried into the next frame, so what the game ran on is
 // exactly what is written. A hash of the duel is taken each time the recording's game time
 // passes a whole second, and the recording is complete when the duel reaches its results.
 //

@@ -14,7 +14,7 @@ namespace nockout {
 namespace {
 
 constexpr char kMagic[4] = {'N', 'K', 'R', 'P'};
-constexpr uint8_t kFormat = 1;
+constexpr uint8_t kFormat = 2;
 
 struct Writer {
     std::string out;
@@ -169,9 +169,14 @@ std::optional<ReplayFile> DecodeReplay(const std::string& bytes, std::string& er
         error = "the recording is cut short";
         return std::nullopt;
     }
-    if (static_cast<uint8_t>(bytes[4]) != kFormat || f.version != GameVersion()) {
+    if (f.version != GameVersion()) {
         error = "the recording was made by version " + f.version + " of the game; this is version " +
                 GameVersion() + ", which cannot replay it";
+        return std::nullopt;
+    }
+    if (static_cast<uint8_t>(bytes[4]) != kFormat) {
+        error = "the recording was written in format " + std::to_string(static_cast<uint8_t>(bytes[4])) +
+                " by a build of version " + f.version + "; this build reads format " + std::to_string(kFormat);
         return std::nullopt;
     }
     const auto body = nk::inflate_bytes(bytes.substr(head.at));
@@ -196,7 +201,7 @@ std::optional<ReplayFile> DecodeReplay(const std::string& bytes, std::string& er
         const auto units = static_cast<uint32_t>(r.u());
         const uint64_t n = r.u();
         // More frames than a day's worth at 240 a second is damage, not a recording.
-        if (n > 24ull * 3600 * kFrameUnitsPerSecond || f.frameUnits.size() + n > 24ull * 3600 * kFrameUnitsPerSecond) {
+        if (n > 24ull * 3600 * 240 || f.frameUnits.size() + n > 24ull * 3600 * 240) {
             r.ok = false;
             break;
         }

@@ -16,8 +16,10 @@
 
 namespace nockout {
 
-// Frame lengths are whole 1/240 s: four to a frame at 60 frames a second.
-inline constexpr int kFrameUnitsPerSecond = 240;
+// Frame lengths are whole physics steps of 1/60 s while recording: one to a frame on a 60 Hz
+// screen, the odd 0 or 2 when a frame comes early or late. Finer lengths would make the file of a
+// window run on a busy machine three times larger for motion no one can see.
+inline constexpr int kFrameUnitsPerSecond = 60;
 
 struct ReplayEvent {
     enum class Kind : uint8_t { Press = 0, Move = 1, Release = 2, Key = 3 };
