@@ -13,7 +13,7 @@ namespace {
 std::string head() {
     const std::string version = GameVersion();  // short: its length is one varint byte
     std::string h = "NKRP";
-    h.push_back(1);
+    h.push_back(static_cast<char>(kReplayFormat));
     h.push_back(static_cast<char>(version.size()));
     return h + version;
 }

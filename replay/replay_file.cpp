@@ -14,7 +14,6 @@ namespace nockout {
 namespace {
 
 constexpr char kMagic[4] = {'N', 'K', 'R', 'P'};
-constexpr uint8_t kFormat = 2;
 
 struct Writer {
     std::string out;
@@ -152,7 +151,7 @@ std::string EncodeReplay(const ReplayFile& f) {
 
     Writer head;
     head.out.assign(kMagic, sizeof kMagic);
-    head.out.push_back(static_cast<char>(kFormat));
+    head.out.push_back(static_cast<char>(kReplayFormat));
     head.text(f.version);
     return head.out + nk::deflate_bytes(body.out);
 }
@@ -174,9 +173,9 @@ std::optional<ReplayFile> DecodeReplay(const std::string& bytes, std::string& er
                 GameVersion() + ", which cannot replay it";
         return std::nullopt;
     }
-    if (static_cast<uint8_t>(bytes[4]) != kFormat) {
+    if (static_cast<uint8_t>(bytes[4]) != kReplayFormat) {
         error = "the recording was written in format " + std::to_string(static_cast<uint8_t>(bytes[4])) +
-                " by a build of version " + f.version + "; this build reads format " + std::to_string(kFormat);
+                " by a build of version " + f.version + "; this build reads format " + std::to_string(kReplayFormat);
         return std::nullopt;
     }
     const auto body = nk::inflate_bytes(bytes.substr(head.at));

@@ -20,6 +20,8 @@ namespace nockout {
 // screen, the odd 0 or 2 when a frame comes early or late. Finer lengths would make the file of a
 // window run on a busy machine three times larger for motion no one can see.
 inline constexpr int kFrameUnitsPerSecond = 60;
+// The layout of the file after its version text; a file of another format is refused.
+inline constexpr uint8_t kReplayFormat = 2;
 
 struct ReplayEvent {
     enum class Kind : uint8_t { Press = 0, Move = 1, Release = 2, Key = 3 };

@@ -146,7 +146,7 @@ TEST(ReplayFile, PointerStepsBeyondAnyPositionAreDamage) {
     // A damaged body (found by fuzzing) whose pointer steps add up past the range of a position.
     const std::string body("\x03\x80\x0a\x26\xd0\x05\x03\xa0\x06\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x11\x04\x3d\x03\x00\x06\x7e\x19\xec\x7c\xd8\x65\xba\x70\x47\xd5\xd0\xd0\xae\xeb\x55\x51\x7e\x19\xec\x7c\xd8\x65\xba\x70\x47\xd5\xd0\xd0\xae\xeb\x55\x51\x2b\xbf", 61);
     const std::string version = GameVersion();
-    std::string bytes = std::string("NKRP\x01") + static_cast<char>(version.size()) + version + nk::deflate_bytes(body);
+    std::string bytes = std::string("NKRP") + static_cast<char>(kReplayFormat) + static_cast<char>(version.size()) + version + nk::deflate_bytes(body);
     std::string error;
     EXPECT_FALSE(DecodeReplay(bytes, error));
     EXPECT_EQ(error, "the recording is damaged or cut short");
