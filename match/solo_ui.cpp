@@ -170,7 +170,12 @@ void SoloIngameUI::OnEnable() {
 }
 
 void SoloIngameUI::Update() {
-    if (GetWorld().GetInput().KeyDown(nk::Key::Escape)) PauseGame();
+    // Escape (or the phone's back key) pauses, as the pause button does, and resumes again.
+    if (GetWorld().GetInput().KeyDown(nk::Key::Escape)) {
+        SoloMode* paused = mode.get();
+        if (paused && paused->GameState() == Gameplay_State::Pause) paused->ResumeGame();
+        else PauseGame();
+    }
     // A skill the fighter cannot pay for is greyed with its price.
     SoloMode* m = mode.get();
     const Stickman* p = m ? m->Player() : nullptr;

@@ -239,8 +239,13 @@ void TodayTryUI::Refresh() {
     if (ClaimRewardButton) ClaimRewardButton->GetObject().SetActive(tried && !claimed);
     const bool more = t.tryCount < kMaxTries;
     ui::SetButton(VideoTryButton.get(), more ? "ui_btn_green" : "ui_btn_normal", more);
-    if (lbVideoLeft) lbVideoLeft->text = "Today's left: " + std::to_string(std::clamp(kMaxTries - t.tryCount, 0, kMaxTries));
-    if (lbClaimDesc) lbClaimDesc->text = !tried ? "Try once to get this gift" : claimed ? "Comeback tomorrow for more" : "";
+    // Fitted to their halves of the panel, so the two lines never run into each other.
+    if (lbVideoLeft)
+        ui::SetFitted(lbVideoLeft.get(), "Today's left: " + std::to_string(std::clamp(kMaxTries - t.tryCount, 0, kMaxTries)),
+                      30, 330);
+    if (lbClaimDesc)
+        ui::SetFitted(lbClaimDesc.get(), !tried ? "Try once to get this gift" : claimed ? "Comeback tomorrow for more" : "",
+                      30, 360);
 }
 
 void TodayTryUI::TryThisLoadout() {

@@ -3,6 +3,8 @@
 #include "combat/stickman_ai.h"
 #include "data/game_data.h"
 #include "data/player_data.h"
+#include "platform/ui/button.h"
+#include "platform/ui/widget.h"
 #include "solo_fixture.h"
 
 namespace nockout::testing {
@@ -365,6 +367,50 @@ TEST_F(CampaignTest, TheInMatchScreenShowsPricesPotionsAndGreysWhatCannotBePaid)
     EXPECT_EQ(p->PlayerCurrentMana, p->PlayerMaxMana);
     EXPECT_EQ(PlayerData::ManaPotion(), 0);
     EXPECT_TRUE(ui.groupPrice->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace nockout::testing
+
+namespace nockout::testing {
+namespace {
+
+// Every caption of the match screens (the revive offer, the pause, the results of both modes)
+// stays inside its button: "WATCH VIDEO" and "ARMORY" were wider than theirs.
+TEST_F(CampaignTest, EveryButtonCaptionOfTheMatchScreensFitsItsButton) {
+    for (const bool survival : {false, true}) {
+        if (survival) Survival();
+        else Campaign();
+        int seen = 0;
+        for (nk::Button* b : W().FindObjectsOfType<nk::Button>(true)) {
+            auto* s = b->GetObject().Get<nk::UiSprite>();
+            nk::Label* l = b->GetObject().GetInChildren<nk::Label>(true);
+            if (!s || !l || l->text.empty()) continue;
+            seen += 1;
+            EXPECT_LE(l->PrintedSize().x, s->size.x * 0.9f)
+                << (survival ? "survival" : "campaign") << ": \"" << l->text << "\" overflows its button";
+        }
+        EXPECT_GE(seen, 8) << (survival ? "survival" : "campaign");
+    }
+}
+
+}  // namespace
+}  // namespace nockout::testing
+
+namespace nockout::testing {
+namespace {
+
+// Escape pauses a running match and the next Escape resumes it, as in the two-player duel.
+TEST_F(CampaignTest, EscapePausesTheMatchAndResumesIt) {
+    SetLevel(1, 3, false);
+    CampaignMode& m = Campaign();
+    Start(m);
+    ASSERT_EQ(m.GameState(), Gameplay_State::Ingame);
+    for (const Gameplay_State expected : {Gameplay_State::Pause, Gameplay_State::Ingame, Gameplay_State::Pause}) {
+        W().GetInput().KeyPress(nk::Key::Escape);
+        Step(2);
+        EXPECT_EQ(m.GameState(), expected);
+    }
 }
 
 }  // namespace

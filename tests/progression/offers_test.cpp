@@ -114,6 +114,10 @@ TEST_F(OffersTest, TryCountsButtonsAndTheGiftOfTheDay) {
     EXPECT_TRUE(ShopUI::instance->chestPanel->GetObject().ActiveSelf());
     EXPECT_EQ(GameData::TryClaim(), 1);
     EXPECT_EQ(t.lbClaimDesc->text, "Comeback tomorrow for more");
+    // Side by side under the buttons, the tries left and the farewell never run into each other.
+    const float left = t.lbVideoLeft->GetObject().LocalPosition().x + t.lbVideoLeft->PrintedSize().x / 2;
+    const float right = t.lbClaimDesc->GetObject().LocalPosition().x - t.lbClaimDesc->PrintedSize().x / 2;
+    EXPECT_LT(left, right);
     EXPECT_FALSE(t.ClaimRewardButton->GetObject().ActiveSelf());
     const std::string afterClaim = GameData::LastTryData();
     t.ClaimReward();  // once a day
