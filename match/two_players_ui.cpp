@@ -299,7 +299,8 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         nk::Object* root = &pre->GetObject();
         pre->controller = &mode;
         pre->backgrounds = mode.worldSprs;
-        screen::Label(w, root, "TWO PLAYERS", {0, 430}, 76, kGold);
+        // Under the currency counters the menu leaves shown at the top.
+        screen::Label(w, root, "TWO PLAYERS", {0, 350}, 70, kGold);
         nk::UiSprite* card = screen::Picture(w, root, "ui_panel", {0, 60}, {820, 462});
         card->picture = pre->backgrounds.empty() ? "white" : pre->backgrounds[0];
         pre->bgImage = card;
@@ -354,7 +355,8 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
                                             {TwoPlayersIngameUI::kHealthWidth, 30}, "ui_bar_fill_red");
         in->playerManaRight = screen::Bar(w, tr, {-70 - TwoPlayersIngameUI::kManaWidth, -22},
                                           {TwoPlayersIngameUI::kManaWidth, 30}, "ui_bar_fill_blue");
-        nk::Object* top = screen::Anchored(w, root, "Top", {0, 1}, {0, -60});
+        // The clock sits under the advert banner of the top centre, as the level title of a solo match.
+        nk::Object* top = screen::Anchored(w, root, "Top", {0, 1}, {0, -100});
         in->timeText = screen::Label(w, top, "00:60", {0, 0}, 60, kGold);
         nk::Handle<TwoPlayersIngameUI> h(in);
         screen::Button(w, top, "ui_btn_pause", "", {0, -95}, {90, 90}, [h] { if (h) h->PauseGame(); })

@@ -123,3 +123,27 @@ TEST_F(MatchTest, TwoPlayerScreensKeepFiguresClearOfLabelsAndButtonsAtEverySize)
         EXPECT_TRUE(W().FindObjectsOfType<Arrow>().empty()) << where;
     }
 }
+
+// The clock stays below the advert banner (a strip 54 units high along the top centre) and the
+// pre-game title below the currency counters the menu leaves shown (their lower edge 140 units
+// under the top), at every screen shape.
+TEST_F(MatchTest, TheDuelClockAndTitleClearTheBannerAndTheCounters) {
+    for (nk::Vec2 size : {nk::Vec2{2340, 1080}, nk::Vec2{1280, 720}, nk::Vec2{1024, 768}, nk::Vec2{800, 1000}}) {
+        const std::string where = std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y));
+        world_ = std::make_unique<nk::World>();
+        W().GetInput().screenSize = size;
+        TwoPlayersMode& m = Duel(MatchLaunch{});
+        Step(1);
+        const float top = W().FindObjectOfType<nk::UiCanvas>()->VisibleSize().y * 0.5f;
+        nk::Label* title = nullptr;
+        for (nk::Label* l : m.pregame->GetObject().GetAllInChildren<nk::Label>())
+            if (l->text == "TWO PLAYERS") title = l;
+        ASSERT_NE(title, nullptr) << where;
+        EXPECT_LE(title->UiBounds().Center().y + title->PrintedSize().y / 2, top - 140) << where;
+        m.StartGame();
+        Step(2);
+        nk::Label* clock = m.ingame->timeText.get();
+        ASSERT_NE(clock, nullptr) << where;
+        EXPECT_LE(clock->UiBounds().Center().y + clock->PrintedSize().y / 2, top - 54) << where;
+    }
+}
