@@ -392,16 +392,27 @@ private:
         t.w = surf->w;
         t.h = surf->h;
         t.used = frame_;
+        // Each run is written with a clear one-pixel frame: the filtered edges of its quad then
+        // sample nothing of an older run that once stood there, nor of its neighbours.
         int x = 0, y = 0;
-        if (!allocateText(t.w, t.h, x, y)) {
+        if (!allocateText(t.w + 2, t.h + 2, x, y)) {
             resetTextSlots();  // full: start the rows over (what this frame still needs comes back)
-            if (!allocateText(t.w, t.h, x, y)) x = -1;
+            if (!allocateText(t.w + 2, t.h + 2, x, y)) x = -1;
         }
-        if (x >= 0 && surf->format->format == SDL_PIXELFORMAT_ARGB8888) {
-            SDL_Rect r{x, y, t.w, t.h};
-            SDL_UpdateTexture(textTex_, &r, surf->pixels, surf->pitch);
+        SDL_Surface* framed = x >= 0 && surf->format->format == SDL_PIXELFORMAT_ARGB8888
+                                  ? SDL_CreateRGBSurfaceWithFormat(0, t.w + 2, t.h + 2, 32, SDL_PIXELFORMAT_ARGB8888)
+                                  : nullptr;
+        if (framed) {
+            SDL_FillRect(framed, nullptr, 0);
+            SDL_SetSurfaceBlendMode(surf, SDL_BLENDMODE_NONE);
+            SDL_Rect inner{1, 1, t.w, t.h};
+            SDL_BlitSurface(surf, nullptr, framed, &inner);
+            SDL_Rect r{x, y, t.w + 2, t.h + 2};
+            SDL_UpdateTexture(textTex_, &r, framed->pixels, framed->pitch);
+            SDL_FreeSurface(framed);
             t.tex = textTex_;
-            t.uv = {x / float(textTexW_), y / float(textTexH_), (x + t.w) / float(textTexW_), (y + t.h) / float(textTexH_)};
+            t.uv = {(x + 1) / float(textTexW_), (y + 1) / float(textTexH_), (x + 1 + t.w) / float(textTexW_),
+                    (y + 1 + t.h) / float(textTexH_)};
         } else {
             t.tex = SDL_CreateTextureFromSurface(ren_, surf);
             t.own = true;
