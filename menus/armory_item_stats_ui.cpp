@@ -98,6 +98,9 @@ void ArmoryItemStatsUI::Upgrade() {
     if (auto stored = InventorySystem::GetInventoryItemByID(item.uniqueID)) item = *stored;
     equimentData.Level = item.level;
     show_numbers();
+    // An item in use changes the fighter's health and damage: the loadout behind is rebuilt.
+    if (UsingUniqueID(item.type) == item.uniqueID)
+        if (ArmoryUI* a = controller.get()) a->ShowLoadOut(true);
     if (nk::Object* fx = upgradeEffect.get()) {
         fx->SetActive(true);
         for (auto* t : fx->GetAllInChildren<nk::Tween>(true)) {

@@ -201,4 +201,29 @@ TEST_F(ArmoryTest, UpgradePrices) {
     EXPECT_EQ(stats->lbHP->text, "+" + std::to_string(nk::RoundToInt(t.Health())));
 }
 
+// Upgrading the bow in use raises the loadout's damage at once, as a fresh loadout would show it.
+TEST_F(ArmoryTest, UpgradeOfAnItemInUseRefreshesTheLoadout) {
+    ArmoryUI& a = Open(false);
+    Tap(bowA);
+    ArmoryItemStatsUI* stats = a.statPanel.get();
+    stats->Equip();
+    Step(3);
+    ASSERT_EQ(PlayerData::UsingBowUniqueID(), bowA);
+    const int before = std::stoi(a.lbDMG->text);
+    a.bowSlot->GetObject().Get<nk::Button>()->Click();
+    Step(1);
+    PlayerData::SetCoin(1'000'000);
+    stats->Upgrade();
+    Step(1);
+    stats->Close();
+    Step(3);
+    EXPECT_EQ(InventorySystem::GetInventoryItemByID(bowA)->level, 3);
+    const std::string shown = a.lbDMG->text, level = a.bowSlot->lbLevel->text;
+    EXPECT_GT(std::stoi(shown), before);
+    EXPECT_EQ(level, "Level 4");
+    a.ShowLoadOut(true);  // what a rebuilt loadout shows
+    Step(1);
+    EXPECT_EQ(a.lbDMG->text, shown);
+}
+
 }  // namespace nockout::testing
