@@ -68,6 +68,14 @@ void ShowItemLook(const InventoryItem& item, int32_t rank, nk::UiSprite* bg, nk:
     if (gridStar) gridStar->Reposition();
 }
 
+void ArmorySlot::OnEnable() {
+    if (nk::Object* o = placeholder.get()) o->SetActive(false);
+}
+
+void ArmorySlot::OnDisable() {
+    if (nk::Object* o = placeholder.get()) o->SetActive(true);
+}
+
 void ArmorySlot::SetItem(const InventoryItem& ii, ArmoryUI* controller) {
     SetUncheckedOnCraft();
     item = ii;

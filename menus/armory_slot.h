@@ -43,7 +43,11 @@ public:
     nk::Handle<ArmoryUI> armory;
     Equipment equimentData;
     bool hasData = false;
+    // What an empty place shows (a caption, a "+"); hidden while the tile is shown over it.
+    nk::Handle<nk::Object> placeholder;
 
+    void OnEnable() override;
+    void OnDisable() override;
     void SetItem(const InventoryItem& ii, ArmoryUI* controller);
     void ClickItem();
     void SetCheckedOnCraft();

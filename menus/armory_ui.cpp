@@ -352,6 +352,7 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
         nk::Label* cap = screen::Label(w, &empty->GetObject(), slotNames[i], {0, 0}, 30, nk::Color{1, 1, 1, 0.7f});
         cap->depth = 1;
         ArmorySlot* s = MakeArmorySlot(w, stat, std::string("Using ") + slotNames[i], at, 150, true);
+        s->placeholder = nk::Handle<nk::Object>(&cap->GetObject());
         s->GetObject().SetActive(false);
         *slots[i] = nk::Handle<ArmorySlot>(s);
     }
@@ -364,8 +365,10 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
         const nk::Vec2 at{-760 + i * 220.0f, 60};
         nk::UiSprite* place = screen::Picture(w, forge, "ui_armory_slot_gray", at, {200, 200});
         place->color = nk::Color{1, 1, 1, 0.35f};
-        screen::Label(w, &place->GetObject(), "+", {0, 0}, 90, nk::Color{1, 1, 1, 0.6f})->depth = 1;
+        nk::Label* plus = screen::Label(w, &place->GetObject(), "+", {0, 0}, 90, nk::Color{1, 1, 1, 0.6f});
+        plus->depth = 1;
         ArmorySlot* s = MakeArmorySlot(w, forge, "Craft " + std::to_string(i), at, 200, true);
+        s->placeholder = nk::Handle<nk::Object>(&plus->GetObject());
         s->GetObject().SetActive(false);
         ui->CraftSlots[static_cast<size_t>(i)] = nk::Handle<ArmorySlot>(s);
     }

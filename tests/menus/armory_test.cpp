@@ -226,4 +226,32 @@ TEST_F(ArmoryTest, UpgradeOfAnItemInUseRefreshesTheLoadout) {
     EXPECT_EQ(a.lbDMG->text, shown);
 }
 
+// An empty place shows its caption or "+"; a tile shown over it hides it, and emptying it shows it again.
+TEST_F(ArmoryTest, FilledTilesHideTheirPlaceholders) {
+    ArmoryUI& a = Open(false);
+    auto placeholderShown = [](ArmorySlot* s) { return s->placeholder->ActiveInHierarchy(); };
+    EXPECT_TRUE(placeholderShown(a.bowSlot.get()));
+    Tap(bowA);
+    a.statPanel->Equip();
+    Step(3);
+    ASSERT_TRUE(a.bowSlot->GetObject().ActiveInHierarchy());
+    EXPECT_FALSE(placeholderShown(a.bowSlot.get()));
+    EXPECT_TRUE(placeholderShown(a.jewelSlot.get()));
+    a.ClickCraftButton();  // to the forge and back: the loadout tile keeps its place hidden
+    Step(3);
+    a.ClickCraftButton();
+    Step(3);
+    EXPECT_FALSE(placeholderShown(a.bowSlot.get()));
+
+    a.ClickCraftButton();
+    Step(3);
+    ASSERT_TRUE(a.InForge());
+    for (auto& c : a.CraftSlots) EXPECT_TRUE(placeholderShown(c.get()));
+    Tap(bowB);
+    EXPECT_FALSE(placeholderShown(a.CraftSlots[0].get()));
+    EXPECT_TRUE(placeholderShown(a.CraftSlots[1].get()));
+    Tap(bowB);  // taken back out
+    EXPECT_TRUE(placeholderShown(a.CraftSlots[0].get()));
+}
+
 }  // namespace nockout::testing
