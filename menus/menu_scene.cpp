@@ -162,10 +162,11 @@ void build_settings(nk::World& w, nk::Object* panels, PanelsController* pc) {
         l->depth = 1;
         return nk::Handle<nk::Label>(l);
     };
-    ui->lbSound = row(135, [ui] { ui->Sound(); });
-    ui->lbMusic = row(-5, [ui] { ui->Music(); });
-    ui->lbBlood = row(-145, [ui] { ui->Blood(); });
-    ui->lbLanguage = row(-285, [ui] { ui->Language(); });
+    // The rows sit inside the window's gold frame, centred between its edges.
+    ui->lbSound = row(100, [ui] { ui->Sound(); });
+    ui->lbMusic = row(-30, [ui] { ui->Music(); });
+    ui->lbBlood = row(-160, [ui] { ui->Blood(); });
+    ui->lbLanguage = row(-290, [ui] { ui->Language(); });
     // The four rows come in one after another.
     auto* staged = p->Add<PanelAnimations>();
     staged->delayTime = 0.07f;
