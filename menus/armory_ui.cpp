@@ -362,7 +362,7 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
     back(forge, {-540, -110}, {720, 700});
     forge->SetActive(false);
     for (int i = 0; i < 3; ++i) {
-        const nk::Vec2 at{-760 + i * 220.0f, 60};
+        const nk::Vec2 at{-760 + i * 220.0f, 5};
         nk::UiSprite* place = screen::Picture(w, forge, "ui_armory_slot_gray", at, {200, 200});
         place->color = nk::Color{1, 1, 1, 0.35f};
         nk::Label* plus = screen::Label(w, &place->GetObject(), "+", {0, 0}, 90, nk::Color{1, 1, 1, 0.6f});
@@ -372,12 +372,15 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
         s->GetObject().SetActive(false);
         ui->CraftSlots[static_cast<size_t>(i)] = nk::Handle<ArmorySlot>(s);
     }
-    nk::Label* chance = screen::Label(w, forge, "", {-540, -90}, 34);
+    nk::Label* chance = screen::Label(w, forge, "", {-540, -140}, 34);
     chance->wrap = true;
     chance->size = {660, 100};
     ui->lbChance = nk::Handle<nk::Label>(chance);
-    screen::Label(w, forge, "Three items of one kind make one new item.", {-540, 180}, 28,
-                  nk::Color::Bytes(220, 225, 240));
+    // The hint breaks into lines inside the panel's frame, above the three places.
+    nk::Label* hint = screen::Label(w, forge, "Three items of one kind make one new item.", {-540, 145}, 28,
+                                    nk::Color::Bytes(220, 225, 240));
+    hint->wrap = true;
+    hint->size = {560, 80};
     nk::Button* craft = menu::Button(w, forge, "ui_btn_normal", "FORGE", {-540, -300}, {380, 130}, [ui] { ui->CraftNow(); });
     ui->sprCraftButton = nk::Handle<nk::UiSprite>(craft->GetObject().Get<nk::UiSprite>());
 

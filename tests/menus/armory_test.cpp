@@ -254,4 +254,45 @@ TEST_F(ArmoryTest, FilledTilesHideTheirPlaceholders) {
     EXPECT_TRUE(placeholderShown(a.CraftSlots[0].get()));
 }
 
+// The forge's hint and its chance line keep inside the left panel, clear of the places and the button.
+TEST_F(ArmoryTest, ForgeTextsStayInsideTheirPanel) {
+    ArmoryUI& a = Open(true);
+    nk::Object* forge = a.craftItem.get();
+    const nk::UiSprite* panel = nullptr;
+    nk::Label* hint = nullptr;
+    for (auto& ch : forge->Children()) {
+        if (auto* s = ch->Get<nk::UiSprite>(); s && s->picture == "ui_panel_dark") panel = s;
+        if (auto* l = ch->Get<nk::Label>(); l && l->text == "Three items of one kind make one new item.") hint = l;
+    }
+    ASSERT_TRUE(panel && hint);
+    struct Box {
+        float left, right, bottom, top;
+    };
+    auto box = [](const nk::Object& o, nk::Vec2 size) {
+        const nk::Vec2 c = o.LocalPosition();
+        return Box{c.x - size.x / 2, c.x + size.x / 2, c.y - size.y / 2, c.y + size.y / 2};
+    };
+    const float frame = panel->sliceBorder * std::min(panel->size.x, panel->size.y);
+    Box inner = box(panel->GetObject(), panel->size);
+    inner = {inner.left + frame, inner.right - frame, inner.bottom + frame, inner.top - frame};
+    const Box places = box(a.CraftSlots[0]->GetObject(), a.CraftSlots[0]->sprBG->size);
+    const Box button = box(a.sprCraftButton->GetObject(), a.sprCraftButton->size);
+    // The longest chance line: three outfits.
+    const int32_t more[] = {InventorySystem::AddItem(ItemType::Outfit, 12, 0)->uniqueID,
+                            InventorySystem::AddItem(ItemType::Outfit, 12, 0)->uniqueID};
+    a.ShowInventory();
+    Step(3);
+    for (int32_t uid : {outfit, more[0], more[1]}) Tap(uid);
+    ASSERT_NE(a.lbChance->text, "");
+    for (nk::Label* l : {hint, a.lbChance.get()}) {
+        const Box b = box(l->GetObject(), l->PrintedSize());
+        SCOPED_TRACE(l->text);
+        EXPECT_GE(b.left, inner.left);
+        EXPECT_LE(b.right, inner.right);
+        EXPECT_LE(b.top, inner.top);
+        if (l == hint) EXPECT_GE(b.bottom, places.top);
+        else EXPECT_TRUE(b.top <= places.bottom && b.bottom >= button.top);
+    }
+}
+
 }  // namespace nockout::testing
