@@ -64,10 +64,11 @@ float StickmanAI::AimingAngleFor(nk::Vec2 target) const {
 
     const nk::Vec2 foeChest = foe ? (foe->chest ? foe->chest->Position() : foe->GetObject().Position()) : target;
     const float dy = foeChest.y - chest.y;
+    // A higher target takes more lift. A lower one takes the same lift as a level one: its
+    // platform juts out in front of its feet, and with less lift the shots that would have
+    // caught its legs all stick in the platform's edge, so it could never be hit from above.
     if (dy > 5)
         aimingAngle += nk::rng().Range(16.0f, 17.0f);
-    else if (dy < -5)
-        aimingAngle += nk::rng().Range(12.0f, 12.5f);
     else
         aimingAngle += nk::rng().Range(14.0f, 14.5f);
     const float xDistance = std::fabs(foeChest.x - chest.x);

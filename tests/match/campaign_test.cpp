@@ -415,3 +415,32 @@ TEST_F(CampaignTest, EscapePausesTheMatchAndResumesIt) {
 
 }  // namespace
 }  // namespace nockout::testing
+
+namespace nockout::testing {
+namespace {
+
+// On the second level the enemies stand on higher points than the player; a player who never
+// shoots must still be hit by every one of them, not only by those on its own height.
+TEST_F(CampaignTest, EnemiesOnHigherGroundHitAPlayerWhoNeverShoots) {
+    CampaignMode& m = Campaign(0, 1);
+    Start(m);
+    Stickman* player = m.Player();
+    ASSERT_NE(player, nullptr);
+    const std::vector<Stickman*> enemies = Enemies(m);
+    ASSERT_FALSE(enemies.empty());
+    int higher = 0;
+    for (Stickman* e : enemies)
+        if (e->chest->Position().y > player->chest->Position().y + 5) ++higher;
+    ASSERT_GT(higher, 0) << "the level should place an enemy above the player";
+    // At a low level a hit is a rare shot even from level ground: about one in thirty.
+    Seconds(300);
+    for (Stickman* e : enemies) {
+        ASSERT_TRUE(e->IsAlive());
+        EXPECT_GT(e->damage_dealt, 0.0f) << "enemy " << e->GetObject().name << " at height "
+                                         << e->chest->Position().y - player->chest->Position().y
+                                         << " fired " << e->arrows << " arrows and never hit";
+    }
+}
+
+}  // namespace
+}  // namespace nockout::testing

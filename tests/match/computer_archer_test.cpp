@@ -64,7 +64,7 @@ TEST_F(MatchTest, AimAngleAddsHeightAndDistanceTerms) {
         {{-40, 0}, {40, 0}, true, 14.0f, 14.5f},
         {{-50, 0}, {50, 0}, true, 18.0f, 18.5f},      // 100 apart: +4
         {{-40, -5}, {40, 5}, true, 16.0f, 17.0f},     // target 10 higher
-        {{-40, 5}, {40, -5}, true, 12.0f, 12.5f},     // target 10 lower
+        {{-40, 5}, {40, -5}, true, 14.0f, 14.5f},     // target 10 lower: as level
         {{40, 0}, {-40, 0}, false, 14.0f, 14.5f},     // facing left: the same rule, mirrored
         {{30, -5}, {-30, 5}, false, 12.0f, 13.0f},    // 60 apart: -4, 10 higher
     };
