@@ -295,7 +295,8 @@ int main(int argc, char** argv) {
             nockout::RegisterMatchScenes(world, launch);
             nockout::RegisterMenuScene(world);
             nockout::SetMenuStartPanel(opt.panel);
-            if (opt.scene.empty()) first = nockout::kMenuScene;
+            // Attract mode and the soak play duels straight away; a person starts in the menu.
+            if (opt.scene.empty()) first = opt.autoplay ? nockout::kTwoPlayersScene : nockout::kMenuScene;
             nockout::RegisterProgressionScenes(world);
             // A recording holds one duel from the first frame on.
             if (recording || !opt.record.empty()) first = nockout::kTwoPlayersScene;

@@ -129,6 +129,15 @@ TEST(Executable, AnAutoplayedCampaignRunPrintsAMatchLineEachAndGoesOnFromTheStor
     EXPECT_NE(s.output.find("match 1/1: survival 1: "), std::string::npos) << s.output;
 }
 
+TEST(Executable, AutoplayWithoutASceneDuelsAndEnds) {
+    // The README's soak command: without --scene it plays duels and stops after the last.
+    RunResult r = run("timeout 120", "--headless --autoplay --matches 2 --seed 1 --data-dir " +
+                                         temp_dir("nockout-app-autoplay").string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("match 1/2: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("match 2/2: "), std::string::npos) << r.output;
+}
+
 TEST(Executable, ADamagedStoreStopsTheGameAndIsKept) {
     auto dir = temp_dir("nockout-app-damaged");
     auto file = dir / "settings.sqlite";
