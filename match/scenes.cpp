@@ -39,14 +39,6 @@ namespace {
 
 MatchRecord g_record;
 
-// The game tables of a run that started straight in a battle (no boot scene yet).
-GameData& tables() {
-    if (!GameData::instance) {
-        static GameData data = GameData::LoadContent(GameData::DefaultContentDir());
-        GameData::instance = &data;
-    }
-    return *GameData::instance;
-}
 
 // A person's drag surface over a part of the screen, its controller and drag line.
 PlayerController* make_player(nk::World& w, const char* name, float left, float right) {
@@ -90,7 +82,7 @@ uint64_t MatchSeed(uint64_t first, int index) noexcept {
 }
 
 void BuildTwoPlayersScene(nk::World& w, const MatchLaunch& launch, int matchIndex) {
-    GameData& data = tables();
+    GameData& data = BattleTables();
     // The duel draws from its own stream from here on, whatever ran before it in this process.
     if (launch.seed) nk::rng().Seed(MatchSeed(*launch.seed, matchIndex));
     const BattleScene scene = SetUpBattleScene(w, data);
@@ -132,7 +124,7 @@ void BuildTwoPlayersScene(nk::World& w, const MatchLaunch& launch, int matchInde
 }
 
 void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch) {
-    GameData& data = tables();
+    GameData& data = BattleTables();
     const int worlds = std::max(1, data.GetWorldCount());
     RegisterGameArt(&data.catalogue, worlds);
     if (!AnimatedBackgroundController::backdropBuilder) {
@@ -163,6 +155,14 @@ void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch) {
     auto played = std::make_shared<int>(0);
     world.RegisterScene(kTwoPlayersScene, [launch, played](nk::World& w) { BuildTwoPlayersScene(w, launch, (*played)++); });
     RegisterSoloScenes(world, launch);
+}
+
+GameData& BattleTables() {
+    if (!GameData::instance) {
+        static GameData data = GameData::LoadContent(GameData::DefaultContentDir());
+        GameData::instance = &data;
+    }
+    return *GameData::instance;
 }
 
 }  // namespace nockout

@@ -13,6 +13,8 @@ class World;
 
 namespace nockout {
 
+class GameData;
+
 struct MatchLaunch {
     bool autoplay = false;        // both sides under computer control (attract mode, soak)
     bool versusComputer = false;  // the right side under computer control
@@ -47,6 +49,9 @@ inline constexpr float kFighterScale = 2.5f;
 void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch);
 // The record of the duels played since the scenes were registered.
 [[nodiscard]] const MatchRecord& PlayedMatches();
+// The game tables of the run; a run that started straight in a battle (no boot scene yet) loads
+// them here once.
+GameData& BattleTables();
 
 // Builds the battle scene into the world as it stands (tests call it directly). `matchIndex`
 // counts the duels of a run from 0 and picks the duel's seed.

@@ -22,6 +22,7 @@
 #include "progression/shop_ui.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "match/scenes.h"
 #include "platform/physics/physics.h"
 #include "platform/render/atlas.h"
 #include "platform/render/camera.h"
@@ -32,14 +33,6 @@ namespace nockout {
 namespace {
 
 SoloRecord g_solo;
-
-GameData& tables() {
-    if (!GameData::instance) {
-        static GameData data = GameData::LoadContent(GameData::DefaultContentDir());
-        GameData::instance = &data;
-    }
-    return *GameData::instance;
-}
 
 // A banner of the match's big moments (the win, the loss, the boss's entrance), hidden.
 nk::Object* make_banner(nk::World& w, nk::Object* canvas, const char* name, const char* text, nk::Color c) {
@@ -57,7 +50,7 @@ nk::Object* make_banner(nk::World& w, nk::Object* canvas, const char* name, cons
 
 template <class Mode>
 Mode* build_field(nk::World& w, const MatchLaunch& launch, const char* modeName) {
-    GameData& data = tables();
+    GameData& data = BattleTables();
     const BattleScene scene = SetUpBattleScene(w, data);
     // The shop of the run (its currency header, chest panel and shop) is here even when the run
     // starts in this scene.
