@@ -8,10 +8,29 @@
 //
 // A routine starts at once and runs until its first wait. A routine may co_await another Routine,
 // which then runs to its end inside it. See Scheduler for when each kind of wait resumes.
-#include <coroutine>
+//
+// No await_suspend here returns a handle: passing control from one coroutine to another that way
+// needs tail calls, which WebAssembly in older phone browsers lacks. Instead an awaited routine and
+// a finished routine's awaiter are handed to the scheduler, which resumes them one after another
+// (see Scheduler::resume); the order of resumption is the same.
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace nk::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace nk::coro
+#else
+// Older libc++ (the browser build's) ships the coroutine types under std::experimental only.
+#include <experimental/coroutine>
+namespace nk::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace nk::coro
+#endif
 
 namespace nk {
 
@@ -24,19 +43,20 @@ class Routine {
 public:
     struct promise_type {
         RoutineEntry* entry = nullptr;               // the scheduler slot of the outermost routine
-        std::coroutine_handle<> continuation;        // the routine that awaits this one, if any
-        Routine get_return_object() noexcept { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::coroutine_handle<> continuation;       // the routine that awaits this one, if any
+        Routine get_return_object() noexcept { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            // Hands the awaiting routine, if any, to the scheduler to resume next.
+            void await_suspend(coro::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) noexcept : h_(h) {}
@@ -50,17 +70,19 @@ public:
     [[nodiscard]] bool done() const noexcept { return !h_ || h_.done(); }
     Handle release() noexcept { return std::exchange(h_, {}); }
 
-    // Awaiting a routine runs it inside the awaiting one.
+    // Awaiting a routine runs it inside the awaiting one: the awaiting routine suspends and the
+    // scheduler resumes this one straight away.
     bool await_ready() const noexcept { return !h_ || h_.done(); }
     template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+    void await_suspend(coro::coroutine_handle<P> parent) noexcept {
         h_.promise().entry = parent.promise().entry;
         h_.promise().continuation = parent;
-        return h_;
+        hand_over(parent.promise().entry, h_);
     }
     void await_resume() const noexcept {}
 
 private:
+    static void hand_over(RoutineEntry* entry, coro::coroutine_handle<> next) noexcept;
     void reset() noexcept {
         if (h_) h_.destroy();
         h_ = {};
@@ -73,7 +95,7 @@ struct WaitAwaiter {
     WaitKind kind;
     double seconds = 0;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept;
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> h) noexcept;
     void await_resume() const noexcept {}
 };
 

@@ -8,12 +8,20 @@
 
 namespace nk {
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+void Routine::hand_over(RoutineEntry* entry, coro::coroutine_handle<> next) noexcept {
+    // A routine always runs under its entry; without one (never started by a scheduler) the
+    // next coroutine simply runs inside this call.
+    if (entry) entry->next = next;
+    else next.resume();
+}
+
+void Routine::promise_type::FinalAwaiter::await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
     auto& p = h.promise();
-    if (p.continuation) return p.continuation;  // back into the routine that awaited this one
+    if (p.continuation) {
+        hand_over(p.entry, p.continuation);  // back into the routine that awaited this one
+        return;
+    }
     if (p.entry) p.entry->scheduler->Finished(*p.entry);
-    return std::noop_coroutine();
 }
 
 void Routine::promise_type::unhandled_exception() noexcept {
@@ -26,7 +34,7 @@ void Routine::promise_type::unhandled_exception() noexcept {
     }
 }
 
-void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
+void WaitAwaiter::await_suspend(coro::coroutine_handle<Routine::promise_type> h) noexcept {
     RoutineEntry* e = h.promise().entry;
     if (e) e->scheduler->Suspend(*e, kind, seconds, h);
 }
@@ -54,7 +62,7 @@ RoutineId Scheduler::Start(Behaviour& owner, Routine r) {
     return id;
 }
 
-void Scheduler::Suspend(RoutineEntry& e, WaitKind kind, double seconds, std::coroutine_handle<> at) {
+void Scheduler::Suspend(RoutineEntry& e, WaitKind kind, double seconds, coro::coroutine_handle<> at) {
     const Clock& c = world_.Time();
     e.kind = kind;
     e.resumePoint = at;
@@ -71,7 +79,10 @@ void Scheduler::resume(RoutineEntry& e) {
     e.running = true;
     e.kind = WaitKind::None;
     depth_++;
-    e.resumePoint.resume();
+    // A routine that awaits another, or that ends inside one that awaited it, leaves the next
+    // coroutine to run in `next` and returns here; running those in turn keeps the stack flat.
+    e.next = e.resumePoint;
+    while (e.next) std::exchange(e.next, {}).resume();
     depth_--;
     e.running = false;
 }

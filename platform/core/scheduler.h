@@ -31,7 +31,8 @@ struct RoutineEntry {
     Behaviour* owner = nullptr;
     Life ownerLife;
     Routine::Handle root;                 // the outermost coroutine, owned by the entry
-    std::coroutine_handle<> resumePoint;  // the innermost suspended coroutine
+    coro::coroutine_handle<> resumePoint;  // the innermost suspended coroutine
+    coro::coroutine_handle<> next;         // the coroutine to run next while resuming (see resume)
     WaitKind kind = WaitKind::None;
     double wakeTime = 0;
     long suspendedFrame = 0;
@@ -58,7 +59,7 @@ public:
     void RunEndOfFrame();
 
     // Used by the awaiters.
-    void Suspend(RoutineEntry& e, WaitKind kind, double seconds, std::coroutine_handle<> at);
+    void Suspend(RoutineEntry& e, WaitKind kind, double seconds, coro::coroutine_handle<> at);
     void Finished(RoutineEntry& e);
 
 private:

@@ -265,6 +265,55 @@ TEST(Routines, NestedRoutinesRunInOrderAndDieWithTheirObject) {
 }
 
 namespace {
+Routine Instant(int* count) {
+    (*count)++;
+    co_return;
+}
+Routine Deepest(std::vector<std::string>* log, std::string name) {
+    log->push_back(name + " deepest");
+    co_await next_frame();
+    log->push_back(name + " deepest again");
+}
+Routine Middle(std::vector<std::string>* log, std::string name) {
+    int n = 0;
+    co_await Instant(&n);  // ends without waiting: the middle goes straight on
+    log->push_back(name + " middle " + std::to_string(n));
+    co_await Deepest(log, name);
+    log->push_back(name + " middle done");
+}
+Routine Top(std::vector<std::string>* log, std::string name) {
+    co_await Middle(log, name);
+    log->push_back(name + " top done");
+    co_await end_of_frame();
+    log->push_back(name + " end of frame");
+}
+Routine ManyInstants(int* count, int times) {
+    for (int i = 0; i < times; ++i) co_await Instant(count);
+}
+}  // namespace
+
+TEST(Routines, AwaitedRoutinesHandBackInStartOrderAndKeepTheStackFlat) {
+    World w;
+    auto* r = w.Create("r")->Add<Runner>();
+    std::vector<std::string> log;
+    r->StartRoutine(Top(&log, "a"));
+    r->StartRoutine(Top(&log, "b"));
+    EXPECT_EQ(log, (std::vector<std::string>{"a middle 1", "a deepest", "b middle 1", "b deepest"}));
+    w.Step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"a middle 1", "a deepest", "b middle 1", "b deepest",
+                                             "a deepest again", "a middle done", "a top done",
+                                             "b deepest again", "b middle done", "b top done",
+                                             "a end of frame", "b end of frame"}));
+    EXPECT_EQ(w.Routines().Count(), 0u);
+    // Each awaited routine that ends at once hands control back through the scheduler, never a
+    // call deeper: a long loop of them must not grow the stack.
+    int count = 0;
+    r->StartRoutine(ManyInstants(&count, 1000000));
+    EXPECT_EQ(count, 1000000);
+    EXPECT_EQ(w.Routines().Count(), 0u);
+}
+
+namespace {
 Routine StopSelf(Runner* self, int* after) {
     co_await next_frame();
     self->StopAllRoutines();
