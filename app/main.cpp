@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -170,6 +172,134 @@ int RunSimulation(const Options& o) {
     return RunBalanceSimulation(s);
 }
 
+// Everything a running game holds. It lives on the heap: a browser page runs the frames after
+// main has returned. Members are made in this order and go in the reverse one.
+struct Session {
+    std::unique_ptr<nk::SettingsStore> store;
+    struct StopSounds {
+        ~StopSounds() { nk::StopClipWorkers(); }  // however the run ends, no sound is half made
+    } stopSounds;
+    nk::Engine engine;
+    std::optional<GameData> gameData;
+    std::optional<nk::World> world;
+    std::optional<TapeDeck> tapes;
+    ~Session() {
+        GameData::instance = nullptr;
+        nk::set_store(nullptr);
+    }
+};
+
+// Opens the store and the back ends, reads the tables and registers the scenes; the session
+// then only needs its frames run. Null with `code` set when the run cannot start (the reason
+// printed already); a store that cannot be read throws StoreError.
+std::unique_ptr<Session> StartSession(Options& opt, int& code) {
+    auto s = std::make_unique<Session>();
+    auto fail = [&code](int c) {
+        code = c;
+        return std::unique_ptr<Session>();
+    };
+    std::optional<ReplayFile> recording;
+    if (!opt.replay.empty()) {
+        std::string why;
+        recording = LoadRecording(opt.replay, why);
+        if (!recording) {
+            std::fprintf(stderr, "nockout: %s\n", why.c_str());
+            return fail(2);
+        }
+        opt.width = recording->screenWidth;
+        opt.height = recording->screenHeight;
+    }
+    nk::set_data_dir(opt.dataDir.empty() ? nk::default_data_dir() : std::filesystem::path(opt.dataDir));
+    s->store = nk::open_sqlite_store(nk::data_dir() / "settings.sqlite");
+    nk::set_store(s->store.get());
+    nk::rng().Seed(opt.seedGiven ? opt.seed : static_cast<uint64_t>(std::random_device{}()));
+
+    nk::EngineConfig cfg;
+    cfg.onAudioOpen = [engine = &s->engine](bool audible) { nockout::StartSounds(audible, *engine); };
+    cfg.headless = opt.headless;
+    cfg.frames = opt.frames;
+    cfg.screenshot = opt.screenshot;
+    cfg.window.width = opt.width;
+    cfg.window.height = opt.height;
+    nk::Engine& engine = s->engine;
+    std::string error;
+    if (!engine.Open(cfg, error)) {
+        std::fprintf(stderr, "nockout: cannot open a window (%s); use --headless to run without a display\n",
+                     error.c_str());
+        return fail(3);
+    }
+    engine.GetRenderer().debugView = opt.debugView;
+
+    // The tables and the player's saved state are read before anything is shown: a broken
+    // content file or a stored text that no longer reads stops here with one message.
+    nockout::GameData& gameData = s->gameData.emplace(nockout::GameData::LoadContent(nockout::GameData::DefaultContentDir()));
+    nockout::GameData::instance = &gameData;
+    nockout::StartDailyMissions(gameData);
+    if (opt.levelWorld > 0) {
+        const nockout::World* cw = gameData.GetWorld(opt.levelWorld - 1);
+        if (!cw || opt.levelIndex > cw->LevelCount()) {
+            std::fprintf(stderr, "nockout: the campaign has no level %d-%d\n", opt.levelWorld, opt.levelIndex);
+            return fail(2);
+        }
+        nockout::PlayerData::SetLastPlayedCampaign(nockout::GameUtils::GetCampaignID(opt.levelWorld - 1, opt.levelIndex - 1));
+    }
+
+    nk::World& world = s->world.emplace();
+    TapeDeck& tapes = s->tapes.emplace();
+    gameData.hooks.loadScene = [&world](const std::string& scene) { world.LoadSceneAsync(scene); };
+    nk::RegisterDemoScene(world);
+    nockout::RegisterShowcaseScene(world);
+    std::string first = opt.scene.empty() ? "demo" : opt.scene;
+    // --- game scenes: registered here; they may pick the first scene ---
+    {
+        // Scenes measure the view when they are built: give them the real drawable size.
+        world.GetInput().screenSize = engine.GetRenderer().DrawableSize();
+        if (recording)
+            world.GetInput().screenSize = {float(recording->screenWidth), float(recording->screenHeight)};
+        nockout::MatchLaunch launch;
+        launch.autoplay = opt.autoplay;
+        launch.versusComputer = opt.versusComputer;
+        launch.matches = opt.autoplay ? opt.matches : 0;
+        launch.headless = opt.headless;
+        launch.screen = opt.duelScreen;
+        // Every duel draws from its own stream, seeded from the run's seed.
+        launch.seed = opt.seedGiven ? opt.seed : static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}();
+        if (recording) ApplyRecording(*recording, launch);
+        if (recording) tapes.Play(engine, *recording);
+        else if (!opt.record.empty()) tapes.Record(engine, RecordingSetup(launch, int(world.GetInput().screenSize.x), int(world.GetInput().screenSize.y)), opt.record);
+        nockout::RegisterMatchScenes(world, launch);
+        nockout::RegisterMenuScene(world);
+        nockout::SetMenuStartPanel(opt.panel);
+        // Attract mode and the soak play duels straight away; a person starts in the menu.
+        if (opt.scene.empty()) first = opt.autoplay ? nockout::kTwoPlayersScene : nockout::kMenuScene;
+        nockout::RegisterProgressionScenes(world);
+        // A recording holds one duel from the first frame on.
+        if (recording || !opt.record.empty()) first = nockout::kTwoPlayersScene;
+    }
+    // --- end of game scenes ---
+    if (!world.HasScene(first)) {
+        std::fprintf(stderr, "nockout: no scene named \"%s\"\n", first.c_str());
+        return fail(2);
+    }
+    // The first scene runs the start-up steps and opens `first` behind the loading panel.
+    BootSettings boot;
+    boot.data = &gameData;
+    boot.firstScene = first;
+    (void)ParseAdsMode(opt.ads, boot.ads);
+    PlayerData::DevelopmentShortcuts = opt.devShortcuts;
+    if (const char* url = std::getenv("NOCKOUT_REMOTE_CONFIG"); url && opt.remoteConfig.empty()) opt.remoteConfig = url;
+    boot.remoteConfigUrl = opt.remoteConfig;
+    // The boot panel shows the pictures being painted while the world runs; a recording or
+    // a replay needs the same frames every time, so the world waits behind the engine's bar.
+    const bool taped = recording || !opt.record.empty();
+    engine.holdWorldWhileLoading = taped;
+    engine.GetRenderer().startupBar = taped;
+    boot.workProgress = [&engine] { return engine.StartupProgress(); };
+    RegisterBootScene(world, boot);
+    world.LoadScene(kBootScene);
+    return s;
+}
+
 }  // namespace nockout
 
 int main(int argc, char** argv) {
@@ -218,113 +348,10 @@ int main(int argc, char** argv) {
     }
     if (opt.simulate > 0) return RunSimulation(opt);
     try {
-        std::optional<ReplayFile> recording;
-        if (!opt.replay.empty()) {
-            std::string why;
-            recording = LoadRecording(opt.replay, why);
-            if (!recording) {
-                std::fprintf(stderr, "nockout: %s\n", why.c_str());
-                return 2;
-            }
-            opt.width = recording->screenWidth;
-            opt.height = recording->screenHeight;
-        }
-        nk::set_data_dir(opt.dataDir.empty() ? nk::default_data_dir() : std::filesystem::path(opt.dataDir));
-        auto store = nk::open_sqlite_store(nk::data_dir() / "settings.sqlite");
-        nk::set_store(store.get());
-        nk::rng().Seed(opt.seedGiven ? opt.seed : static_cast<uint64_t>(std::random_device{}()));
-
-        struct StopSounds {
-            ~StopSounds() { nk::StopClipWorkers(); }  // however main ends, no sound is half made
-        } stopSounds;
-        nk::EngineConfig cfg;
-        nk::Engine* opening = nullptr;
-        cfg.onAudioOpen = [&opening](bool audible) { nockout::StartSounds(audible, *opening); };
-        cfg.headless = opt.headless;
-        cfg.frames = opt.frames;
-        cfg.screenshot = opt.screenshot;
-        cfg.window.width = opt.width;
-        cfg.window.height = opt.height;
-        nk::Engine engine;
-        opening = &engine;
-        std::string error;
-        if (!engine.Open(cfg, error)) {
-            std::fprintf(stderr, "nockout: cannot open a window (%s); use --headless to run without a display\n",
-                         error.c_str());
-            return 3;
-        }
-        engine.GetRenderer().debugView = opt.debugView;
-
-        // The tables and the player's saved state are read before anything is shown: a broken
-        // content file or a stored text that no longer reads stops here with one message.
-        nockout::GameData gameData = nockout::GameData::LoadContent(nockout::GameData::DefaultContentDir());
-        nockout::GameData::instance = &gameData;
-        nockout::StartDailyMissions(gameData);
-        if (opt.levelWorld > 0) {
-            const nockout::World* cw = gameData.GetWorld(opt.levelWorld - 1);
-            if (!cw || opt.levelIndex > cw->LevelCount()) {
-                std::fprintf(stderr, "nockout: the campaign has no level %d-%d\n", opt.levelWorld, opt.levelIndex);
-                return 2;
-            }
-            nockout::PlayerData::SetLastPlayedCampaign(nockout::GameUtils::GetCampaignID(opt.levelWorld - 1, opt.levelIndex - 1));
-        }
-
-        nk::World world;
-        TapeDeck tapes;
-        gameData.hooks.loadScene = [&world](const std::string& scene) { world.LoadSceneAsync(scene); };
-        nk::RegisterDemoScene(world);
-        nockout::RegisterShowcaseScene(world);
-        std::string first = opt.scene.empty() ? "demo" : opt.scene;
-        // --- game scenes: registered here; they may pick the first scene ---
-        {
-            // Scenes measure the view when they are built: give them the real drawable size.
-            world.GetInput().screenSize = engine.GetRenderer().DrawableSize();
-            if (recording)
-                world.GetInput().screenSize = {float(recording->screenWidth), float(recording->screenHeight)};
-            nockout::MatchLaunch launch;
-            launch.autoplay = opt.autoplay;
-            launch.versusComputer = opt.versusComputer;
-            launch.matches = opt.autoplay ? opt.matches : 0;
-            launch.headless = opt.headless;
-            launch.screen = opt.duelScreen;
-            // Every duel draws from its own stream, seeded from the run's seed.
-            launch.seed = opt.seedGiven ? opt.seed : static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}();
-            if (recording) ApplyRecording(*recording, launch);
-            if (recording) tapes.Play(engine, *recording);
-            else if (!opt.record.empty()) tapes.Record(engine, RecordingSetup(launch, int(world.GetInput().screenSize.x), int(world.GetInput().screenSize.y)), opt.record);
-            nockout::RegisterMatchScenes(world, launch);
-            nockout::RegisterMenuScene(world);
-            nockout::SetMenuStartPanel(opt.panel);
-            // Attract mode and the soak play duels straight away; a person starts in the menu.
-            if (opt.scene.empty()) first = opt.autoplay ? nockout::kTwoPlayersScene : nockout::kMenuScene;
-            nockout::RegisterProgressionScenes(world);
-            // A recording holds one duel from the first frame on.
-            if (recording || !opt.record.empty()) first = nockout::kTwoPlayersScene;
-        }
-        // --- end of game scenes ---
-        if (!world.HasScene(first)) {
-            std::fprintf(stderr, "nockout: no scene named \"%s\"\n", first.c_str());
-            return 2;
-        }
-        // The first scene runs the start-up steps and opens `first` behind the loading panel.
-        BootSettings boot;
-        boot.data = &gameData;
-        boot.firstScene = first;
-        (void)ParseAdsMode(opt.ads, boot.ads);
-        PlayerData::DevelopmentShortcuts = opt.devShortcuts;
-        if (const char* url = std::getenv("NOCKOUT_REMOTE_CONFIG"); url && opt.remoteConfig.empty()) opt.remoteConfig = url;
-        boot.remoteConfigUrl = opt.remoteConfig;
-        // The boot panel shows the pictures being painted while the world runs; a recording or
-        // a replay needs the same frames every time, so the world waits behind the engine's bar.
-        const bool taped = recording || !opt.record.empty();
-        engine.holdWorldWhileLoading = taped;
-        engine.GetRenderer().startupBar = taped;
-        boot.workProgress = [&engine] { return engine.StartupProgress(); };
-        RegisterBootScene(world, boot);
-        world.LoadScene(kBootScene);
-        int code = tapes.Finish(engine.Run(world));
-        nockout::GameData::instance = nullptr;
-        nk::set_store(nullptr);
+        int code = 0;
+        auto session = StartSession(opt, code);
+        if (!session) return code;
+        code = session->tapes->Finish(session->engine.Run(*session->world));
         return code;
     } catch (const nk::StoreError& e) {
         std::fprintf(stderr, "nockout: %s\n", e.what());

@@ -84,73 +84,104 @@ void Engine::CaptureAfterDraw(std::filesystem::path file, bool jpg, std::functio
     captures_.push_back({std::move(file), jpg, std::move(done)});
 }
 
-int Engine::Run(World& world) {
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
+void Engine::Begin() {
     renderer_->Preload();
-    while (!quit_) {
-        const double frameSeconds = 1.0 / config_.targetFps;
-        if (!renderer_->PumpEvents(world.GetInput())) break;
-        if (holdWorldWhileLoading && renderer_->StartupProgress() < 1.0f) {
-            // The engine's own loading bar: the world waits, the frame count stands.
-            renderer_->Draw(world);
-            bool lastFrame = config_.frames >= 0 && frame_ >= config_.frames;
-            if (lastFrame && !config_.screenshot.empty() && !renderer_->SavePNG(config_.screenshot)) exitCode_ = 1;
-            renderer_->Present();
-            firstFrameShown();
-            if (lastFrame) break;
-            auto spent = std::chrono::duration<double>(clock::now() - last).count();
-            if (spent < frameSeconds) std::this_thread::sleep_for(std::chrono::duration<double>(frameSeconds - spent));
-            last = clock::now();
-            continue;
-        }
-        // Frames shown while the start-up pictures are still coming do not count towards the
-        // frame limit (a screenshot shows the game, not its loading panel), except a limit of 0.
-        const bool startingUp = renderer_->StartupProgress() < 1.0f;
-        float dt;
-        if (renderer_->Headless() || !config_.screenshot.empty()) {
-            dt = static_cast<float>(frameSeconds);  // reproducible: every frame is exactly 1/60 s
-        } else {
-            auto now = clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-        }
-        if (beforeFrame) dt = beforeFrame(world, dt);
-        if (quit_) break;
-        world.Frame(dt);
-        if (onFrame) onFrame(world);
-        SimulateParticles(world);
+    last_ = std::chrono::steady_clock::now();
+}
+
+// One frame of the run.
+// In:    the events waiting since the last frame, the time since it, the world.
+// State: the frame count, the start-up frames (which do not count towards a frame limit), the
+//        time the last frame began (last_), the pause the frame asks for after it (pace_).
+// Out:   one frame drawn and shown: either the engine's loading bar while the world waits for its
+//        start-up pictures, or a frame of the world. False once the run is over: the window was
+//        closed, the frame count was reached (the screenshot taken) or Quit was asked.
+bool Engine::Step(World& world) {
+    using clock = std::chrono::steady_clock;
+    pace_ = PaceKind::None;
+    if (quit_) return false;
+    const double frameSeconds = 1.0 / config_.targetFps;
+    if (!renderer_->PumpEvents(world.GetInput())) return false;
+    if (holdWorldWhileLoading && renderer_->StartupProgress() < 1.0f) {
+        // The engine's own loading bar: the world waits, the frame count stands.
         renderer_->Draw(world);
-        for (auto& c : std::exchange(captures_, {})) {
-            const bool ok = c.jpg ? renderer_->SaveJPG(c.file) : renderer_->SavePNG(c.file);
-            if (c.done) c.done(ok);
-        }
-        frame_++;
-        if (startingUp) startupFrames_++;
-        bool lastFrame = config_.frames >= 0 && (config_.frames == 0 || frame_ - startupFrames_ >= config_.frames);
-        if (lastFrame && !config_.screenshot.empty()) {
-            if (!renderer_->SavePNG(config_.screenshot)) exitCode_ = 1;
-        }
+        bool lastFrame = config_.frames >= 0 && frame_ >= config_.frames;
+        if (lastFrame && !config_.screenshot.empty() && !renderer_->SavePNG(config_.screenshot)) exitCode_ = 1;
         renderer_->Present();
         firstFrameShown();
-        if (!startupDone_ && !startingUp) {
-            startupDone_ = true;
-            if (!renderer_->Headless()) report_frame("first frame with every picture");
-        }
-        world.EndFrame();
-        if (lastFrame) break;
-        if (!renderer_->Headless() && config_.screenshot.empty()) {
-            // vsync paces the frames where the driver has it; this keeps the pace where it does not
-            auto spent = std::chrono::duration<double>(clock::now() - last).count();
-            if (spent < frameSeconds * 0.5) std::this_thread::sleep_for(std::chrono::duration<double>(frameSeconds - spent) * 0.9);
-        }
+        if (lastFrame) return false;
+        pace_ = PaceKind::Loading;
+        return true;
     }
+    // Frames shown while the start-up pictures are still coming do not count towards the
+    // frame limit (a screenshot shows the game, not its loading panel), except a limit of 0.
+    const bool startingUp = renderer_->StartupProgress() < 1.0f;
+    float dt;
+    if (renderer_->Headless() || !config_.screenshot.empty()) {
+        dt = static_cast<float>(frameSeconds);  // reproducible: every frame is exactly 1/60 s
+    } else {
+        auto now = clock::now();
+        dt = std::chrono::duration<float>(now - last_).count();
+        last_ = now;
+    }
+    if (beforeFrame) dt = beforeFrame(world, dt);
+    if (quit_) return false;
+    world.Frame(dt);
+    if (onFrame) onFrame(world);
+    SimulateParticles(world);
+    renderer_->Draw(world);
+    for (auto& c : std::exchange(captures_, {})) {
+        const bool ok = c.jpg ? renderer_->SaveJPG(c.file) : renderer_->SavePNG(c.file);
+        if (c.done) c.done(ok);
+    }
+    frame_++;
+    if (startingUp) startupFrames_++;
+    bool lastFrame = config_.frames >= 0 && (config_.frames == 0 || frame_ - startupFrames_ >= config_.frames);
+    if (lastFrame && !config_.screenshot.empty()) {
+        if (!renderer_->SavePNG(config_.screenshot)) exitCode_ = 1;
+    }
+    renderer_->Present();
+    firstFrameShown();
+    if (!startupDone_ && !startingUp) {
+        startupDone_ = true;
+        if (!renderer_->Headless()) report_frame("first frame with every picture");
+    }
+    world.EndFrame();
+    if (lastFrame) return false;
+    if (!renderer_->Headless() && config_.screenshot.empty()) pace_ = PaceKind::Frame;
+    return true;
+}
+
+void Engine::Pace(bool mayWait) {
+    using clock = std::chrono::steady_clock;
+    const double frameSeconds = 1.0 / config_.targetFps;
+    const double spent = std::chrono::duration<double>(clock::now() - last_).count();
+    switch (std::exchange(pace_, PaceKind::None)) {
+        case PaceKind::None: return;
+        case PaceKind::Loading:
+            if (mayWait && spent < frameSeconds) std::this_thread::sleep_for(std::chrono::duration<double>(frameSeconds - spent));
+            last_ = clock::now();
+            return;
+        case PaceKind::Frame:
+            // vsync paces the frames where the driver has it; this keeps the pace where it does not
+            if (mayWait && spent < frameSeconds * 0.5) std::this_thread::sleep_for(std::chrono::duration<double>(frameSeconds - spent) * 0.9);
+            return;
+    }
+}
+
+int Engine::Finish() {
     atlas().CancelBuild();
     StopClipWorkers();
     audio_->StopAll();
     set_audio(nullptr);
     g_current = nullptr;
     return exitCode_;
+}
+
+int Engine::Run(World& world) {
+    Begin();
+    while (Step(world)) Pace(true);
+    return Finish();
 }
 
 }  // namespace nk

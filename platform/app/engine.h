@@ -1,6 +1,8 @@
 #pragma once
 // Drives a world: pumps input, runs frames at 60 per second (as fast as possible when headless),
 // draws, takes the screenshot that was asked for, and stops after a frame count if one was given.
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -30,7 +32,16 @@ public:
     // Opens the back ends. Without a display (and not headless) returns false with a message.
     bool Open(const EngineConfig& config, std::string& error);
     // Runs until the window closes, the frame count is reached or Quit is asked; returns an exit code.
+    // The same as Begin, then Step and Pace until Step says the run is over, then Finish.
     int Run(World& world);
+    // The run one frame at a time, for a host that calls back once per frame (a browser page):
+    // Begin once; Step every frame until it returns false; Pace(false) after each Step (it keeps
+    // the clock of a loading frame without waiting; Pace(true) waits out the rest of the frame as
+    // Run does); Finish once at the end, which stops the sounds and returns the exit code.
+    void Begin();
+    [[nodiscard]] bool Step(World& world);
+    void Pace(bool mayWait);
+    int Finish();
     void Quit(int code = 0) { quit_ = true; exitCode_ = code; }
     // The pace of windowed frames from now on.
     void SetTargetFps(int fps) noexcept {
@@ -78,6 +89,9 @@ private:
     void firstFrameShown();  // frames of the world run before the start-up pictures were ready
     bool quit_ = false;
     int exitCode_ = 0;
+    enum class PaceKind : uint8_t { None, Loading, Frame };  // what the frame just run asks of the pause after it
+    PaceKind pace_ = PaceKind::None;
+    std::chrono::steady_clock::time_point last_;
 };
 
 }  // namespace nk
