@@ -4,6 +4,7 @@
 #include "data/game_data.h"
 #include "data/game_utils.h"
 #include "data/player_data.h"
+#include "data/wallet.h"
 #include "match/campaign_mode.h"
 #include "match/match_services.h"
 #include "match/screen_kit.h"
@@ -157,8 +158,8 @@ void CampaignPostGameUI::Settle() {
     multiple = nk::rng().Range(3, 10);
     set_text(lbGoldGet, "+" + std::to_string(totalGoldWin));
     set_text(lbDiamondGet, "+" + std::to_string(totalDiamondWin));
-    PlayerData::SetCoin(PlayerData::Coin() + totalGoldWin);
-    PlayerData::SetDiamond(PlayerData::Diamond() + totalDiamondWin);
+    Wallet::Earn(ItemType::Gold, totalGoldWin);
+    Wallet::Earn(ItemType::Diamond, totalDiamondWin);
     if (nk::Object* b = moreCoinsButton.get())
         if (nk::Label* l = b->GetInChildren<nk::Label>(true)) l->text = "COINS x" + std::to_string(multiple);
 
@@ -217,7 +218,7 @@ void CampaignPostGameUI::GetMoreCoins() {
     const int64_t extra = static_cast<int64_t>(totalGoldWin) * multiple;
     MatchServices::ShowRewarded(
         [self, extra] {
-            PlayerData::SetCoin(PlayerData::Coin() + extra);
+            Wallet::Earn(ItemType::Gold, extra);
             // One extra reward per match: the button goes once it has paid.
             if (CampaignPostGameUI* ui = self.get()) set_active(ui->moreCoinsButton, false);
         },

@@ -6,6 +6,7 @@
 #include "combat/stickman.h"
 #include "data/game_data.h"
 #include "data/player_data.h"
+#include "data/wallet.h"
 #include "match/match_services.h"
 #include "match/screen_kit.h"
 #include "match/survival_mode.h"
@@ -122,8 +123,8 @@ void SurvivalPostGameUI::Settle() {
     multiple = nk::rng().Range(3, 10);
     set_text(lbGoldGet, "+" + std::to_string(totalGoldWin));
     set_text(lbDiamondGet, "+" + std::to_string(totalDiamondWin));
-    PlayerData::SetCoin(PlayerData::Coin() + totalGoldWin);
-    PlayerData::SetDiamond(PlayerData::Diamond() + totalDiamondWin);
+    Wallet::Earn(ItemType::Gold, totalGoldWin);
+    Wallet::Earn(ItemType::Diamond, totalDiamondWin);
     if (nk::Object* b = moreCoinsButton.get())
         if (nk::Label* l = b->GetInChildren<nk::Label>(true)) l->text = "COINS x" + std::to_string(multiple);
 }
@@ -152,7 +153,7 @@ void SurvivalPostGameUI::GetMoreCoins() {
     const int64_t extra = totalGoldWin * multiple;
     MatchServices::ShowRewarded(
         [self, extra] {
-            PlayerData::SetCoin(PlayerData::Coin() + extra);
+            Wallet::Earn(ItemType::Gold, extra);
             if (SurvivalPostGameUI* ui = self.get()) set_active(ui->moreCoinsButton, false);
         },
         nullptr);

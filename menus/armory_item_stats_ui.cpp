@@ -2,6 +2,7 @@
 
 #include "data/inventory_system.h"
 #include "data/player_data.h"
+#include "data/wallet.h"
 #include "menus/armory_ui.h"
 #include "menus/menu_kit.h"
 #include "platform/core/log.h"
@@ -91,8 +92,7 @@ void ArmoryItemStatsUI::SetShow(const InventoryItem& it, const Equipment& data, 
 
 void ArmoryItemStatsUI::Upgrade() {
     const int64_t price = equimentData.Price();
-    if (!ShopLink::CheckEnoughCoin(price)) return;
-    PlayerData::SetCoin(PlayerData::Coin() - price);
+    if (!Wallet::Spend(ItemType::Gold, price)) return;
     nk::log_info("Upgrade: " + std::to_string(item.uniqueID) + " to level: " + std::to_string(item.level + 1));
     InventorySystem::ModifyItem(item.uniqueID, item.level + 1);
     if (auto stored = InventorySystem::GetInventoryItemByID(item.uniqueID)) item = *stored;

@@ -1,6 +1,7 @@
 #include "menus/rate_game_ui.h"
 
 #include "data/player_data.h"
+#include "data/wallet.h"
 #include "menus/menu_kit.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -23,7 +24,7 @@ void RateGameUI::RateNow() {
     PlayerData::SetPlayerRateGame(1);
     if (openStorePage) openStorePage();
     else nk::log_warning("rate: the store's review page is not part of this build");
-    if (rateGameType == 1) PlayerData::SetCoin(PlayerData::Coin() + kRewardCoins);
+    if (rateGameType == 1) Wallet::Earn(ItemType::Gold, kRewardCoins);
     Close();
 }
 

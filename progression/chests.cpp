@@ -7,6 +7,7 @@
 #include "data/player_data.h"
 #include "data/stored_text.h"
 #include "data/text_format.h"
+#include "data/wallet.h"
 #include "platform/core/local_clock.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
@@ -92,8 +93,8 @@ std::vector<ChestReward> DrawChest(int32_t id, const ChestRates& rates, const Ga
 
 bool GrantChestReward(const ChestReward& r) {
     switch (r.type) {
-        case ItemType::Gold: PlayerData::SetCoin(PlayerData::Coin() + r.amount); return true;
-        case ItemType::Diamond: PlayerData::SetDiamond(PlayerData::Diamond() + r.amount); return true;
+        case ItemType::Gold:
+        case ItemType::Diamond: Wallet::Earn(r.type, r.amount); return true;
         case ItemType::ManaPotion: PlayerData::SetManaPotion(PlayerData::ManaPotion() + r.amount); return true;
         case ItemType::Outfit:
         case ItemType::Bow:

@@ -8,6 +8,7 @@
 #include "data/player_data.h"
 #include "data/stored_text.h"
 #include "data/text_format.h"
+#include "data/wallet.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/store/settings_store.h"
@@ -142,7 +143,7 @@ bool DailyMissionController::CollectPrize(int32_t id) {
         nk::log_warning("mission " + std::to_string(id) + " is not done yet; nothing claimed");
         return false;
     }
-    PlayerData::SetCoin(PlayerData::Coin() + m.Reward());
+    Wallet::Earn(ItemType::Gold, m.Reward());
     m.SetCollected(true);
     return true;
 }

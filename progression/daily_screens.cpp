@@ -5,6 +5,7 @@
 #include "data/game_data.h"
 #include "data/json_reader.h"
 #include "data/player_data.h"
+#include "data/wallet.h"
 #include "platform/content_files.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -171,9 +172,8 @@ void DailyMissionUI::ClaimAllDoneReward() {
 
 void DailyMissionUI::PurchaseWithDiamond() {
     if (!dmController) return;
-    ShopUI& shop = shopOf(GetWorld());
-    if (!shop.CheckEnoughDiamond(kNewSetDiamonds)) return;  // the diamond counter flashes
-    PlayerData::SetDiamond(PlayerData::Diamond() - kNewSetDiamonds);
+    shopOf(GetWorld());  // built first: its diamond counter flashes when the player is short
+    if (!Wallet::Spend(ItemType::Diamond, kNewSetDiamonds)) return;
     dmController->GetNewMissionList();
     ShowList();
 }
@@ -290,9 +290,9 @@ void DailyRewardUI::pay(bool doubled) {
     if (p == 0)
         ShopUI::Ensure(GetWorld()).OpenChest(doubled ? kEpicChest : kRareChest);
     else if (p > 0)
-        PlayerData::SetCoin(PlayerData::Coin() + k * p);
+        Wallet::Earn(ItemType::Gold, k * p);
     else
-        PlayerData::SetDiamond(PlayerData::Diamond() + k * -static_cast<int64_t>(p));
+        Wallet::Earn(ItemType::Diamond, k * -static_cast<int64_t>(p));
     PlayerData::SetEnergy(60);
     PlayerData::SetNumVideoCoinLeft(5);
     PlayerData::SetNumVideoDiamondLeft(5);

@@ -1,6 +1,7 @@
 #include "progression/purchase_panel.h"
 
 #include "data/player_data.h"
+#include "data/wallet.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "progression/chests.h"
@@ -164,8 +165,7 @@ void PurchasePanelUI::SelectFreeTab() {
 
 void PurchasePanelUI::BuyCommonChest() {
     ShopUI* s = controller.get();
-    if (!s || !s->CheckEnoughCoin(kCommonChestCoins)) return;
-    PlayerData::SetCoin(PlayerData::Coin() - kCommonChestCoins);
+    if (!s || !Wallet::Spend(ItemType::Gold, kCommonChestCoins)) return;
     s->OpenChest(kCommonChest);
 }
 
@@ -181,8 +181,7 @@ void PurchasePanelUI::FreeOpenCommonChest() {
 
 void PurchasePanelUI::BuyRareChest() {
     ShopUI* s = controller.get();
-    if (!s || !s->CheckEnoughDiamond(kRareChestDiamonds)) return;
-    PlayerData::SetDiamond(PlayerData::Diamond() - kRareChestDiamonds);
+    if (!s || !Wallet::Spend(ItemType::Diamond, kRareChestDiamonds)) return;
     s->OpenChest(kRareChest);
 }
 
@@ -195,8 +194,7 @@ void PurchasePanelUI::FreeOpenRareChest() {
 
 void PurchasePanelUI::BuyEpicChest() {
     ShopUI* s = controller.get();
-    if (!s || !s->CheckEnoughDiamond(kEpicChestDiamonds)) return;
-    PlayerData::SetDiamond(PlayerData::Diamond() - kEpicChestDiamonds);
+    if (!s || !Wallet::Spend(ItemType::Diamond, kEpicChestDiamonds)) return;
     s->OpenChest(kEpicChest);
 }
 
@@ -221,7 +219,7 @@ void PurchasePanelUI::WatchVideoGetCoin() {
     RewardedVideo::Show([self] {
         // Counted again at completion: a second tap while the video played must not pay twice.
         if (PlayerData::NumVideoCoinLeft() <= 0) return;
-        PlayerData::SetCoin(PlayerData::Coin() + 1200);
+        Wallet::Earn(ItemType::Gold, 1200);
         PlayerData::SetNumVideoCoinLeft(PlayerData::NumVideoCoinLeft() - 1);
         if (self) self->ShowNumVideoLeft();
     });
@@ -232,7 +230,7 @@ void PurchasePanelUI::WathVideoGetDiamond() {
     nk::Handle<PurchasePanelUI> self(this);
     RewardedVideo::Show([self] {
         if (PlayerData::NumVideoDiamondLeft() <= 0) return;
-        PlayerData::SetDiamond(PlayerData::Diamond() + 5);
+        Wallet::Earn(ItemType::Diamond, 5);
         PlayerData::SetNumVideoDiamondLeft(PlayerData::NumVideoDiamondLeft() - 1);
         if (self) self->ShowNumVideoLeft();
     });
@@ -292,8 +290,7 @@ void PurchaseEnergyUI::done() {
 }
 
 void PurchaseEnergyUI::Buy6Energy() {
-    if (PlayerData::Coin() < 2500) return;
-    PlayerData::SetCoin(PlayerData::Coin() - 2500);
+    if (!Wallet::SpendQuietly(ItemType::Gold, 2500)) return;
     PlayerData::SetEnergy(PlayerData::Energy() + 6);
     done();
 }
@@ -307,8 +304,7 @@ void PurchaseEnergyUI::Buy15Energy() {
 }
 
 void PurchaseEnergyUI::Buy30Energy() {
-    if (PlayerData::Diamond() < 100) return;
-    PlayerData::SetDiamond(PlayerData::Diamond() - 100);
+    if (!Wallet::SpendQuietly(ItemType::Diamond, 100)) return;
     PlayerData::SetEnergy(PlayerData::Energy() + 30);
     done();
 }

@@ -2,6 +2,7 @@
 
 #include "data/game_data.h"
 #include "data/player_data.h"
+#include "data/wallet.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_canvas.h"
@@ -149,7 +150,10 @@ void ShopUI::Awake() {
     ShopLink::openRateGame = [] {
         if (instance) instance->OpenRateGame();
     };
-    ShopLink::checkEnoughCoin = [](int64_t price) { return instance ? instance->CheckEnoughCoin(price) : false; };
+    // A purchase the player cannot afford flashes its counter, wherever it was made.
+    notEnoughSub_ = Wallet::OnNotEnough.Subscribe([](ItemType currency, int64_t) {
+        if (instance) instance->TingTing(currency);
+    });
     // The remote settings' rating prompt, also when they answered before this shop was built.
     RateGameType = ShopLink::remoteRateGameType;
     ShopLink::setRateGameType = [](int32_t t) {
@@ -193,6 +197,7 @@ void ShopUI::OnDestroy() {
         PlayerData::OnDiamondChange.Unsubscribe(diamondSub_);
         PlayerData::OnEnergyChange.Unsubscribe(energySub_);
     }
+    Wallet::OnNotEnough.Unsubscribe(notEnoughSub_);
     ShopLink::Reset();
     MatchServices::openChest = nullptr;
     MatchServices::openShopChest = nullptr;
@@ -231,17 +236,9 @@ void ShopUI::ShowEnergy(int32_t energy, int32_t d) {
     if (d < 0) spend(lbEnergyEff, d);
 }
 
-bool ShopUI::CheckEnoughCoin(int64_t price) {
-    if (PlayerData::Coin() >= price) return true;
-    TingTing(ItemType::Gold);
-    return false;
-}
+bool ShopUI::CheckEnoughCoin(int64_t price) { return Wallet::Has(ItemType::Gold, price); }
 
-bool ShopUI::CheckEnoughDiamond(int64_t price) {
-    if (PlayerData::Diamond() >= price) return true;
-    TingTing(ItemType::Diamond);
-    return false;
-}
+bool ShopUI::CheckEnoughDiamond(int64_t price) { return Wallet::Has(ItemType::Diamond, price); }
 
 void ShopUI::TingTing(ItemType t) {
     nk::Label* l = t == ItemType::Gold ? lbCoin.get() : t == ItemType::Diamond ? lbDiamond.get() : nullptr;

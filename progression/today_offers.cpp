@@ -6,6 +6,7 @@
 #include "data/player_data.h"
 #include "data/stored_text.h"
 #include "data/text_format.h"
+#include "data/wallet.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/store/settings_store.h"
@@ -142,10 +143,8 @@ nk::Routine TodayDealUI::countTimeLeft() {
 }
 
 void TodayDealUI::BuyDeal() {
-    if (IsDealPurchased()) return;  // one purchase per deal, whatever the button says
-    ShopUI* shop = ShopUI::instance;
-    const bool enough = shop ? shop->CheckEnoughCoin(price) : PlayerData::Coin() >= price;
-    if (!enough || price <= 0) return;
+    if (IsDealPurchased() || price <= 0) return;  // one purchase per deal, whatever the button says
+    if (!Wallet::Spend(ItemType::Gold, price)) return;  // the shop's coin counter flashes
     StopRoutine(countdown_);
     if (nk::Object* e = eff.get()) {
         e->SetActive(true);
@@ -154,7 +153,6 @@ void TodayDealUI::BuyDeal() {
             t->PlayForward();
         }
     }
-    PlayerData::SetCoin(PlayerData::Coin() - price);
     InventorySystem::AddItem(ItemType::Bow, BowID, 0);
     InventorySystem::AddItem(ItemType::Outfit, OutfitID, 0);
     DealRecord d;

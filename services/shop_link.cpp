@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/player_data.h"
+#include "data/wallet.h"
 #include "platform/core/log.h"
 
 namespace nockout {
@@ -23,12 +24,7 @@ void ShopLink::OpenRateGame() {
     nk::log_debug("shop: the match would be counted for the rating prompt");
 }
 
-bool ShopLink::CheckEnoughCoin(int64_t amount) {
-    if (checkEnoughCoin) return checkEnoughCoin(amount);
-    if (PlayerData::Coin() >= amount) return true;
-    nk::log_info("shop: not enough coins for " + std::to_string(amount) + "; the coin counter would flash");
-    return false;
-}
+bool ShopLink::CheckEnoughCoin(int64_t amount) { return Wallet::Has(ItemType::Gold, amount); }
 
 void ShopLink::SetRateGameType(int32_t type) {
     remoteRateGameType = type;
@@ -40,7 +36,6 @@ void ShopLink::Reset() {
     remoteRateGameType = 0;
     showCurrency = nullptr;
     openRateGame = nullptr;
-    checkEnoughCoin = nullptr;
 }
 
 }  // namespace nockout

@@ -11,7 +11,6 @@ namespace nockout {
 struct ShopLink {
     static inline std::function<void(bool show)> showCurrency;
     static inline std::function<void()> openRateGame;
-    static inline std::function<bool(int64_t amount)> checkEnoughCoin;
     // The rating prompt's kind from the remote settings: 0 normal, 1 five stars with coins, 2 none.
     static inline std::function<void(int32_t type)> setRateGameType;
     static inline int32_t remoteRateGameType = 0;
@@ -20,7 +19,8 @@ struct ShopLink {
     static void ShowCurrenncy(bool show);
     // `ShopUI.OpenRateGame()`: counts the match and may offer the rating prompt.
     static void OpenRateGame();
-    // `ShopUI.CheckEnoughCoin(amount)`: true when the player has the coins; flashes the counter otherwise.
+    // `ShopUI.CheckEnoughCoin(amount)`: true when the player has the coins; otherwise the wallet's
+    // not-enough event flashes the shop's counter (a line in the log without a shop).
     [[nodiscard]] static bool CheckEnoughCoin(int64_t amount);
     // `ShopUI.RateGameType = type`; kept here too for a shop built later.
     static void SetRateGameType(int32_t type);

@@ -3,6 +3,7 @@
 #include "combat/aiming/drag_screen.h"
 #include "combat/stickman.h"
 #include "data/player_data.h"
+#include "data/wallet.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "services/shop_link.h"
@@ -115,9 +116,7 @@ void PlayerController::Flash() {
 void PlayerController::RestoreMana() {
     if (PlayerData::ManaPotion() > 0) {
         PlayerData::SetManaPotion(PlayerData::ManaPotion() - 1);
-    } else if (ShopLink::CheckEnoughCoin(kPotionCoinPrice)) {
-        PlayerData::SetCoin(PlayerData::Coin() - kPotionCoinPrice);
-    } else {
+    } else if (!Wallet::Spend(ItemType::Gold, kPotionCoinPrice)) {
         return;
     }
     // Spent whatever the fighter's state, even when its mana is already full.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/player_data.h"
+#include "data/wallet.h"
 #include "platform/core/log.h"
 #include "platform/store/settings_store.h"
 #include "services/shop_link.h"
@@ -31,11 +32,14 @@ TEST(ShopLink, CoinCheckWithoutAShopComparesTheStoredCoins) {
     EXPECT_TRUE(Logged("coin counter would flash"));
     PlayerData::SetCoin(300);
     EXPECT_TRUE(ShopLink::CheckEnoughCoin(300));
-    // An installed shop decides instead.
+    // An installed shop hears the shortfall instead of the log.
     int asked = 0;
-    ShopLink::checkEnoughCoin = [&](int64_t) { ++asked; return false; };
-    EXPECT_FALSE(ShopLink::CheckEnoughCoin(1));
+    const nk::Subscription heard = Wallet::OnNotEnough.Subscribe([&](ItemType, int64_t) { ++asked; });
+    (void)nk::take_log_lines();
+    EXPECT_FALSE(ShopLink::CheckEnoughCoin(301));
     EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(Logged("coin counter would flash"));
+    Wallet::OnNotEnough.Unsubscribe(heard);
     bool shown = false;
     ShopLink::showCurrency = [&](bool s) { shown = s; };
     ShopLink::ShowCurrenncy(true);
