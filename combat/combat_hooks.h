@@ -3,6 +3,7 @@
 // in when they start; a fight that finds a hook empty says so once in the log and does without.
 #include <functional>
 
+#include "combat/damage_source.h"
 #include "platform/audio/audio.h"
 #include "platform/core/math.h"
 
@@ -13,10 +14,6 @@ class World;
 namespace nockout {
 
 class Stickman;
-
-// Where a fighter's lost health came from (the balance tables add it up).
-enum class DamageSource { Arrow, Critical, Lethal, Burn, Poison, Reflect, Skill };
-inline constexpr int kDamageSources = 7;
 
 struct CombatHooks {
     // A free spawn point on the left or right half of the field inside a box of this size: where

@@ -9,6 +9,7 @@
 #include "combat/combat_hooks.h"
 #include "combat/damage_over_time.h"
 #include "combat/feedback/follow_transform.h"
+#include "combat/hit_rule.h"
 #include "combat/jewel.h"
 #include "combat/scene_needs.h"
 #include "combat/stickman_ai.h"
@@ -232,73 +233,75 @@ void Stickman::RestoreMana(float amount, bool showEffect) {
 
 // --- Effect hooks ---
 
+namespace {
+
+// The rule's rolls, from the game's random stream.
+class GameDice final : public HitDice {
+public:
+    bool Roll(float chance) override { return GameUtils::CanTriggerThis(chance); }
+};
+
+// The rule's steps applied to the two fighters as they come, with their words over the hit.
+class FighterHitSteps final : public HitSteps {
+public:
+    FighterHitSteps(Stickman* attacker, Stickman& target, nk::Vec2 pos) : attacker_(attacker), target_(target), pos_(pos) {}
+    // The target runs its own freeze, so the thaw comes even if the attacker is gone.
+    void Freeze() override { target_.StartRoutine(target_.Freeze()); }
+    void Burn(float perTick) override { attacker_->Burn(&target_, perTick); }
+    void Poison(float perTick) override { attacker_->Poison(&target_, perTick); }
+    void LifeSteal(float amount) override { attacker_->RegenerateHealth(amount, false); }
+    void ManaSteal(float amount) override { attacker_->RestoreMana(amount, false); }
+    void Word(const char* word) override {
+        const std::string w = word;
+        const nk::Color c = w == "Critical" ? nk::kRed : w == "Lethal" ? nk::kBlack : nk::kWhite;
+        fx::Text(target_.GetWorld(), w, c, pos_);
+    }
+    void Reflect(float damage) override { attacker_->TakeDamageFromOtherResources(damage, &target_, 0); }
+
+private:
+    Stickman* attacker_;
+    Stickman& target_;
+    nk::Vec2 pos_;
+};
+
+// The rule's view of a hit by `attacker` (may be null) on `taker`, whose part of `victim` was struck.
+HitInput HitOf(float damage, const Stickman* attacker, const Stickman& victim, const Stickman& taker) {
+    HitInput in;
+    in.damage = damage;
+    in.hasAttacker = attacker != nullptr;
+    if (attacker) {
+        in.attackerEffects = attacker->playerEquipmentEffects;
+        in.attackerAlive = attacker->IsAlive();
+        in.attackerIsComputer = attacker->IsComputer();
+    }
+    in.victimMaxHealth = victim.PlayerMaxHealth;
+    in.victimImmuneLethal = victim.IsImmunueLethal();
+    in.takerEffects = taker.playerEquipmentEffects;
+    return in;
+}
+
+}  // namespace
+
 void Stickman::AdditionalEffectOnHit(Stickman* target, float damage) {
     if (!target) return;
-    for (auto& e : playerEquipmentEffects) {
-        const float a = static_cast<float>(e.Effect_Amount);
-        switch (e.eType) {
-            case Type::Freeze:
-                // The target runs its own freeze, so the thaw comes even if the attacker is gone.
-                if (GameUtils::CanTriggerThis(a)) target->StartRoutine(target->Freeze());
-                break;
-            case Type::Burn: Burn(target, a * damage * 0.01f); break;
-            case Type::Poison: Poison(target, a * damage * 0.01f); break;
-            default: break;
-        }
-    }
+    GameDice dice;
+    FighterHitSteps steps(this, *target, target->GetObject().Position());
+    ApplyAttackerEffects(HitOf(damage, this, *target, *target), dice, steps);
 }
 
 float Stickman::DamageModifierOnHit(float damage, Stickman* victim, nk::Vec2 pos) {
-    for (auto& e : playerEquipmentEffects) {
-        const float a = static_cast<float>(e.Effect_Amount);
-        switch (e.eType) {
-            case Type::Life_Steal:
-                // An arrow still in flight when its archer fell must not bring the archer back.
-                if (IsAlive()) RegenerateHealth(damage * a * 0.01f, false);
-                break;
-            case Type::Mana_Steal:
-                RestoreMana(a, false);
-                break;
-            case Type::Critical:
-                if (GameUtils::CanTriggerThis(a)) {
-                    damage *= 2;
-                    fx::Text(GetWorld(), "Critical", nk::kRed, pos);
-                }
-                break;
-            case Type::Lethal: {
-                // The roll is made whether or not the victim is immune.
-                const bool roll = GameUtils::CanTriggerThis(a);
-                if (roll && victim && !victim->IsImmunueLethal()) {
-                    damage = victim->PlayerMaxHealth * 100;
-                    fx::Text(GetWorld(), "Lethal", nk::kBlack, pos);
-                }
-                break;
-            }
-            default: break;
-        }
-    }
-    return damage;
+    Stickman& v = victim ? *victim : *this;
+    HitInput in = HitOf(damage, this, v, v);
+    if (!victim) in.victimImmuneLethal = true;  // no victim: no lethal blow
+    GameDice dice;
+    FighterHitSteps steps(this, v, pos);
+    return ModifyDamageOnHit(in, damage, dice, steps);
 }
 
 float Stickman::DamageModifierOnTake(float damage, Stickman* attacker, nk::Vec2 pos) {
-    for (auto& e : playerEquipmentEffects) {
-        const float a = static_cast<float>(e.Effect_Amount);
-        switch (e.eType) {
-            case Type::Damage_Attacker:
-                // The whole current damage goes back, whatever the amount.
-                if (attacker) attacker->TakeDamageFromOtherResources(damage, this, 0);
-                break;
-            case Type::Damage_Reduce: damage *= 1 - a * 0.01f; break;
-            case Type::Dodge:
-                if (GameUtils::CanTriggerThis(a)) {
-                    damage *= 0;
-                    fx::Text(GetWorld(), "Dodge", nk::kWhite, pos);
-                }
-                break;
-            default: break;
-        }
-    }
-    return damage;
+    GameDice dice;
+    FighterHitSteps steps(attacker, *this, pos);
+    return ModifyDamageOnTake(HitOf(damage, attacker, *this, *this), damage, dice, steps);
 }
 
 bool Stickman::IsImmunueLethal() const { return HasEffect(Type::Immunue_Lethal); }
@@ -345,15 +348,15 @@ void Stickman::OnHit(StickmanPart* part, float damage, float damageMultipiler, f
     const nk::Vec2 pos = part ? part->GetObject().Position() : GetObject().Position();
     Stickman* partOwner = part && part->MainStick() ? part->MainStick() : this;
 
-    if (attacker) attacker->AdditionalEffectOnHit(this, damage);
-    float d = attacker ? attacker->DamageModifierOnHit(damage, partOwner, pos) : damage;
-    const DamageSource source = fromSkill                                    ? DamageSource::Skill
-                                : d >= partOwner->PlayerMaxHealth * 100 && d > damage ? DamageSource::Lethal
-                                : d > damage * 1.5f                          ? DamageSource::Critical
-                                                                             : DamageSource::Arrow;
-    d = DamageModifierOnTake(d, attacker, pos);
-    if (attacker && attacker->IsComputer()) d *= 0.7f;
-    d *= damageMultipiler;
+    // The rule first, its steps shown as they come; then the health, the number and the death.
+    HitInput in = HitOf(damage, attacker, *partOwner, *this);
+    in.zoneMultiplier = damageMultipiler;
+    in.fromSkill = fromSkill;
+    GameDice dice;
+    FighterHitSteps steps(attacker, *this, pos);
+    const HitOutcome outcome = ResolveHit(in, dice, steps);
+    const float d = outcome.damage;
+    const DamageSource source = outcome.source;
 
     if (attacker) attacker->damage_dealt += d;
     if (CombatHooks::onDamage) CombatHooks::onDamage(attacker, this, source, std::clamp(d, 0.0f, PlayerCurrentHealth));
