@@ -43,6 +43,11 @@ public:
     void DeleteAll() override { ++writes; inner_->DeleteAll(); }
     void Save() override {}
 
+    void BeginTransaction() override { inner_->BeginTransaction(); }
+    void CommitTransaction() override { inner_->CommitTransaction(); }
+    void RollbackTransaction() noexcept override { inner_->RollbackTransaction(); }
+    int TransactionDepth() const noexcept override { return inner_->TransactionDepth(); }
+
     int writes = 0;
 
 private:

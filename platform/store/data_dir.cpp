@@ -41,6 +41,8 @@ SettingsStore& store() {
 
 void set_store(SettingsStore* s) noexcept { g_store = s; }
 
+StoreTransaction::StoreTransaction() : StoreTransaction(store()) {}
+
 std::filesystem::path default_data_dir() {
     if (std::string dir = env("NOCKOUT_DATA_DIR"); !dir.empty()) return dir;
     // The XDG rules ignore a relative $XDG_DATA_HOME.

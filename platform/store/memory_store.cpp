@@ -1,5 +1,6 @@
 #include <map>
 #include <variant>
+#include <vector>
 
 #include "platform/store/settings_store.h"
 
@@ -23,6 +24,19 @@ public:
     void DeleteAll() override { values_.clear(); }
     void Save() override {}
 
+    // Each level keeps the values as they were when it began.
+    void BeginTransaction() override { saved_.push_back(values_); }
+    void CommitTransaction() override {
+        if (saved_.empty()) throw StoreError("memory store: commit without a transaction");
+        saved_.pop_back();
+    }
+    void RollbackTransaction() noexcept override {
+        if (saved_.empty()) return;
+        values_ = std::move(saved_.back());
+        saved_.pop_back();
+    }
+    int TransactionDepth() const noexcept override { return static_cast<int>(saved_.size()); }
+
 private:
     template <class T>
     T get(const std::string& key, const T& def) const {
@@ -32,7 +46,9 @@ private:
         return v ? *v : def;
     }
 
-    std::map<std::string, std::variant<int32_t, float, std::string>> values_;
+    using Values = std::map<std::string, std::variant<int32_t, float, std::string>>;
+    Values values_;
+    std::vector<Values> saved_;
 };
 
 }  // namespace

@@ -1,8 +1,11 @@
 #pragma once
 // The key-value settings store: 32-bit integers, 32-bit floats and texts by key.
-// A write is committed to disk before it returns.
+// A write is committed to disk before it returns, unless it is made inside a transaction: then it
+// is committed with the rest of the transaction, or not at all.
 #include <cstdint>
 #include <filesystem>
+#include <type_traits>
+#include <utility>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -31,7 +34,67 @@ public:
     virtual void DeleteKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;
     virtual void Save() = 0;  // every write is already durable; kept for callers that ask
+
+    // Runs fn inside a transaction: every write it makes is committed together when it returns, or
+    // none of them if it throws (the exception goes on to the caller). Nested calls are safe: an
+    // inner one that throws undoes only its own writes, and nothing reaches the disk before the
+    // outermost one commits. Returns what fn returns.
+    template <class Fn>
+    decltype(auto) Atomically(Fn&& fn);
+
+    // The transaction hooks StoreTransaction drives; call them through it, never directly. Levels
+    // nest: Commit and Rollback end the innermost one begun. Commit throws StoreError when the
+    // writes could not be kept, and then that level is already rolled back. A store that forwards
+    // to another one forwards these too.
+    virtual void BeginTransaction() = 0;
+    virtual void CommitTransaction() = 0;
+    virtual void RollbackTransaction() noexcept = 0;
+    // How many transactions are open (0: every write commits on its own).
+    [[nodiscard]] virtual int TransactionDepth() const noexcept = 0;
 };
+
+// One level of transaction on a store, begun when made. Commit() keeps its writes (on disk once
+// the outermost level commits); leaving the scope without Commit(), by return or by exception,
+// undoes them. Used on one thread, in strict nesting.
+class StoreTransaction {
+public:
+    explicit StoreTransaction(SettingsStore& s) : store_(s) { store_.BeginTransaction(); }
+    StoreTransaction();  // on the game's store
+    ~StoreTransaction() {
+        if (open_) store_.RollbackTransaction();
+    }
+    StoreTransaction(const StoreTransaction&) = delete;
+    StoreTransaction& operator=(const StoreTransaction&) = delete;
+
+    // Throws StoreError when the writes could not be kept; they are undone then. Once only.
+    void Commit() {
+        if (!open_) throw StoreError("settings store: a transaction was committed twice");
+        open_ = false;
+        store_.CommitTransaction();
+    }
+    // Undoes the writes now rather than at the end of the scope.
+    void Rollback() noexcept {
+        if (open_) store_.RollbackTransaction();
+        open_ = false;
+    }
+
+private:
+    SettingsStore& store_;
+    bool open_ = true;
+};
+
+template <class Fn>
+decltype(auto) SettingsStore::Atomically(Fn&& fn) {
+    StoreTransaction tx(*this);
+    if constexpr (std::is_void_v<decltype(std::forward<Fn>(fn)())>) {
+        std::forward<Fn>(fn)();
+        tx.Commit();
+    } else {
+        decltype(auto) result = std::forward<Fn>(fn)();
+        tx.Commit();
+        return result;
+    }
+}
 
 // Opens (or creates) the SQLite store at `file`. Throws StoreError naming the file when it
 // cannot be opened or fails its integrity check; it never replaces a damaged file.

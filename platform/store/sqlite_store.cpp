@@ -1,4 +1,5 @@
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cassert>
 #include <mutex>
@@ -97,14 +98,81 @@ public:
 
     void DeleteAll() override {
         std::lock_guard lock(mutex_);
+        refuse_if_lost("delete all");
         exec("DELETE FROM settings", "delete all");
     }
 
     void Save() override {
-        // Every write is its own committed transaction already; nothing is pending.
+        // Every write outside a transaction is committed already; nothing is pending.
+    }
+
+    // Levels are savepoints: the outermost one's release is the commit to disk.
+    void BeginTransaction() override {
+        std::lock_guard lock(mutex_);
+        refuse_if_lost("begin a transaction");
+        exec("SAVEPOINT nk_tx", "begin a transaction");
+        ++depth_;
+    }
+
+    void CommitTransaction() override {
+        std::lock_guard lock(mutex_);
+        if (depth_ == 0) throw StoreError("settings store " + file_.string() + ": commit without a transaction");
+        if (lost_) {
+            end_level();
+            throw StoreError("settings store " + file_.string() +
+                             ": cannot save: an earlier write of this transaction failed");
+        }
+        char* err = nullptr;
+        if (sqlite3_exec(db_, "RELEASE nk_tx", nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string msg = err ? err : sqlite3_errmsg(db_);
+            sqlite3_free(err);
+            end_level();
+            throw StoreError("settings store " + file_.string() + ": cannot save: " + msg);
+        }
+        --depth_;
+    }
+
+    void RollbackTransaction() noexcept override {
+        std::lock_guard lock(mutex_);
+        if (depth_ > 0) end_level();
+    }
+
+    int TransactionDepth() const noexcept override {
+        std::lock_guard lock(mutex_);
+        return depth_;
     }
 
 private:
+    // Undoes the innermost level and closes it. When SQLite has already rolled the whole
+    // transaction back after an error, the outer levels are marked lost: their writes are gone, so
+    // they may neither write nor commit until the outermost one ends.
+    void end_level() noexcept {
+        if (!lost_ && !sqlite3_get_autocommit(db_)) {
+            const bool undone = depth_ == 1
+                ? sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK
+                : sqlite3_exec(db_, "ROLLBACK TO nk_tx", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                      sqlite3_exec(db_, "RELEASE nk_tx", nullptr, nullptr, nullptr) == SQLITE_OK;
+            if (!undone) {
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                lost_ = true;
+            }
+        }
+        note_lost();
+        --depth_;
+        if (depth_ == 0) lost_ = false;
+    }
+
+    void note_lost() const noexcept {
+        if (depth_ > 0 && sqlite3_get_autocommit(db_)) lost_ = true;
+    }
+
+    void refuse_if_lost(const std::string& what) const {
+        if (lost_) {
+            throw StoreError("settings store " + file_.string() + ": cannot " + what +
+                             ": an earlier write of this transaction failed");
+        }
+    }
+
     // Statements must be finalized before the connection closes.
     void close() noexcept {
         get_.close();
@@ -115,6 +183,7 @@ private:
     }
 
     [[noreturn]] void fail(const std::string& what) const {
+        note_lost();
         const char* msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
         throw StoreError("settings store " + file_.string() + ": cannot " + what + ": " + msg);
     }
@@ -124,6 +193,7 @@ private:
         if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
             std::string msg = err ? err : sqlite3_errmsg(db_);
             sqlite3_free(err);
+            note_lost();
             throw StoreError("settings store " + file_.string() + ": cannot " + what + ": " + msg);
         }
     }
@@ -139,6 +209,7 @@ private:
             throw StoreError("settings store " + file_.string() + ": cannot create its folder: " +
                              ec.message());
         }
+        refuse_if_read_only();
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
         if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
             std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -148,6 +219,8 @@ private:
         }
         try {
             sqlite3_busy_timeout(db_, 2000);
+            // SQLite falls back to reading a file it may not write; the game needs both.
+            if (sqlite3_db_readonly(db_, "main") == 1) cannot_be_written("the file is read-only");
             check_integrity();
             // WAL with synchronous=FULL makes every commit durable before it returns.
             exec("PRAGMA journal_mode=WAL", "switch to write-ahead logging");
@@ -165,12 +238,26 @@ private:
         }
     }
 
+    [[noreturn]] void cannot_be_written(const std::string& why) const {
+        throw StoreError("settings store " + file_.string() + " cannot be written: " + why +
+                         " (make it writable, or choose another folder with --data-dir)");
+    }
+
+    // The write-ahead log lives beside the file, so the folder must be writable as well as the file.
+    void refuse_if_read_only() const {
+        const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
+        if (::access(folder.c_str(), W_OK) != 0) cannot_be_written("its folder " + folder.string() + " is read-only");
+        if (::access(file_.c_str(), F_OK) == 0 && ::access(file_.c_str(), W_OK) != 0) {
+            cannot_be_written("the file is read-only");
+        }
+    }
+
     // A damaged file is reported, never repaired or replaced: the player's data may still be saved
     // by hand from it.
     void check_integrity() {
         Statement check;
         if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check.handle(), nullptr) != SQLITE_OK) {
-            fail("read it (damaged or not a settings store)");
+            fail_to_read();
         }
         std::string verdict;
         int rc = sqlite3_step(check.get());
@@ -178,9 +265,22 @@ private:
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
             verdict = text ? text : "";
         }
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail("read it (damaged or not a settings store)");
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail_to_read();
         if (rc == SQLITE_ROW && verdict != "ok") {
             throw StoreError("settings store " + file_.string() + " is damaged: " + verdict);
+        }
+    }
+
+    // A file the system will not let us open for writing is not a damaged one.
+    [[noreturn]] void fail_to_read() const {
+        switch (sqlite3_errcode(db_) & 0xff) {
+            case SQLITE_READONLY:
+            case SQLITE_CANTOPEN:
+            case SQLITE_PERM:
+            case SQLITE_AUTH:
+                cannot_be_written(sqlite3_errmsg(db_));
+            default:
+                fail("read it (damaged or not a settings store)");
         }
     }
 
@@ -209,6 +309,7 @@ private:
     }
 
     void run(sqlite3_stmt* s, const std::string& what) {
+        refuse_if_lost(what);
         const int rc = sqlite3_step(s);
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
@@ -221,6 +322,8 @@ private:
     mutable Statement get_;
     Statement put_;
     Statement del_;
+    int depth_ = 0;
+    mutable bool lost_ = false;  // SQLite rolled back the whole transaction while levels were still open
 };
 
 }  // namespace

@@ -34,6 +34,11 @@ public:
     void DeleteAll() override { ++writes; inner_->DeleteAll(); }
     void Save() override { inner_->Save(); }
 
+    void BeginTransaction() override { inner_->BeginTransaction(); }
+    void CommitTransaction() override { inner_->CommitTransaction(); }
+    void RollbackTransaction() noexcept override { inner_->RollbackTransaction(); }
+    int TransactionDepth() const noexcept override { return inner_->TransactionDepth(); }
+
     int writes = 0;
 
 private:

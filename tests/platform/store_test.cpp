@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
+#include <stdexcept>
 
 #include <cstdlib>
 #include <filesystem>
@@ -165,6 +170,299 @@ TEST_F(StoreTest, WritesThatReturnedSurviveAKill) {
     auto s = nk::open_sqlite_store(file());
     EXPECT_GE(s->GetInt("last", -1), last);
     for (int i = 0; i <= last; ++i) ASSERT_EQ(s->GetInt("k" + std::to_string(i), -1), i) << i;
+}
+
+// --- Transactions: the same rules for the file store and the memory store ---
+
+struct StoreKind {
+    const char* name;
+    bool file;
+};
+
+class TransactionTest : public StoreTest, public ::testing::WithParamInterface<StoreKind> {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        reopen();
+    }
+    void TearDown() override {
+        s_.reset();
+        StoreTest::TearDown();
+    }
+    // The file store is read back from disk; the memory store lives on.
+    void reopen() {
+        if (GetParam().file) {
+            s_.reset();
+            s_ = nk::open_sqlite_store(file());
+        } else if (!s_) {
+            s_ = nk::make_memory_store();
+        }
+    }
+    nk::SettingsStore& s() { return *s_; }
+
+    std::unique_ptr<nk::SettingsStore> s_;
+};
+
+struct Boom : std::runtime_error {
+    Boom() : std::runtime_error("boom") {}
+};
+
+TEST_P(TransactionTest, WritesLandTogetherOrNotAtAll) {
+    s().SetInt("coins", 2000);
+    s().SetString("deal", "old");
+    struct Case {
+        const char* name;
+        std::function<void(nk::SettingsStore&)> run;
+        int coins;          // after reopening
+        const char* deal;   // after reopening
+        bool chest;         // key "chest" present after reopening
+    };
+    const Case cases[] = {
+        {"committed", [](nk::SettingsStore& st) {
+             st.Atomically([&] { st.SetInt("coins", 0); st.SetInt("chest", 1); st.SetString("deal", "new"); });
+         }, 0, "new", true},
+        {"thrown out of", [](nk::SettingsStore& st) {
+             try {
+                 st.Atomically([&] { st.SetInt("coins", 0); st.SetInt("chest", 1); st.DeleteKey("deal"); throw Boom(); });
+             } catch (const Boom&) {}
+         }, 2000, "old", false},
+        {"scope left without commit", [](nk::SettingsStore& st) {
+             nk::StoreTransaction tx(st);
+             st.SetInt("coins", 0);
+             st.SetInt("chest", 1);
+         }, 2000, "old", false},
+        {"rolled back by hand then written", [](nk::SettingsStore& st) {
+             nk::StoreTransaction tx(st);
+             st.SetInt("coins", 0);
+             tx.Rollback();
+             st.SetInt("chest", 1);  // outside any transaction now: commits on its own
+         }, 2000, "old", true},
+        {"delete all undone", [](nk::SettingsStore& st) {
+             nk::StoreTransaction tx(st);
+             st.DeleteAll();
+         }, 2000, "old", false},
+        {"inner thrown, outer committed", [](nk::SettingsStore& st) {
+             st.Atomically([&] {
+                 st.SetInt("chest", 1);
+                 try {
+                     st.Atomically([&] { st.SetInt("coins", 0); st.SetString("deal", "inner"); throw Boom(); });
+                 } catch (const Boom&) {}
+             });
+         }, 2000, "old", true},
+        {"inner committed, outer thrown", [](nk::SettingsStore& st) {
+             try {
+                 st.Atomically([&] {
+                     st.Atomically([&] { st.SetInt("coins", 0); st.SetInt("chest", 1); });
+                     throw Boom();
+                 });
+             } catch (const Boom&) {}
+         }, 2000, "old", false},
+        {"three deep, middle undone", [](nk::SettingsStore& st) {
+             nk::StoreTransaction outer(st);
+             st.SetString("deal", "outer");
+             {
+                 nk::StoreTransaction middle(st);
+                 st.SetInt("coins", 5);
+                 {
+                     nk::StoreTransaction inner(st);
+                     st.SetInt("chest", 1);
+                     inner.Commit();
+                 }
+             }
+             outer.Commit();
+         }, 2000, "outer", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s().SetInt("coins", 2000);
+        s().SetString("deal", "old");
+        s().DeleteKey("chest");
+        c.run(s());
+        EXPECT_EQ(s().TransactionDepth(), 0);
+        reopen();
+        EXPECT_EQ(s().GetInt("coins", -1), c.coins);
+        EXPECT_EQ(s().GetString("deal", "gone"), c.deal);
+        EXPECT_EQ(s().HasKey("chest"), c.chest);
+    }
+}
+
+TEST_P(TransactionTest, ReadsInsideSeeTheTransactionsOwnWrites) {
+    s().SetInt("coins", 10);
+    const int seen = s().Atomically([&] {
+        s().SetInt("coins", s().GetInt("coins") - 4);
+        EXPECT_EQ(s().TransactionDepth(), 1);
+        return s().GetInt("coins");
+    });
+    EXPECT_EQ(seen, 6);
+    EXPECT_EQ(s().TransactionDepth(), 0);
+}
+
+TEST_P(TransactionTest, CommittingTwiceIsRefused) {
+    nk::StoreTransaction tx(s());
+    tx.Commit();
+    EXPECT_THROW(tx.Commit(), nk::StoreError);
+    EXPECT_EQ(s().TransactionDepth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, TransactionTest,
+                         ::testing::Values(StoreKind{"File", true}, StoreKind{"Memory", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Reports over a pipe how far the child got, then waits to be killed.
+void child_report(int fd, char what) {
+    if (write(fd, &what, 1) != 1) _exit(1);
+}
+
+// A process killed in the middle of a transaction leaves none of it on disk.
+TEST_F(StoreTest, AKilledTransactionLeavesNothing) {
+    {
+        auto s = nk::open_sqlite_store(file());
+        s->SetInt("coins", 2000);
+    }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        auto s = nk::open_sqlite_store(file());
+        nk::StoreTransaction tx(*s);
+        s->SetInt("coins", 0);
+        for (int i = 0; i < 500; ++i) s->SetString("item" + std::to_string(i), std::string(200, 'x'));
+        child_report(fds[1], 'w');
+        pause();
+        _exit(0);
+    }
+    close(fds[1]);
+    char got = 0;
+    ASSERT_EQ(read(fds[0], &got, 1), 1);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto s = nk::open_sqlite_store(file());
+    EXPECT_EQ(s->GetInt("coins", -1), 2000);
+    EXPECT_FALSE(s->HasKey("item0"));
+    EXPECT_FALSE(s->HasKey("item499"));
+}
+
+// A disk that fills up: the file may not grow. The child reports each step as an exit code.
+// 0: the commit failed with StoreError, the store still holds the old values and takes new small
+// writes once space is free again.
+TEST_F(StoreTest, ACommitTheDiskRefusesKeepsNothingOfItAndTheStoreGoesOn) {
+    {
+        auto s = nk::open_sqlite_store(file());
+        s->SetInt("coins", 2000);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        auto s = nk::open_sqlite_store(file());
+        const std::string wal = file().string() + "-wal";
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit small{static_cast<rlim_t>(std::max(fs::file_size(file()), fs::file_size(wal)) + 4096),
+                           limit.rlim_max};
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(10);
+        bool refused = false;
+        try {
+            s->Atomically([&] {
+                s->SetInt("coins", 0);
+                for (int i = 0; i < 400; ++i) s->SetString("item" + std::to_string(i), std::string(500, 'x'));
+            });
+        } catch (const nk::StoreError&) {
+            refused = true;
+        }
+        if (!refused) _exit(11);
+        if (s->TransactionDepth() != 0) _exit(12);
+        if (s->GetInt("coins", -1) != 2000) _exit(13);
+        if (s->HasKey("item0")) _exit(14);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(15);
+        try {
+            s->Atomically([&] { s->SetInt("coins", 1500); s->SetInt("chest", 1); });
+        } catch (const nk::StoreError&) {
+            _exit(16);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    auto s = nk::open_sqlite_store(file());
+    EXPECT_EQ(s->GetInt("coins", -1), 1500);
+    EXPECT_EQ(s->GetInt("chest", -1), 1);
+    EXPECT_FALSE(s->HasKey("item0"));
+}
+
+// A store the player may not write is reported as such, naming the path, and left as it is.
+// Tests run as root, which may write anything: the check runs in a child that gives that up.
+TEST_F(StoreTest, AStoreThatCannotBeWrittenSaysSoAndNamesThePath) {
+    {
+        auto s = nk::open_sqlite_store(file());
+        s->SetInt("coins", 2000);
+    }
+    const fs::path folder = file().parent_path();
+    struct Case {
+        const char* name;
+        mode_t folderMode, fileMode;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"read-only folder", 0555, 0666, folder.string()},
+        {"read-only file", 0777, 0444, file().string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+        ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+        for (const char* end : {"", "-wal", "-shm"}) {
+            const fs::path f = file().string() + end;
+            if (fs::exists(f)) {
+                ASSERT_EQ(chmod(f.c_str(), c.fileMode), 0);
+            }
+        }
+        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(20);
+            std::string message = "opened";
+            try {
+                auto s = nk::open_sqlite_store(file());
+            } catch (const nk::StoreError& e) {
+                message = e.what();
+            }
+            if (write(fds[1], message.data(), message.size()) < 0) _exit(21);
+            _exit(0);
+        }
+        close(fds[1]);
+        std::string message;
+        char buf[512];
+        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) message.append(buf, static_cast<size_t>(n));
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_NE(message.find("cannot be written"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.named), std::string::npos) << message;
+        EXPECT_EQ(message.find("damaged"), std::string::npos) << message;
+    }
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    for (const char* end : {"", "-wal", "-shm"}) {
+        const fs::path f = file().string() + end;
+        if (fs::exists(f)) {
+            ASSERT_EQ(chmod(f.c_str(), 0666), 0);
+        }
+    }
+    auto s = nk::open_sqlite_store(file());
+    EXPECT_EQ(s->GetInt("coins", -1), 2000);
 }
 
 TEST(DataDir, FollowsTheEnvironmentInOrder) {
