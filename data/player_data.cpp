@@ -68,18 +68,23 @@ void PlayerData::SetPlayerTotalWins(int64_t value) { set_count("PlayerTotalWins"
 
 int32_t PlayerData::Energy() { return get_int("Energy", 60); }
 void PlayerData::SetEnergy(int32_t value) {
-    value = std::min(value, MaxEnergy());
     const int32_t old = Energy();
+    // A raise stops at the cap; energy already above a cap that was lowered is never taken away.
+    value = std::min(value, std::max(MaxEnergy(), old));
     set_int("Energy", value);
     SetLastTimeChangeEnergy(GameUtils::GetTimeInSecondsNow());
     if (OnEnergyChange.Count() > 0) OnEnergyChange(value, nk::SaturatingSub(value, old));
 }
 
-int32_t PlayerData::MaxEnergy() { return get_int("MaxEnergy", 60); }
-void PlayerData::SetMaxEnergy(int32_t value) {
-    if (value == MaxEnergy()) return;
-    set_int("MaxEnergy", value);
-    if (Energy() > value) SetEnergy(value);
+int32_t PlayerData::MaxEnergy() {
+    const int32_t stored = get_int("MaxEnergy", kDefaultMaxEnergy);
+    // A cap outside its range (written by an older build from a remote value) reads as the default.
+    return IsMaxEnergyInRange(stored) ? stored : kDefaultMaxEnergy;
+}
+bool PlayerData::SetMaxEnergy(int32_t value) {
+    if (!IsMaxEnergyInRange(value)) return false;
+    if (value != MaxEnergy()) set_int("MaxEnergy", value);
+    return true;
 }
 
 int64_t PlayerData::LastTimeChangeEnergy() {
@@ -243,13 +248,21 @@ bool PlayerData::Reset() {
 void PlayerData::CheckRestoreEnergyOffline() {
     const int64_t last = LastTimeChangeEnergy();
     const int64_t now = GameUtils::GetTimeInSecondsNow();
-    if (last < 0) {
+    const int32_t energy = Energy();
+    // Never started, or a time after now (the clock was moved back, the player flew west): the
+    // clock starts again from now, and nothing is given or taken.
+    if (last < 0 || last >= now) {
         SetLastTimeChangeEnergy(now);
+        if (energy < 0) SetEnergy(0);
         return;
     }
     const float minutes = static_cast<float>(now - last) / 60.0f;
-    const int64_t energy = int64_t{Energy()} + nk::RoundToInt(minutes);
-    SetEnergy(static_cast<int32_t>(std::clamp<int64_t>(energy, INT32_MIN, INT32_MAX)));
+    const int64_t regained = std::max<int64_t>(0, nk::RoundToInt(minutes));
+    // Regeneration fills up to the cap and never leaves the energy below zero: a negative
+    // energy (an older build's clock fault) counts from zero.
+    int64_t after = std::max<int64_t>(0, energy) + regained;
+    if (after > MaxEnergy()) after = std::max<int64_t>(MaxEnergy(), energy);
+    SetEnergy(static_cast<int32_t>(after));
 }
 
 }  // namespace nockout

@@ -52,11 +52,18 @@ public:
     [[nodiscard]] static int64_t PlayerTotalWins();
     static void SetPlayerTotalWins(int64_t value);
 
-    // Capped at MaxEnergy, no lower bound; every change restarts the regeneration clock.
+    // A raise is capped at MaxEnergy (or at the energy held, when a lowered cap left it above);
+    // no lower bound; every change restarts the regeneration clock.
     [[nodiscard]] static int32_t Energy();
     static void SetEnergy(int32_t value);
+    // The energy cap: at least 1 and at most kMaxEnergyLimit; a stored cap outside that reads as
+    // the default. Setting it never lowers the energy held; a value outside the range is refused
+    // (returns false) and nothing is written.
+    static constexpr int32_t kDefaultMaxEnergy = 60;
+    static constexpr int32_t kMaxEnergyLimit = 999;
+    [[nodiscard]] static constexpr bool IsMaxEnergyInRange(int64_t v) { return v >= 1 && v <= kMaxEnergyLimit; }
     [[nodiscard]] static int32_t MaxEnergy();
-    static void SetMaxEnergy(int32_t value);
+    static bool SetMaxEnergy(int32_t value);
     // Local seconds of the last energy change; negative means never. Throws StoredDataError when
     // the stored text is not a decimal integer.
     [[nodiscard]] static int64_t LastTimeChangeEnergy();

@@ -77,25 +77,47 @@ TEST_F(Profile, EnergySetterCapsStampsAndAnnounces) {
     EXPECT_EQ(seen, expected);
 }
 
-TEST_F(Profile, LoweringTheCapLowersEnergy) {
+// A lowered cap (a remote value) never takes away energy the player holds.
+TEST_F(Profile, LoweringTheCapKeepsTheEnergyHeld) {
     PlayerData::SetEnergy(55);
     int events = 0;
-    PlayerData::OnEnergyChange.Subscribe([&](int32_t e, int32_t d) {
-        ++events;
-        EXPECT_EQ(e, 40);
-        EXPECT_EQ(d, -15);
-    });
-    PlayerData::SetMaxEnergy(40);
+    PlayerData::OnEnergyChange.Subscribe([&](int32_t, int32_t) { ++events; });
+    EXPECT_TRUE(PlayerData::SetMaxEnergy(40));
     EXPECT_EQ(PlayerData::MaxEnergy(), 40);
-    EXPECT_EQ(PlayerData::Energy(), 40);
-    EXPECT_EQ(events, 1);
+    EXPECT_EQ(PlayerData::Energy(), 55);
+    EXPECT_EQ(events, 0);
     const int writes = store_->writes;
-    PlayerData::SetMaxEnergy(40);
+    EXPECT_TRUE(PlayerData::SetMaxEnergy(40));
     EXPECT_EQ(store_->writes, writes);
-    EXPECT_EQ(events, 1);
-    PlayerData::SetMaxEnergy(80);  // raising it leaves energy alone
+    PlayerData::SetEnergy(PlayerData::Energy() + 6);  // a raise above the cap keeps what is held
+    EXPECT_EQ(PlayerData::Energy(), 55);
+    PlayerData::SetEnergy(PlayerData::Energy() - 3);  // spending works as ever
+    EXPECT_EQ(PlayerData::Energy(), 52);
+    PlayerData::SetEnergy(30);
+    PlayerData::SetEnergy(PlayerData::Energy() + 30);  // below the cap a raise stops at it again
     EXPECT_EQ(PlayerData::Energy(), 40);
-    EXPECT_EQ(events, 1);
+    EXPECT_TRUE(PlayerData::SetMaxEnergy(80));  // raising it leaves energy alone
+    EXPECT_EQ(PlayerData::Energy(), 40);
+}
+
+TEST_F(Profile, ACapOutOfRangeIsRefusedAndAStoredOneReadsAsTheDefault) {
+    PlayerData::SetEnergy(50);
+    const int writes = store_->writes;
+    for (int32_t bad : {0, -5, PlayerData::kMaxEnergyLimit + 1, INT32_MAX, INT32_MIN}) {
+        EXPECT_FALSE(PlayerData::SetMaxEnergy(bad)) << bad;
+        EXPECT_EQ(PlayerData::MaxEnergy(), 60) << bad;
+    }
+    EXPECT_EQ(store_->writes, writes);
+    EXPECT_EQ(PlayerData::Energy(), 50);
+    for (int32_t good : {1, PlayerData::kMaxEnergyLimit}) {
+        EXPECT_TRUE(PlayerData::SetMaxEnergy(good)) << good;
+        EXPECT_EQ(PlayerData::MaxEnergy(), good);
+    }
+    // What an older build stored from a hostile remote value.
+    for (int32_t stored : {-5, 0, 2147483647}) {
+        nk::store().SetInt("MaxEnergy", stored);
+        EXPECT_EQ(PlayerData::MaxEnergy(), 60) << stored;
+    }
 }
 
 TEST_F(Profile, EnergyCatchUpAtStart) {
@@ -109,8 +131,12 @@ TEST_F(Profile, EnergyCatchUpAtStart) {
         {"29 s give nothing", 10, 29, 10},   {"31 s give one", 10, 31, 11},
         {"1.5 min rounds to 2", 10, 90, 12}, {"2.5 min rounds to 2", 10, 150, 12},
         {"3.5 min rounds to 4", 10, 210, 14}, {"a day fills to the cap", 10, 86'400, 60},
-        {"clock set back", 10, -300, 5},     {"far back goes below zero", 2, -600, -8},
+        {"clock set back", 10, -300, 10},    {"far back takes nothing", 2, -600, 2},
+        {"a day back takes nothing", 10, -86'400, 10},
         {"years ahead stays capped", 0, 400LL * 365 * 86'400, 60},
+        // What an older build left after a clock moved back: regeneration starts again from zero.
+        {"below zero regains from zero", -1380, 120, 2},
+        {"below zero with the clock back", -25'943, -600, 0},
     };
     for (const auto& c : cases) {
         nk::LocalClock::SetNowForTesting(now_);
