@@ -69,11 +69,27 @@ void GOFA::fetch_ended(FetchEnd end) {
     }
 }
 
+namespace {
+
+void refuse(const char* key, const std::string& why, const char* rest) {
+    nk::log_warning(std::string("remote settings: \"") + key + "\" " + why + "; " + rest);
+}
+
+std::string range_text(int64_t lo, int64_t hi) {
+    return "is outside " + std::to_string(lo) + ".." + std::to_string(hi);
+}
+
+}  // namespace
+
 int GOFA::ApplyValues() {
     if (!service_) return 0;
     const std::optional<int64_t> spacing = service_->GetLong(kTimeShowAdKey);
     if (!spacing) {
-        nk::log_warning(std::string("remote settings: \"") + kTimeShowAdKey + "\" is not an integer; nothing applied");
+        refuse(kTimeShowAdKey, "is not an integer", "nothing applied");
+        return 0;
+    }
+    if (*spacing < 0 || *spacing > kMaxAdSpacingSeconds) {
+        refuse(kTimeShowAdKey, range_text(0, kMaxAdSpacingSeconds), "nothing applied");
         return 0;
     }
     GOAD::SetTimeShowAds(static_cast<float>(*spacing));
@@ -81,7 +97,11 @@ int GOFA::ApplyValues() {
     const std::optional<std::string> rateText = service_->GetString(kRateGameKey);
     const std::optional<int32_t> rate = rateText ? ParseRemoteInt32(*rateText) : std::nullopt;
     if (!rate) {
-        nk::log_warning(std::string("remote settings: \"") + kRateGameKey + "\" is not an integer; the rest is not applied");
+        refuse(kRateGameKey, "is not an integer", "the rest is not applied");
+        return 1;
+    }
+    if (*rate < kRateKindPlain || *rate > kRateKindNever) {
+        refuse(kRateGameKey, "is not a known kind (0 plain, 1 with a reward, 2 never)", "the rest is not applied");
         return 1;
     }
     ShopLink::SetRateGameType(*rate);
@@ -89,10 +109,14 @@ int GOFA::ApplyValues() {
     const std::optional<std::string> energyText = service_->GetString(kMaxEnergyKey);
     const std::optional<int32_t> energy = energyText ? ParseRemoteInt32(*energyText) : std::nullopt;
     if (!energy) {
-        nk::log_warning(std::string("remote settings: \"") + kMaxEnergyKey + "\" is not an integer; not applied");
+        refuse(kMaxEnergyKey, "is not an integer", "not applied");
         return 2;
     }
-    PlayerData::SetMaxEnergy(*energy);
+    // The cap may go down, but never the energy the player holds.
+    if (!PlayerData::SetMaxEnergy(*energy)) {
+        refuse(kMaxEnergyKey, range_text(1, PlayerData::kMaxEnergyLimit), "not applied");
+        return 2;
+    }
     return 3;
 }
 

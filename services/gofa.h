@@ -19,6 +19,13 @@ public:
     static inline const char* kTimeShowAdKey = "game_time_show_ad";
     static inline const char* kRateGameKey = "user_rate_gameplay";
     static inline const char* kMaxEnergyKey = "game_max_energy";
+    // The ranges a remote value must fall in; one outside is refused like one that does not read.
+    // Advert spacing in seconds: 0 (after every match) up to a day.
+    static constexpr int64_t kMaxAdSpacingSeconds = 86'400;
+    // The rating prompt's kinds: plain, with the coin reward, never shown.
+    static constexpr int32_t kRateKindPlain = 0;
+    static constexpr int32_t kRateKindNever = 2;
+    // The energy cap: PlayerData::IsMaxEnergyInRange (1..PlayerData::kMaxEnergyLimit).
 
     explicit GOFA(std::unique_ptr<RemoteSettingsService> service) : service_(std::move(service)) {}
 
@@ -28,8 +35,9 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    // Applies the activated values in order; a value that does not read as an integer stops the
-    // rest. Returns how many were applied.
+    // Applies the activated values in order; a value that does not read as an integer, or falls
+    // outside its range, is refused with a warning naming its key and stops the rest. Returns how
+    // many were applied.
     int ApplyValues();
     [[nodiscard]] RemoteSettingsService* Service() const noexcept { return service_.get(); }
 

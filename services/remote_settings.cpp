@@ -133,6 +133,12 @@ std::optional<int64_t> HttpRemoteSettings::GetLong(const std::string& key) const
     if (!active_.is_object()) return std::nullopt;
     auto it = active_.find(key);
     if (it == active_.end()) return std::nullopt;
+    // A number past the 64-bit signed range is refused, never wrapped around.
+    if (it->is_number_unsigned()) {
+        const auto u = it->get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+        return static_cast<int64_t>(u);
+    }
     if (it->is_number_integer()) return it->get<int64_t>();
     if (it->is_number_float()) {
         const double d = it->get<double>();

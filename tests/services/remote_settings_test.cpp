@@ -124,7 +124,7 @@ TEST_F(RemoteTest, FetchedValuesGoToTheAdvertsTheRatingPromptAndTheEnergyCap) {
     EXPECT_EQ(GOAD::TimeShowAds(), 0.0f);
     EXPECT_EQ(rate, 2);
     EXPECT_EQ(PlayerData::MaxEnergy(), 40);
-    EXPECT_EQ(PlayerData::Energy(), 40);
+    EXPECT_EQ(PlayerData::Energy(), 55);  // a lowered cap never takes away energy held
     // One application-open event, one JSON line.
     auto events = Events();
     ASSERT_EQ(events.size(), 1u);
@@ -156,6 +156,58 @@ TEST_F(RemoteTest, AValueThatDoesNotReadStopsTheRest) {
         EXPECT_EQ(GOAD::TimeShowAds(), c.spacing) << c.body;
         EXPECT_EQ(ShopLink::remoteRateGameType, c.rate) << c.body;
         EXPECT_EQ(PlayerData::MaxEnergy(), c.maxEnergy) << c.body;
+    }
+}
+
+// Hostile values: each is refused with one warning naming its key, and the player's energy stays.
+TEST_F(RemoteTest, AValueOutsideItsRangeIsRefusedWithOneWarningNamingItsKey) {
+    struct Case {
+        const char* body;
+        const char* key;  // the key the one warning names
+        float spacing;
+        int32_t rate;
+        int32_t maxEnergy;
+    };
+    const Case cases[] = {
+        {R"({"game_time_show_ad": 45, "user_rate_gameplay": "1", "game_max_energy": "-5"})", "game_max_energy", 45, 1, 60},
+        {R"({"game_time_show_ad": 45, "user_rate_gameplay": "1", "game_max_energy": "0"})", "game_max_energy", 45, 1, 60},
+        {R"({"game_time_show_ad": 45, "user_rate_gameplay": "1", "game_max_energy": "2147483647"})", "game_max_energy", 45, 1, 60},
+        {R"({"game_time_show_ad": 45, "user_rate_gameplay": "1", "game_max_energy": "1000"})", "game_max_energy", 45, 1, 60},
+        {R"({"game_time_show_ad": 45, "user_rate_gameplay": "1", "game_max_energy": "999"})", nullptr, 45, 1, 999},
+        {R"({"game_time_show_ad": 45, "user_rate_gameplay": "1", "game_max_energy": "1"})", nullptr, 45, 1, 1},
+        {R"({"game_time_show_ad": 45, "user_rate_gameplay": "3", "game_max_energy": "40"})", "user_rate_gameplay", 45, 0, 60},
+        {R"({"game_time_show_ad": 45, "user_rate_gameplay": "-1", "game_max_energy": "40"})", "user_rate_gameplay", 45, 0, 60},
+        {R"({"game_time_show_ad": -1, "user_rate_gameplay": "1", "game_max_energy": "40"})", "game_time_show_ad", 60, 0, 60},
+        {R"({"game_time_show_ad": 18446744073709551615, "user_rate_gameplay": "1", "game_max_energy": "40"})",
+         "game_time_show_ad", 60, 0, 60},
+        {R"({"game_time_show_ad": "18446744073709551615", "user_rate_gameplay": "1", "game_max_energy": "40"})",
+         "game_time_show_ad", 60, 0, 60},
+        {R"({"game_time_show_ad": 9223372036854775807, "user_rate_gameplay": "1", "game_max_energy": "40"})",
+         "game_time_show_ad", 60, 0, 60},
+        {R"({"game_time_show_ad": 86401, "user_rate_gameplay": "1", "game_max_energy": "40"})", "game_time_show_ad", 60, 0, 60},
+        {R"({"game_time_show_ad": 86400, "user_rate_gameplay": "2", "game_max_energy": "40"})", nullptr, 86400, 2, 40},
+    };
+    for (const Case& c : cases) {
+        nk::store().DeleteAll();
+        ShopLink::Reset();
+        GOAD::SetTimeShowAds(60);
+        PlayerData::SetEnergy(50);
+        world_ = std::make_unique<nk::World>();
+        body_ = c.body;
+        auto lines = Run(Url("/remote.json"));
+        EXPECT_TRUE(Has(lines, "debug: Fetch completed successfully!")) << c.body;
+        EXPECT_EQ(GOAD::TimeShowAds(), c.spacing) << c.body;
+        EXPECT_EQ(ShopLink::remoteRateGameType, c.rate) << c.body;
+        EXPECT_EQ(PlayerData::MaxEnergy(), c.maxEnergy) << c.body;
+        EXPECT_EQ(PlayerData::Energy(), 50) << c.body;
+        int warnings = 0, naming = 0;
+        for (const std::string& l : lines) {
+            if (l.rfind("warning: remote settings", 0) != 0) continue;
+            ++warnings;
+            if (c.key && l.find(std::string("\"") + c.key + "\"") != std::string::npos) ++naming;
+        }
+        EXPECT_EQ(warnings, c.key ? 1 : 0) << c.body;
+        EXPECT_EQ(naming, c.key ? 1 : 0) << c.body;
     }
 }
 
