@@ -1,5 +1,6 @@
 // The nockout executable: reads the command line, opens the player's store and the back ends,
 // registers the scenes and runs the first one.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -16,6 +17,7 @@
 #include "balance/simulate_command.h"
 #include "data/game_data.h"
 #include "data/player_data.h"
+#include "menus/layout_check.h"
 #include "menus/menu_scene.h"
 #include "data/game_utils.h"
 #include "menus/showcase.h"
@@ -66,7 +68,14 @@ const char* kUsage =
     "  --levels LIST         with --simulate: item levels to draw from, e.g. 0,10 (default 0)\n"
     "  --workers N           with --simulate: processes to use (default every core)\n"
     "  --panel NAME          with --scene menu: open this panel or overlay (names below)\n"
-    "  --duel-screen NAME    with --scene gameplay-2players: open pregame, ingame, pause or postgame\n";
+    "  --match-screen NAME   with a match scene: open it on this screen; gameplay-2players has pregame,\n"
+    "                        ingame, pause and postgame; gameplay-campaign and gameplay-survival have\n"
+    "                        pregame, ingame, pause, revive, win, lose and wheel\n"
+    "  --duel-screen NAME    the same, for gameplay-2players\n"
+    "  --layout-check        let the first screen settle, then print every layout problem it shows (text\n"
+    "                        leaving its frame, crossing text, a button or a border; buttons crossing;\n"
+    "                        anything outside the window; text under 1/60 of the shorter side) and exit\n"
+    "                        1 if there is any; with --screenshot the checked frame is saved too\n";
 
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& o) {
     auto need = [&](size_t& i, const std::string& flag) -> std::optional<std::string> {
@@ -98,6 +107,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         if (a == "--versus-computer") { o.versusComputer = true; continue; }
         if (a == "--debug-view") { o.debugView = true; continue; }
         if (a == "--dev-shortcuts") { o.devShortcuts = true; continue; }
+        if (a == "--layout-check") { o.layoutCheck = true; continue; }
         if (a == "--help" || a == "-h") { o.help = true; continue; }
         if (a == "--export-sounds") {
             auto v = need(i, a);
@@ -108,7 +118,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         if (a == "--frames" || a == "--seed" || a == "--matches" || a == "--scene" || a == "--data-dir" ||
             a == "--screenshot" || a == "--size" || a == "--ads" || a == "--panel" || a == "--level" ||
             a == "--record" || a == "--replay" || a == "--simulate" || a == "--csv" || a == "--ranks" ||
-            a == "--levels" || a == "--workers" || a == "--remote-config" || a == "--duel-screen") {
+            a == "--levels" || a == "--workers" || a == "--remote-config" || a == "--duel-screen" ||
+            a == "--match-screen") {
             auto v = need(i, a);
             if (!v) return a + " needs a value";
             long n = 0;
@@ -128,8 +139,10 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             else if (a == "--duel-screen") {
                 if (*v != "pregame" && *v != "ingame" && *v != "pause" && *v != "postgame")
                     return "--duel-screen needs pregame, ingame, pause or postgame";
-                o.duelScreen = *v;
+                o.matchScreen = *v;
+                if (o.scene.empty()) o.scene = kTwoPlayersScene;
             }
+            else if (a == "--match-screen") o.matchScreen = *v;
             else if (a == "--screenshot") o.screenshot = *v;
             else if (a == "--remote-config") o.remoteConfig = *v;
             else if (a == "--ads") { AdsMode m; if (!ParseAdsMode(*v, m)) return "--ads needs normal, instant or off"; o.ads = *v; }
@@ -152,6 +165,16 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         return "unknown option " + a;
     }
     if (o.levelWorld > 0 && o.scene != "gameplay-campaign") return "--level needs --scene gameplay-campaign";
+    if (!o.matchScreen.empty()) {
+        const std::vector<std::string> screens = MatchScreens(o.scene);
+        if (screens.empty()) return "--match-screen needs a match scene: gameplay-campaign, gameplay-survival or gameplay-2players";
+        if (std::find(screens.begin(), screens.end(), o.matchScreen) == screens.end()) {
+            std::string list;
+            for (const std::string& s : screens) list += (list.empty() ? "" : ", ") + s;
+            return o.scene + " has no screen \"" + o.matchScreen + "\"; it has " + list;
+        }
+    }
+    if (o.layoutCheck && o.screenshot.empty()) o.headless = true;  // a check needs no window
     if (!o.screenshot.empty() && o.headless) return "--screenshot needs a window; drop --headless";
     if (!o.screenshot.empty() && o.frames < 0) o.frames = 30;
     if (!o.record.empty() && !o.replay.empty()) return "--record and --replay do not go together";
@@ -183,6 +206,7 @@ struct Session {
     std::optional<GameData> gameData;
     std::optional<nk::World> world;
     std::optional<TapeDeck> tapes;
+    std::string first;  // the scene the boot scene opens
     ~Session() {
         GameData::instance = nullptr;
         nk::set_store(nullptr);
@@ -219,6 +243,12 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
     cfg.headless = opt.headless;
     cfg.frames = opt.frames;
     cfg.screenshot = opt.screenshot;
+    if (opt.layoutCheck) {
+        // The check ends the run itself (and takes the screenshot of the frame it checked);
+        // the frame limit only stops a screen that never comes.
+        cfg.screenshot.clear();
+        cfg.frames = 60 * 120;
+    }
     cfg.window.width = opt.width;
     cfg.window.height = opt.height;
     nk::Engine& engine = s->engine;
@@ -261,7 +291,7 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
         launch.versusComputer = opt.versusComputer;
         launch.matches = opt.autoplay ? opt.matches : 0;
         launch.headless = opt.headless;
-        launch.screen = opt.duelScreen;
+        launch.screen = opt.matchScreen;
         // Every duel draws from its own stream, seeded from the run's seed.
         launch.seed = opt.seedGiven ? opt.seed : static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}();
         if (recording) ApplyRecording(*recording, launch);
@@ -297,6 +327,7 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
     boot.workProgress = [&engine] { return engine.StartupProgress(); };
     RegisterBootScene(world, boot);
     world.LoadScene(kBootScene);
+    s->first = first;
     return s;
 }
 
@@ -351,7 +382,29 @@ int main(int argc, char** argv) {
         int code = 0;
         auto session = StartSession(opt, code);
         if (!session) return code;
+        std::optional<nockout::LayoutWatch> watch;
+        if (opt.layoutCheck) {
+            const nockout::CheckedScreen screen{session->first, opt.panel, opt.matchScreen};
+            watch.emplace(session->first, nockout::SettleFrames(screen));
+            const std::string name = screen.Name();
+            const bool shot = !opt.screenshot.empty();
+            nk::Engine& engine = session->engine;
+            engine.onFrame = [&watch, &engine, name, shot, file = opt.screenshot](nk::World& w) {
+                if (!watch->Frame(w)) return;
+                for (const std::string& p : watch->Problems()) std::printf("layout: %s\n", p.c_str());
+                std::printf("layout: %s at %dx%d: %zu problem%s\n", name.c_str(), int(w.GetInput().screenSize.x),
+                            int(w.GetInput().screenSize.y), watch->Problems().size(), watch->Problems().size() == 1 ? "" : "s");
+                std::fflush(stdout);
+                const int result = watch->Problems().empty() ? 0 : 1;
+                if (shot) engine.CaptureAfterDraw(file, false, [&engine, result](bool ok) { engine.Quit(ok ? result : 3); });
+                else engine.Quit(result);
+            };
+        }
         code = session->tapes->Finish(session->engine.Run(*session->world));
+        if (watch && !watch->Done()) {
+            std::fprintf(stderr, "nockout: the screen never settled for the layout check\n");
+            code = 3;
+        }
         return code;
     } catch (const nk::StoreError& e) {
         std::fprintf(stderr, "nockout: %s\n", e.what());

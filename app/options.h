@@ -29,7 +29,8 @@ struct Options {
     int levelWorld = 0, levelIndex = 0;
     bool help = false;
     std::string panel;  // with the menu scene: open this panel or overlay first
-    std::string duelScreen;  // with the duel scene: open the duel on this screen (pregame, ingame, pause, postgame)
+    std::string matchScreen;  // with a match scene: open the match on this screen (MatchScreens)
+    bool layoutCheck = false; // settle the first screen, check its layout, print the problems, exit 1 on any
     std::string exportSounds;  // write every sound as WAV files into this folder, then exit
     std::string record, replay;     // --record FILE / --replay FILE
     int simulate = 0;               // --simulate N duels

@@ -77,6 +77,13 @@ public:
 
 const MatchRecord& PlayedMatches() { return g_record; }
 
+std::vector<std::string> MatchScreens(const std::string& scene) {
+    if (scene == kTwoPlayersScene) return {"pregame", "ingame", "pause", "postgame"};
+    if (scene == "gameplay-campaign" || scene == "gameplay-survival")
+        return {"pregame", "ingame", "pause", "revive", "win", "lose", "wheel"};
+    return {};
+}
+
 uint64_t MatchSeed(uint64_t first, int index) noexcept {
     return first + static_cast<uint64_t>(index) * 0x9E3779B97F4A7C15ull;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "match/loadout.h"
 
@@ -25,8 +26,9 @@ struct MatchLaunch {
     std::optional<uint64_t> seed;
     Loadout left, right;
     int computerLevel = 400;
-    // Opens the duel on a screen for a look at it: "pregame" (the default), "ingame", "pause" or
-    // "postgame" (a finished duel with sample results).
+    // Opens the match on a screen for a look at it (see MatchScreens): "pregame" (the default),
+    // "ingame", "pause", and the ends of each mode ("postgame" of a duel with sample results;
+    // "revive", "win", "lose" and "wheel" of the campaign and survival).
     std::string screen;
 };
 
@@ -38,6 +40,9 @@ struct MatchRecord {
 };
 
 inline constexpr const char* kTwoPlayersScene = "gameplay-2players";
+
+// The screens a match scene can be opened on (empty for a scene that is no match).
+[[nodiscard]] std::vector<std::string> MatchScreens(const std::string& scene);
 
 // World gravity of the battles: arrows fall at 2.5 times this, which makes the computer's rule of
 // thumb (14 degrees of lift at 80 units) land for the bows' speeds.

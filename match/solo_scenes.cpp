@@ -18,6 +18,8 @@
 #include "match/spawn_grid.h"
 #include "match/survival_mode.h"
 #include "match/survival_ui.h"
+#include "match/solo_ui.h"
+#include "match/victory_spin_ui.h"
 #include "platform/app/engine.h"
 #include "progression/shop_ui.h"
 #include "platform/core/log.h"
@@ -48,6 +50,66 @@ nk::Object* make_banner(nk::World& w, nk::Object* canvas, const char* name, cons
     return o;
 }
 
+// Opens a solo match on one of its screens, for a look at it from the command line: the player
+// cannot fall unless the screen asks for it, and the enemies fall on cue.
+class SoloScreenOpener : public nk::Behaviour {
+public:
+    nk::Handle<SoloMode> mode;
+    std::string screen;
+
+    void Start() override {
+        if (screen.empty() || screen == "pregame") return;
+        StartRoutine(open());
+    }
+
+private:
+    void toughen() {
+        if (Stickman* p = mode.get() ? mode->Player() : nullptr; p && p->IsAlive())
+            p->PlayerCurrentHealth = p->PlayerMaxHealth = 1e9f;
+    }
+    void fell_enemies() {
+        SoloMode* m = mode.get();
+        if (!m) return;
+        std::vector<Stickman*> standing;
+        for (const auto& h : m->sticks)
+            if (Stickman* s = h.get(); s && s != m->Player() && s->IsAlive()) standing.push_back(s);
+        for (Stickman* s : standing) s->TakeDamageFromOtherResources(1e12f, m->Player(), 0);
+    }
+    nk::Routine open() {
+        SoloMode* m = mode.get();
+        if (!m) co_return;
+        m->StartGame();
+        co_await nk::next_frame();
+        toughen();
+        if (screen == "pause") {
+            co_await nk::wait(0.5);
+            m->PauseGame();
+        } else if (screen == "revive" || screen == "lose") {
+            if (Stickman* p = m->Player()) {
+                p->PlayerCurrentHealth = p->PlayerMaxHealth = 100;
+                p->TakeDamageFromOtherResources(1e12f, p, 0);
+            }
+            co_await nk::wait(0.8);
+            if (screen == "lose")
+                if (SoloIngameUI* ui = m->ingame.get()) ui->NoThanks();
+        } else if (screen == "win" || screen == "wheel") {
+            // Every enemy falls as it comes until the level is won.
+            for (int i = 0; i < 200 && m->GameState() != Gameplay_State::PostGame; ++i) {
+                toughen();
+                fell_enemies();
+                co_await nk::wait(0.25);
+            }
+            VictorySpinUI* wheel = nullptr;
+            for (int i = 0; i < 600; ++i) {
+                wheel = VictorySpinUI::instance.get();
+                if (wheel && wheel->ContinueShown()) break;
+                co_await nk::next_frame();
+            }
+            if (screen == "win" && wheel && wheel->ContinueShown()) wheel->CloseSpin();
+        }
+    }
+};
+
 template <class Mode>
 Mode* build_field(nk::World& w, const MatchLaunch& launch, const char* modeName) {
     GameData& data = BattleTables();
@@ -76,6 +138,11 @@ void finish_field(nk::World& w, const MatchLaunch& launch, Mode& mode, nk::Objec
         mode.winEffect = make_banner(w, canvas, "winEffect", "VICTORY!", nk::Color::Bytes(255, 214, 90));
         mode.loseEffect = make_banner(w, canvas, "loseEffect", "DEFEATED", nk::Color::Bytes(255, 120, 110));
         mode.bossFight = make_banner(w, canvas, "bossFight", "BOSS FIGHT!", nk::Color::Bytes(255, 90, 60));
+    }
+    if (!launch.screen.empty()) {
+        auto* opener = w.Create("ScreenOpener")->Add<SoloScreenOpener>();
+        opener->mode = &mode;
+        opener->screen = launch.screen;
     }
     if (launch.autoplay) {
         auto* pilot = w.Create("Autopilot")->Add<SoloAutopilot>();

@@ -15,6 +15,7 @@ public:
     Vec2 touchSize{0, 0};       // virtual pixels; zero uses the widget's size
     float pressedScale = 0.92f;
     bool silent = false;        // no click sound
+    bool onEdge = false;        // sits across its window's edge on purpose (a close button on a corner)
     Event<> onClick;
 
     // How clicks sound: the game installs its own player (which knows the sound setting);
