@@ -335,7 +335,7 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
         }
         // Rewards and statistics, right.
         screen::Picture(w, root, "ui_panel", {500, -55}, {700, 360});
-        screen::Label(w, root, "REWARDS", {500, 85}, 44, kGold)->depth = 2;
+        screen::Label(w, root, "REWARDS", {500, 72}, 44, kGold)->depth = 2;
         screen::Picture(w, root, "ui_mainmenu_header_icon_gold", {320, 30}, {56, 56})->depth = 2;
         post->lbGoldGet = screen::Label(w, root, "+0", {430, 30}, 46, kGold);
         screen::Picture(w, root, "ui_mainmenu_header_icon_diamond", {600, 30}, {56, 56})->depth = 2;

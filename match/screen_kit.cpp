@@ -50,7 +50,7 @@ nk::Button* Button(nk::World& w, nk::Object* parent, const std::string& picture,
         nk::Label* l = Label(w, &s->GetObject(), caption, {0, 0}, size.y * 0.45f);
         l->depth = s->depth + 1;
         // A long caption shrinks until it fits inside the button's rounded ends.
-        while (l->fontSize > 12 && l->PrintedSize().x > size.x * 0.86f) l->fontSize -= 1;
+        while (l->fontSize > 12 && l->PrintedSize().x > size.x * 0.82f) l->fontSize -= 1;
     }
     return b;
 }

@@ -172,6 +172,7 @@ nk::Routine VictorySpinUI::cSpin(float waitBefore) {
         co_await nk::wait(1.0);
         Reveal(SpinAgain.get(), true);
         co_await nk::wait(1.0);
+        if (nk::Tween* c = Continue.get()) c->GetObject().SetLocalPosition({230, -318});
         Reveal(Continue.get(), true);
     } else {
         // The second prize is never the first.
@@ -183,6 +184,8 @@ nk::Routine VictorySpinUI::cSpin(float waitBefore) {
         prize2 = pos;
         tick(pos);
         co_await nk::wait(1.0);
+        // Alone on the row now: in the middle.
+        if (nk::Tween* c = Continue.get()) c->GetObject().SetLocalPosition({0, -318});
         Reveal(Continue.get(), true);
     }
 }
@@ -219,7 +222,8 @@ VictorySpinUI* BuildVictorySpin(nk::World& w, nk::Object* canvas) {
     constexpr int kDepth = 200;
     Dim(w, root, 0.75f, kDepth);
     screen::Picture(w, root, "ui_rays", {0, 10}, {1300, 1300})->depth = kDepth + 1;
-    screen::Picture(w, root, "ui_panel", {0, -30}, {1500, 700})->depth = kDepth + 2;
+    // Wide enough to hide the results panels behind it, tall enough to hold its buttons.
+    screen::Picture(w, root, "ui_panel", {0, -40}, {1780, 820})->depth = kDepth + 2;
     nk::UiSprite* ribbon = screen::Picture(w, root, "ui_ribbon", {0, 300}, {860, 150});
     ribbon->depth = kDepth + 3;
     screen::Label(w, root, "LUCKY SPIN", {0, 310}, 66, kGold)->depth = kDepth + 4;
@@ -284,9 +288,14 @@ VictorySpinUI* BuildVictorySpin(nk::World& w, nk::Object* canvas) {
         b->GetObject().SetActive(false);
         return t;
     };
-    v->SpinAgain = button("ui_btn_blue", "SPIN AGAIN", {-230, -335}, [h] { if (h) h->WatchVideoSpinAgain(); });
-    v->Continue = button("ui_btn_green", "CONTINUE", {230, -335}, [h] { if (h) h->CloseSpin(); });
-    screen::Label(w, &v->SpinAgain->GetObject(), "watch a video", {0, -80}, 28)->depth = kDepth + 12;
+    v->SpinAgain = button("ui_btn_blue", "SPIN AGAIN", {-230, -318}, [h] { if (h) h->WatchVideoSpinAgain(); });
+    v->Continue = button("ui_btn_green", "CONTINUE", {230, -318}, [h] { if (h) h->CloseSpin(); });
+    // The way to the second spin is written on its button, under the caption.
+    if (nk::Label* caption = v->SpinAgain->GetObject().GetInChildren<nk::Label>(true)) {
+        caption->GetObject().SetLocalPosition({0, 14});
+        caption->fontSize = 46;
+    }
+    screen::Label(w, &v->SpinAgain->GetObject(), "watch a video", {0, -28}, 26)->depth = kDepth + 12;
     root->SetActive(false);
     VictorySpinUI::instance = v;
     // The shop opens the wheel of the scene on show.

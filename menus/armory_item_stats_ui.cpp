@@ -198,6 +198,7 @@ ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
         if (ArmoryItemStatsUI* s = h.get()) s->Close();
     });
     close->GetObject().name = "Close";
+    close->onEdge = true;  // on the window's corner
     if (auto* s = close->GetObject().Get<nk::UiSprite>()) s->drawMode = nk::DrawMode::Simple;
 
     // A burst of light behind the tile on every upgrade.

@@ -57,10 +57,10 @@ void LeaderboardUI::Refresh() {
 void LeaderboardUI::Close() { GetObject().SetActive(false); }
 
 LeaderboardUI* BuildLeaderboard(nk::World& w, nk::Object* parent) {
-    nk::Object* win = menu::Dialog(w, parent, "Leaderboard", {1100, 860});
+    nk::Object* win = menu::Dialog(w, parent, "Leaderboard", {1100, 920});
     nk::Object* root = win->Parent();
     auto* ui = root->Add<LeaderboardUI>();
-    nk::Label* title = screen::Label(w, win, "Records", {0, 355}, nk::TextSize(nk::TextRole::Title),
+    nk::Label* title = screen::Label(w, win, "Records", {0, 350}, nk::TextSize(nk::TextRole::Title),
                                      nk::Color::Bytes(255, 226, 120));
     title->shadow = true;
     screen::Label(w, win, "Your best, kept on this device", {0, 285}, 30, nk::Color::Bytes(210, 215, 235));
@@ -75,7 +75,7 @@ LeaderboardUI* BuildLeaderboard(nk::World& w, nk::Object* parent) {
         v->pivot = {1, 0.5f};
         ui->values.emplace_back(v);
     }
-    menu::Button(w, win, "ui_btn_green", "CLOSE", {0, -350}, {320, 110}, [ui] { ui->Close(); });
+    menu::Button(w, win, "ui_btn_green", "CLOSE", {0, -340}, {320, 110}, [ui] { ui->Close(); });
     return ui;
 }
 

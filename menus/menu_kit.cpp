@@ -1,5 +1,7 @@
 #include "menus/menu_kit.h"
 
+#include <algorithm>
+
 #include "platform/core/world.h"
 #include "platform/ui/ui_canvas.h"
 
@@ -12,6 +14,19 @@ nk::Object* Panel(nk::World& w, nk::Object* parent, const std::string& name) {
     return o;
 }
 
+// The title's ribbon grows with its text (a world's name is longer than "Campaign").
+class TitleRibbon : public nk::Behaviour {
+public:
+    nk::Handle<nk::Label> label;
+    nk::Handle<nk::UiSprite> ribbon;
+    void LateUpdate() override {
+        nk::Label* l = label.get();
+        nk::UiSprite* r = ribbon.get();
+        if (!l || !r) return;
+        r->size.x = std::max(720.0f, l->PrintedSize().x * 1.14f + 150.0f);
+    }
+};
+
 nk::Label* Title(nk::World& w, nk::Object* panel, const std::string& text) {
     nk::Object* top = screen::Anchored(w, panel, "Title", {0, 1}, {0, -205});
     nk::UiSprite* ribbon = screen::Picture(w, top, "ui_ribbon", {0, 0}, {720, 116});
@@ -19,6 +34,10 @@ nk::Label* Title(nk::World& w, nk::Object* panel, const std::string& text) {
     ribbon->sliceBorder = 0.3f;
     nk::Label* l = screen::Label(w, top, text, {0, 6}, nk::TextSize(nk::TextRole::Title));
     l->shadow = true;
+    auto* fit = top->Add<TitleRibbon>();
+    fit->label = l;
+    fit->ribbon = ribbon;
+    fit->LateUpdate();
     return l;
 }
 
@@ -30,7 +49,8 @@ nk::Button* BackButton(nk::World& w, nk::Object* panel, std::function<void()> on
 nk::Object* Badge(nk::World& w, nk::Object* button) {
     auto* sprite = button->Get<nk::UiSprite>();
     nk::Vec2 half = sprite ? sprite->size * 0.5f : nk::Vec2{50, 50};
-    nk::UiSprite* dot = screen::Picture(w, button, "ui_btn_red", {half.x - 14, half.y - 12}, {60, 60});
+    // On the corner, clear of the caption's letters.
+    nk::UiSprite* dot = screen::Picture(w, button, "ui_btn_red", {half.x + 6, half.y - 14}, {56, 56});
     dot->GetObject().name = "Badge";
     dot->drawMode = nk::DrawMode::Sliced;
     dot->sliceBorder = 0.45f;
@@ -51,6 +71,8 @@ nk::Button* Button(nk::World& w, nk::Object* parent, const std::string& picture,
         nk::Label* l = screen::Label(w, &b->GetObject(), caption, {0, 2}, fontSize > 0 ? fontSize : size.y * 0.4f);
         l->GetObject().name = "Caption";
         l->depth = s->depth + 1;
+        // A long caption shrinks until it clears the button's rounded ends.
+        while (l->fontSize > 12 && l->PrintedSize().x > size.x * 0.82f) l->fontSize -= 1;
     }
     return b;
 }

@@ -54,10 +54,10 @@ RateGameUI& EnsureRatePrompt(nk::World& w) {
     ui->groupRateNormal = group("Normal", "Enjoying Nockout?", "A rating on the store helps other archers find the game.");
     ui->groupRate5stars = group("FiveStars", "Rate us 5 stars!",
                                 "Rate the game on the store and take 8,000 coins as our thanks.");
-    menu::Button(w, win, "ui_btn_green", "RATE NOW", {-200, -220}, {340, 120}, [h] {
+    menu::Button(w, win, "ui_btn_green", "RATE NOW", {-200, -195}, {340, 120}, [h] {
         if (RateGameUI* r = h.get()) r->RateNow();
     });
-    menu::Button(w, win, "ui_btn_normal", "LATER", {200, -220}, {340, 120}, [h] {
+    menu::Button(w, win, "ui_btn_normal", "LATER", {200, -195}, {340, 120}, [h] {
         if (RateGameUI* r = h.get()) r->Close();
     });
     return *ui;

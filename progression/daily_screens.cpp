@@ -101,7 +101,7 @@ DailyMissionUI* DailyMissionUI::Build(nk::World& w, nk::Object* parent) {
 
     // The set's chest, under the rows.
     nk::Object* footer = w.Create("ClaimAll", win.body);
-    footer->SetLocalPosition({0, -300});
+    footer->SetLocalPosition({0, -285});
     ui::Pic(w, footer, "ui_chest_common", {-380, 0}, {130, 118});
     ui::Text(w, footer, "Claim all three for a chest", {-290, 0}, 36, 520, nk::TextAlign::Left);
     nk::Button* all = ui::Btn(w, footer, "ui_btn_normal", "0/3", {450, 0}, {320, 104}, [hu] {

@@ -43,10 +43,10 @@ PurchasePanelUI* PurchasePanelUI::Build(nk::World& w, nk::Object* parent, ShopUI
     nk::Object* body = win.body;
 
     // Tabs.
-    nk::Button* tabChest = ui::Btn(w, body, kTabOn, "Chests", {-560, 310}, {330, 100}, [hp] {
+    nk::Button* tabChest = ui::Btn(w, body, kTabOn, "Chests", {-560, 290}, {330, 100}, [hp] {
         if (hp) hp->SelectChestTab();
     });
-    nk::Button* tabFree = ui::Btn(w, body, kTabOff, "Free rewards", {-210, 310}, {330, 100}, [hp] {
+    nk::Button* tabFree = ui::Btn(w, body, kTabOff, "Free rewards", {-210, 290}, {330, 100}, [hp] {
         if (hp) hp->SelectFreeTab();
     });
     p->sprChest = tabChest->GetObject().Get<nk::UiSprite>();

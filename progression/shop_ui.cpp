@@ -54,6 +54,7 @@ Counter makeCounter(nk::World& w, nk::Object* parent, const std::string& icon, n
     Counter c{};
     c.value = ui::Text(w, o, "0", {10, 2}, 36, width - 150);
     c.plus = ui::Btn(w, o, "ui_icon_plus", "", {width / 2 - 8, 0}, {62, 62}, std::move(onPlus));
+    c.plus->onEdge = true;  // on the counter's end
     if (auto* s = c.plus->GetObject().Get<nk::UiSprite>()) s->drawMode = nk::DrawMode::Simple;
     c.spend = ui::Text(w, o, "", {10, -70}, 34, 0);
     c.spend->color = {1, 0.45f, 0.4f, 0};

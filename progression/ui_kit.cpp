@@ -91,6 +91,7 @@ Window MakeWindow(nk::World& w, nk::Object* parent, const std::string& name, con
     win.body = w.Create("Body", frame);
     win.close = Btn(w, frame, "ui_btn_close", "", {size.x / 2 - 30, size.y / 2 - 30}, {100, 100}, std::move(onClose));
     if (auto* s = win.close->GetObject().Get<nk::UiSprite>()) s->drawMode = nk::DrawMode::Simple;
+    win.close->onEdge = true;  // on the window's corner
     return win;
 }
 

@@ -99,6 +99,7 @@ void LocalAdService::build() {
         auto* s = picture(w, card, "AdClose", "ui_btn_close", {570, 340}, {110, 110}, nk::kWhite, 15);
         auto* b = s->GetObject().Add<nk::Button>();
         b->onClick.Subscribe([this] { CloseCard(); });
+        b->onEdge = true;  // on the card's corner
         closeButton_ = b;
     }
     card->SetActive(false);

@@ -49,7 +49,7 @@ void LocalShareSheet::Awake() {
         return s;
     };
     sprite("Dim", "white", {0, 0}, {6000, 4000}, nk::Color::Bytes(6, 8, 18, 200), 0)->blocksPointer = true;
-    sprite("Sheet", "ui_panel", {0, -40}, {1180, 700}, nk::kWhite, 1)->drawMode = nk::DrawMode::Sliced;
+    sprite("Sheet", "ui_panel", {0, -20}, {1180, 800}, nk::kWhite, 1)->drawMode = nk::DrawMode::Sliced;
     line(w, overlay, "SHARE", {0, 250}, 80, nk::Color::Bytes(255, 214, 92));
     line(w, overlay, "Subject", {0, 150}, 34, nk::Color::Bytes(200, 210, 240));
     subjectLabel_ = line(w, overlay, "", {0, 100}, 44, nk::kWhite);

@@ -243,8 +243,11 @@ std::vector<std::string> AuditLayout(World& world, const LayoutRules& rules) {
             for (size_t j = 0; j < i; ++j) {
                 const Item& h = items[j];
                 if (h.layer != a.layer || h.kind == Item::Text) continue;
+                // A button holds only its own captions; another text on it crosses it.
+                const bool own = a.object->IsChildOf(h.object);
+                if (h.kind == Item::Button && !own) continue;
                 if (h.outer.Contains(a.outer.Center())) host = &h;
-                if (h.kind == Item::Button && a.object->IsChildOf(h.object)) owner = &h;
+                if (h.kind == Item::Button) owner = &h;
             }
             if (!host) host = owner;
             if (host && !inside(a.outer, host->inner, slack))
@@ -263,10 +266,10 @@ std::vector<std::string> AuditLayout(World& world, const LayoutRules& rules) {
         } else if (a.kind == Item::Button) {
             for (size_t j = 0; j < items.size(); ++j) {
                 const Item& b = items[j];
-                if (j == i || b.layer != a.layer || b.kind == Item::Text || nested(a, b)) continue;
+                if (j == i || b.layer != a.layer || b.kind == Item::Text) continue;
                 if (b.kind == Item::Button) {
-                    if (j > i && overlaps(a.outer, b.outer, slack)) say(a.name + " crosses " + b.name);
-                } else if (!a.edge && crosses_border(a, b)) {
+                    if (j > i && !nested(a, b) && overlaps(a.outer, b.outer, slack)) say(a.name + " crosses " + b.name);
+                } else if (!a.edge && b.object != a.object && !b.object->IsChildOf(a.object) && crosses_border(a, b)) {
                     say(a.name + " crosses the border of " + b.name);
                 }
             }
