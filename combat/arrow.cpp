@@ -7,6 +7,7 @@
 #include "combat/stickman.h"
 #include "combat/stickman_part.h"
 #include "data/player_data.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 
 namespace nockout {
@@ -120,6 +121,8 @@ void Arrow::OnContactBegin(const nk::Contact& c) {
         Stick(target);
         const bool headHit = part->TakeDamage(damage, facing, by, fromSkill);
         PlaySound(headHit ? Clip::HeadHit : Clip::BodyHit);
+        nk::log_debug(std::string("arrow: hits team ") + std::to_string(owner ? owner->teamID : -1) +
+                      (headHit ? " in the head" : " in the body"));
         fx::Particle(world, "Hit_Blood", target.Position(), 8.0f);
         GetObject().Destroy(5.0f);
         return;

@@ -5,6 +5,7 @@
 #include "combat/guide_line_drawer.h"
 #include "combat/stickman.h"
 #include "data/game_utils.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/particles.h"
 
@@ -108,6 +109,9 @@ void Bow::Volley(float multiplier, nk::Color colour, nk::Vec2 reduce, const std:
         if (idx < drawer.size())
             if (auto* d = drawer[idx].get()) d->Hide();
     }
+    // With --verbose: when each side shoots (the browser tests match two fingers' shots by frame).
+    nk::log_debug("bow: team " + std::to_string(h ? h->teamID : -1) + " looses " + std::to_string(lastVolley.size()) +
+                  " arrow(s) at frame " + std::to_string(GetWorld().Time().frameCount));
 }
 
 void Bow::Shoot(float multiplier, nk::Color colour, nk::Vec2 reduce) {

@@ -17,9 +17,11 @@ export const METRICS = {
 export const PLACES = {
   phone: {
     claim: [0.402, 0.774], campaign: [0.5, 0.415], twoPlayers: [0.5, 0.729], level1: [0.286, 0.345],
+    start: [0.5, 0.86],
   },
   tablet: {
     claim: [0.380, 0.706], campaign: [0.5, 0.436], twoPlayers: [0.5, 0.672], level1: [0.239, 0.383],
+    start: [0.5, 0.770],
   },
 };
 
@@ -118,4 +120,17 @@ export async function idbStoreFile(page) {
     }
     return null;
   })()`);
+}
+
+// Shots and hits as the game reports them with --verbose.
+export const SHOT = /bow: team (-?\d+) looses (\d+) arrow\(s\) at frame (\d+)/;
+export const HIT = /arrow: hits team (-?\d+)/;
+export function shotsSince(page, t) {
+  return page.console.filter((l) => l.t >= t && SHOT.test(l.text)).map((l) => {
+    const m = SHOT.exec(l.text);
+    return { team: Number(m[1]), arrows: Number(m[2]), frame: Number(m[3]) };
+  });
+}
+export function hitsSince(page, t) {
+  return page.console.filter((l) => l.t >= t && HIT.test(l.text)).map((l) => Number(HIT.exec(l.text)[1]));
 }

@@ -5,7 +5,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { Browser, sleep } from './cdp.mjs';
-import { METRICS, PLACES, gameUrl, waitReady, readStore, until, idbStoreFile } from './game.mjs';
+import { METRICS, PLACES, gameUrl, waitReady, readStore, until, idbStoreFile, shotsSince, hitsSince } from './game.mjs';
 import { serve } from '../serve.mjs';
 
 const dir = path.resolve(process.argv[2] || 'build/web');
@@ -90,6 +90,129 @@ for (const m of Object.values(METRICS)) {
     await page.screenshot(path.join(shots, `${m.name}-match.png`));
   }));
 }
+
+// Pulling back from the archer's side of the screen: the left archer pulls to the lower left and
+// shoots up and to the right; the right one mirrors it. Several aims, from flat to lobbed.
+const AIMS = [[0.13, 0.10], [0.16, 0.14], [0.12, 0.16], [0.18, 0.08], [0.20, 0.18], [0.10, 0.06], [0.15, 0.22], [0.22, 0.12]];
+const leftDrag = ([dx, dy]) => ({ from: [0.30, 0.45], to: [0.30 - dx, 0.45 + dy] });
+const rightDrag = ([dx, dy]) => ({ from: [0.70, 0.45], to: [0.70 + dx, 0.45 + dy] });
+const duelUrl = () => gameUrl(base, ['--scene', 'gameplay-2players', '--duel-screen', 'ingame']);
+
+for (const m of Object.values(METRICS)) {
+  test(`${m.name}: a touch drag aims and releases a shot, and a hit shows`, () => withPage(m, async (page) => {
+    await page.goto(duelUrl());
+    await waitReady(page);
+    await sleep(1500);
+    await page.screenshot(path.join(shots, `${m.name}-duel.png`));
+    for (const aim of AIMS) {
+      const t0 = Date.now();
+      await page.drag([leftDrag(aim)]);
+      await until(() => shotsSince(page, t0).length > 0, 5000, 'a shot after the drag');
+      const shot = shotsSince(page, t0)[0];
+      check(shot.arrows >= 1, 'the shot has no arrow');
+      try {
+        await until(() => hitsSince(page, t0).some((team) => team !== shot.team), 4000, 'a hit');
+        await sleep(300);
+        await page.screenshot(path.join(shots, `${m.name}-hit.png`));
+        return;
+      } catch {
+        // a miss: aim again
+      }
+      await sleep(1200);
+    }
+    throw new Error('no aim of ' + AIMS.length + ' hit the other archer');
+  }));
+
+  test(`${m.name}: two fingers dragging at once fire both archers' arrows in the same frame`, () => withPage(m, async (page) => {
+    await page.goto(duelUrl());
+    await waitReady(page);
+    await sleep(1500);
+    const t0 = Date.now();
+    await page.drag([leftDrag(AIMS[0]), rightDrag(AIMS[0])], { holdMs: 300 });
+    await until(() => new Set(shotsSince(page, t0).map((s) => s.team)).size >= 2, 5000, 'both archers shooting');
+    const s = shotsSince(page, t0);
+    const [a, b] = [s.find((x) => x.team === s[0].team), s.find((x) => x.team !== s[0].team)];
+    check(a.frame === b.frame, `the shots left in frames ${a.frame} and ${b.frame}`);
+    await sleep(200);
+    await page.screenshot(path.join(shots, `${m.name}-two-fingers.png`));
+  }));
+}
+
+// A win in campaign 1-1 (played by the computer for the player), the browser process killed right
+// after it, then the next visit and a reload: the win's coins and the unlocked level stay.
+test('phone: a tab killed right after a campaign win keeps its coins; a reload keeps them and the unlocked level', async () => {
+  const m = METRICS.phone;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'nockout-profile-'));
+  let won;
+  await (async () => {
+    const { browser, page } = await freshPage(m, profile);
+    try {
+      await page.goto(gameUrl(base, ['--scene', 'gameplay-campaign', '--level', '1-1', '--autoplay']));
+      await waitReady(page);
+      const start = (await readStore(page)) || {};
+      won = await until(async () => {
+        const s = await readStore(page);
+        return s && Number(s.Coin || 0) > Number(start.Coin || 0) && Number(s.UnlockedCampaign || 0) > Number(start.UnlockedCampaign || 0) ? s : null;
+      }, 240000, 'a win of level 1-1');
+      await page.screenshot(path.join(shots, 'phone-won.png'));
+    } finally {
+      await browser.kill();
+    }
+  })();
+  const after = await withPage(m, async (page) => {
+    await page.goto(gameUrl(base));
+    await waitReady(page);
+    const s = await readStore(page);
+    await page.screenshot(path.join(shots, 'phone-after-kill.png'));
+    await page.reload();
+    await waitReady(page);
+    const r = await readStore(page);
+    return { s, r };
+  }, profile);
+  for (const [what, s] of [['after the killed tab', after.s], ['after a reload', after.r]]) {
+    check(s, `no store ${what}`);
+    check(Number(s.Coin) >= Number(won.Coin), `${what}: ${s.Coin} coins, the win left ${won.Coin}`);
+    check(Number(s.UnlockedCampaign) >= Number(won.UnlockedCampaign),
+      `${what}: unlocked ${s.UnlockedCampaign}, the win unlocked ${won.UnlockedCampaign}`);
+  }
+  fs.rmSync(profile, { recursive: true, force: true });
+});
+
+// A store in IndexedDB that does not read: the game's own message on the page, and the store is
+// left as it was (never replaced by a fresh one).
+test('phone: a damaged store in IndexedDB stops with the game\'s message, never a blank canvas or a reset', () => withPage(METRICS.phone, async (page) => {
+  await page.goto(gameUrl(base));
+  await waitReady(page);
+  await sleep(2000);
+  const where = await until(() => idbStoreFile(page), 10000, 'the store in IndexedDB');
+  await page.goto(base + 'floor/');
+  const garbage = 'not a database '.repeat(300);
+  await page.eval(`(async () => {
+    const db = await new Promise((ok, bad) => { const r = indexedDB.open(${JSON.stringify(where.db)}); r.onsuccess = () => ok(r.result); r.onerror = () => bad(r.error); });
+    const tx = db.transaction('FILE_DATA', 'readwrite');
+    const store = tx.objectStore('FILE_DATA');
+    const entry = await new Promise((ok) => { const r = store.get(${JSON.stringify(where.key)}); r.onsuccess = () => ok(r.result); });
+    entry.contents = new TextEncoder().encode(${JSON.stringify(garbage)});
+    entry.timestamp = new Date();
+    store.put(entry, ${JSON.stringify(where.key)});
+    await new Promise((ok) => { tx.oncomplete = ok; });
+    db.close();
+  })()`);
+  await page.goto(gameUrl(base));
+  const text = await until(() => page.eval(`(() => { const m = document.getElementById('message');
+    return m && getComputedStyle(m).display !== 'none' && m.textContent.trim() ? m.textContent.trim() : null; })()`),
+  30000, 'the message on the page');
+  await page.screenshot(path.join(shots, 'phone-damaged-store.png'));
+  check(text.length > 10, 'message: ' + text);
+  await sleep(2000);
+  const kept = await page.eval(`(async () => {
+    const db = await new Promise((ok) => { const r = indexedDB.open(${JSON.stringify(where.db)}); r.onsuccess = () => ok(r.result); });
+    const entry = await new Promise((ok) => { const r = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(${JSON.stringify(where.key)}); r.onsuccess = () => ok(r.result); });
+    db.close();
+    return new TextDecoder().decode(entry.contents);
+  })()`);
+  check(kept === garbage, 'the damaged store was replaced');
+}));
 
 let passed = 0;
 let failed = 0;
