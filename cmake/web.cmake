@@ -25,8 +25,8 @@ set(NOCKOUT_WEB_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "where De
 set(NOCKOUT_WEB_COMMON_LINK
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
-  -sSTACK_SIZE=1MB
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]"
+  # SDL's audio needs these two from emscripten's library (a file: make would eat the dollars).
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json"
   -sMIN_WEBGL_VERSION=1
   -sMAX_WEBGL_VERSION=2
 )
