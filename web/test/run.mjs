@@ -154,7 +154,9 @@ test('phone: a tab killed right after a campaign win keeps its coins; a reload k
         const s = await readStore(page);
         return s && Number(s.Coin || 0) > Number(start.Coin || 0) && Number(s.UnlockedCampaign || 0) > Number(start.UnlockedCampaign || 0) ? s : null;
       }, 240000, 'a win of level 1-1');
-      await page.screenshot(path.join(shots, 'phone-won.png'));
+      // The game marks when its writes have reached IndexedDB (a few milliseconds); the tab dies
+      // then, without any unload or page-hide.
+      await until(() => page.eval('!!(Module.nockoutSync && Module.nockoutSync.done)'), 2000, 'the write-back').catch(() => {});
     } finally {
       await browser.kill();
     }
@@ -163,6 +165,7 @@ test('phone: a tab killed right after a campaign win keeps its coins; a reload k
     await page.goto(gameUrl(base));
     await waitReady(page);
     const s = await readStore(page);
+    await sleep(1000);
     await page.screenshot(path.join(shots, 'phone-after-kill.png'));
     await page.reload();
     await waitReady(page);
