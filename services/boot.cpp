@@ -20,6 +20,7 @@
 #include "services/goad.h"
 #include "services/gofa.h"
 #include "services/rava.h"
+#include "services/save_notice.h"
 #include "services/keep_across_scenes.h"
 
 namespace nockout {
@@ -224,6 +225,7 @@ void BuildBootScene(nk::World& w, const BootSettings& settings) {
     MakeAdvertising(w, settings.ads);
     MakeRemoteSettings(w, settings.remoteConfigUrl);
     MakeSharing(w);
+    MakeSaveFailureNotice(w);
 
     nk::Object* loaderObj = w.Create("GameLoader");
     auto* loader = loaderObj->Add<GameLoader>();

@@ -5,6 +5,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/store/settings_store.h"
 
 namespace nk {
 
@@ -27,6 +28,8 @@ void Routine::promise_type::FinalAwaiter::await_suspend(coro::coroutine_handle<p
 void Routine::promise_type::unhandled_exception() noexcept {
     try {
         throw;
+    } catch (const StoreError& e) {
+        report_store_failure(e);  // the routine stops here: what it was saving is not half-kept
     } catch (const std::exception& e) {
         log_error(std::string("routine failed: ") + e.what());
     } catch (...) {

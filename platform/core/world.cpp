@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/store/settings_store.h"
 
 namespace nk {
 
@@ -82,13 +83,22 @@ bool World::ClaimSingleton(std::type_index key, Component* c) {
 }
 
 template <class F>
+void World::guard_store(F&& f) {
+    try {
+        f();
+    } catch (const StoreError& e) {
+        report_store_failure(e);
+    }
+}
+
+template <class F>
 void World::for_each_behaviour(F&& f) {
     // Behaviours attached during the pass wait for the next one; destroyed ones are skipped.
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i].get();
         if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
-        f(*b);
+        guard_store([&] { f(*b); });
     }
 }
 
@@ -106,7 +116,7 @@ void World::run_starts() {
                 continue;
             }
             b->started_ = true;
-            b->Start();
+            guard_store([&] { b->Start(); });
         }
         // Keep only inactive ones for later; new ones added by Start run in the next pass.
         bool anyNew = std::any_of(pendingStarts_.begin(), pendingStarts_.end(), [](auto& h) {
@@ -125,7 +135,7 @@ void World::fixed_step() {
     for_each_behaviour([](Behaviour& b) { b.FixedUpdate(); });
     physics_->Step(clock_.fixedDeltaTime);
     clock_.stepCount++;
-    physics_->DeliverContacts();
+    guard_store([&] { physics_->DeliverContacts(); });
     scheduler_.RunPhysicsStep();
     clock_.deltaTime = savedDelta;
     clock_.inFixedStep = false;
@@ -155,7 +165,7 @@ void World::Frame(float realDelta) {
     clock_.frameCount++;
 
     run_starts();
-    input_->Dispatch();
+    guard_store([&] { input_->Dispatch(); });
     for_each_behaviour([](Behaviour& b) { b.Update(); });
     scheduler_.RunFrame();
     for_each_behaviour([](Behaviour& b) { b.LateUpdate(); });

@@ -129,6 +129,10 @@ public:
 private:
     template <class F>
     void for_each_behaviour(F&& f);
+    // Runs a hook; a store write that failed inside it ends the hook, is reported to the player and
+    // the frame goes on (what had been committed before stays).
+    template <class F>
+    static void guard_store(F&& f);
     void run_starts();
     void fixed_step();
     void flush_destroys();

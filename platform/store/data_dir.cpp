@@ -6,12 +6,14 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/store/settings_store.h"
 
 namespace nk {
 namespace {
 
 SettingsStore* g_store = nullptr;
+std::function<void(const std::string&)> g_failure_handler;
 std::optional<std::filesystem::path> g_data_dir;
 
 std::string env(const char* name) {
@@ -42,6 +44,19 @@ SettingsStore& store() {
 void set_store(SettingsStore* s) noexcept { g_store = s; }
 
 StoreTransaction::StoreTransaction() : StoreTransaction(store()) {}
+
+void set_store_failure_handler(std::function<void(const std::string& why)> handler) {
+    g_failure_handler = std::move(handler);
+}
+
+void report_store_failure(const StoreError& e) noexcept {
+    log_error(std::string("progress could not be saved: ") + e.what());
+    try {
+        if (g_failure_handler) g_failure_handler(e.what());
+    } catch (const std::exception& inner) {
+        log_error(std::string("the save failure could not be shown: ") + inner.what());
+    }
+}
 
 std::filesystem::path default_data_dir() {
     if (std::string dir = env("NOCKOUT_DATA_DIR"); !dir.empty()) return dir;

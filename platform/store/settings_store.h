@@ -4,6 +4,7 @@
 // is committed with the rest of the transaction, or not at all.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <type_traits>
 #include <utility>
 #include <memory>
@@ -106,6 +107,12 @@ decltype(auto) SettingsStore::Atomically(Fn&& fn) {
 // The process-wide store the game reads and writes. Set once at start-up.
 SettingsStore& store();
 void set_store(SettingsStore* s) noexcept;
+
+// A write that failed during play: the frame loop and the routines catch the StoreError that
+// stopped what was being saved and report it here. It is logged, and the handler the game sets
+// tells the player on screen. The handler takes the error's message.
+void set_store_failure_handler(std::function<void(const std::string& why)> handler);
+void report_store_failure(const StoreError& e) noexcept;
 
 // The player's data directory: --data-dir, else $NOCKOUT_DATA_DIR, else $XDG_DATA_HOME/nockout,
 // else ~/.local/share/nockout. Set by the executable at start-up.
