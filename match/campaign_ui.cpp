@@ -233,15 +233,19 @@ void CampaignPostGameUI::OpenGift() {
     if (PlayerData::WinCount() > 1) {
         MatchServices::ShowRewarded(
             [done] {
-                PlayerData::ResetWinCount();
-                MatchServices::OpenChest(PlayerData::LastPlayedCampaign() >= 100 ? 1 : 0);
+                MatchServices::OpenChest(PlayerData::LastPlayedCampaign() >= 100 ? 1 : 0, [] {
+                    PlayerData::ResetWinCount();
+                    return true;
+                });
                 done();
             },
             nullptr);
         return;
     }
-    PlayerData::AddWinCount();
-    MatchServices::OpenChest(0);
+    MatchServices::OpenChest(0, [] {
+        PlayerData::AddWinCount();
+        return true;
+    });
     done();
 }
 

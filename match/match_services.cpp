@@ -25,28 +25,24 @@ void MatchServices::AddMissionProgress(DailyMissionType type, float amount) {
     if (DailyMissionController* c = MissionController()) c->AddMissionProgress(type, amount);
 }
 
-void MatchServices::OpenChest(int kind) {
-    if (openChest) {
-        openChest(kind);
-        return;
-    }
-    if (ShopUI* shop = ShopUI::instance) {
-        shop->OpenChest(kind);
-        return;
-    }
+bool MatchServices::OpenChest(int kind, const Payment& pay) {
+    if (openChest) return openChest(kind, pay);
+    if (ShopUI* shop = ShopUI::instance) return shop->OpenChest(kind, pay);
     const GameData* gd = GameData::instance;
     if (!gd) {
         nk::log_warning("match: no game tables; the gift chest cannot be drawn");
-        return;
+        return false;
     }
     const std::vector<ChestReward> rewards = DrawChest(kind, SetupChestRate(), *gd);
-    const int granted = GrantChestRewards(rewards);
+    int granted = 0;
+    if (!SettleChest(rewards, pay, &granted)) return false;
     std::string list;
     for (const ChestReward& r : rewards)
         list += " " + std::to_string(static_cast<int>(r.type)) + ":" + std::to_string(r.id) + "x" + std::to_string(r.amount);
     nk::log_warning("match: no shop in this scene; the " +
                     std::string(kind == 1 ? "rare" : kind == 2 ? "epic" : "common") + " gift chest is granted at once (" +
                     std::to_string(granted) + " rewards, type:id x amount" + list + ")");
+    return true;
 }
 
 void MatchServices::OpenShopChest() {

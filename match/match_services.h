@@ -16,8 +16,11 @@ struct MatchServices {
     static inline std::function<bool(Action onCompleted, Action onFailed)> showRewarded;
     // `DailyMissionController.AddMissionProgress(type, amount)`.
     static inline std::function<void(DailyMissionType, float)> addMissionProgress;
-    // `ShopUI.OpenChest(kind)`: 0 common, 1 rare, 2 epic.
-    static inline std::function<void(int kind)> openChest;
+    // What a gift chest costs (a gift's counter), taken in the chest's own store transaction;
+    // false when it cannot be paid.
+    using Payment = std::function<bool()>;
+    // `ShopUI.OpenChest(kind, pay)`: 0 common, 1 rare, 2 epic. True when paid and granted.
+    static inline std::function<bool(int kind, const Payment& pay)> openChest;
     // `ShopUI.OpenShopChest()`.
     static inline std::function<void()> openShopChest;
 
@@ -25,8 +28,9 @@ struct MatchServices {
     static bool ShowRewarded(Action onCompleted, Action onFailed);
     static void AddMissionProgress(DailyMissionType type, float amount);
     // Through the shop's chest panel; without a shop the chest is drawn and granted at once and
-    // the log lists what it held.
-    static void OpenChest(int kind);
+    // the log lists what it held. Either way `pay` and the rewards are one settlement, written
+    // before anything is shown. True when the chest is paid and owned.
+    static bool OpenChest(int kind, const Payment& pay = {});
     static void OpenShopChest();
     static void Reset();
 };

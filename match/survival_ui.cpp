@@ -165,15 +165,19 @@ void SurvivalPostGameUI::OpenGift() {
         if (SurvivalPostGameUI* ui = self.get()) set_active(ui->giftButton, false);
     };
     if (PlayerData::WinCount() < 2) {
-        PlayerData::AddWinCount();
-        MatchServices::OpenChest(0);
+        MatchServices::OpenChest(0, [] {
+            PlayerData::AddWinCount();
+            return true;
+        });
         done();
         return;
     }
     MatchServices::ShowRewarded(
         [done] {
-            PlayerData::ResetWinCount();
-            MatchServices::OpenChest(PlayerData::LevelSurvival() >= 20 ? 1 : 0);
+            MatchServices::OpenChest(PlayerData::LevelSurvival() >= 20 ? 1 : 0, [] {
+                PlayerData::ResetWinCount();
+                return true;
+            });
             done();
         },
         nullptr);

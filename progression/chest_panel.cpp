@@ -228,7 +228,7 @@ CongratsPanelUI* CongratsPanelUI::Build(nk::World& w, nk::Object* parent) {
 void CongratsPanelUI::SetShow(std::vector<ChestReward> r, int32_t chestID) {
     rewards = std::move(r);
     revealed_ = false;
-    granted_ = false;
+    closed_ = false;
     if (anhsang) anhsang->SetActive(false);
     if (continueButton) {
         continueButton->ResetToBeginning();
@@ -281,9 +281,8 @@ nk::Routine CongratsPanelUI::ShowItemNow() {
 }
 
 void CongratsPanelUI::Continue() {
-    if (granted_) return;  // one grant per chest, however often Continue is pressed
-    granted_ = true;
-    GrantChestRewards(rewards);
+    if (closed_) return;  // the rewards are owned already; Continue closes the panel once
+    closed_ = true;
     rewards.clear();
     if (checkArmory) checkArmory();
     GetObject().SetActive(false);

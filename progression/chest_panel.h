@@ -1,6 +1,6 @@
 #pragma once
 // The chest reward panel: the chest drops in, opens, its rewards fly out of the light one by one,
-// and Continue grants them. ChestRewardItem is also the reward tile of the victory wheel.
+// and Continue closes the panel: what it shows was paid for and granted before it opened. ChestRewardItem is also the reward tile of the victory wheel.
 #include <functional>
 #include <vector>
 
@@ -70,7 +70,7 @@ public:
 
 private:
     bool revealed_ = false;
-    bool granted_ = true;
+    bool closed_ = true;
 };
 
 }  // namespace nockout

@@ -2,6 +2,7 @@
 // Chests: the weighted tables of the three kinds, the draw of one chest, granting what was drawn,
 // and the free-chest timers kept in the settings store.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,16 @@ struct ChestRates {
 bool GrantChestReward(const ChestReward& reward);
 // Grants every reward in order; the number granted.
 int GrantChestRewards(const std::vector<ChestReward>& rewards);
+
+// What a chest costs, taken inside the chest's settlement: coins or diamonds, a free chest's timer,
+// a gift's flag. False when it cannot be paid (too few coins): then nothing at all is written.
+using ChestPayment = std::function<bool()>;
+
+// Pays for a chest and grants what it holds in one store transaction, before anything of it is
+// shown: the payment and every reward are kept together, or none of them. A write that fails is
+// told to the player (report_store_failure) and the inventory is read back from the store.
+// True when the chest is paid and owned.
+bool SettleChest(const std::vector<ChestReward>& rewards, const ChestPayment& pay, int* granted = nullptr);
 
 // Shop prices of the chests.
 inline constexpr int64_t kCommonChestCoins = 2000;

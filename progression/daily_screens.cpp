@@ -8,6 +8,7 @@
 #include "data/wallet.h"
 #include "platform/content_files.h"
 #include "platform/core/log.h"
+#include "platform/store/settings_store.h"
 #include "platform/core/world.h"
 #include "progression/daily_mission.h"
 #include "progression/rewarded_video.h"
@@ -163,8 +164,11 @@ int32_t DailyMissionUI::SetChestKind() {
 void DailyMissionUI::ClaimAllDoneReward() {
     DailyMissionController* c = dmController;
     if (!c || c->CountClaimed() != DailyMissionController::kMissionCount || c->IsCollectAllMission()) return;
-    shopOf(GetWorld()).OpenChest(SetChestKind());
-    c->SetIsCollectAllMission(true);
+    if (!shopOf(GetWorld()).OpenChest(SetChestKind(), [c] {
+            c->SetIsCollectAllMission(true);
+            return true;
+        }))
+        return;
     if (sprClaimAll)
         if (auto* b = sprClaimAll->GetObject().Get<nk::Button>()) b->SetTouchEnabled(false);
     ShowList();
@@ -287,17 +291,31 @@ void DailyRewardUI::pay(bool doubled) {
     const int32_t order = std::clamp(checkOrder, 0, kDays - 1);
     const int32_t p = prize[static_cast<size_t>(order)];
     const int64_t k = doubled ? 2 : 1;
-    if (p == 0)
-        ShopUI::Ensure(GetWorld()).OpenChest(doubled ? kEpicChest : kRareChest);
-    else if (p > 0)
-        Wallet::Earn(ItemType::Gold, k * p);
-    else
-        Wallet::Earn(ItemType::Diamond, k * -static_cast<int64_t>(p));
-    PlayerData::SetEnergy(60);
-    PlayerData::SetNumVideoCoinLeft(5);
-    PlayerData::SetNumVideoDiamondLeft(5);
-    checkOrder = order + 1 >= kDays ? 0 : order + 1;
-    PlayerData::SetDailyRewardRecord({nk::LocalClock::Today(), checkOrder});
+    const int32_t next = order + 1 >= kDays ? 0 : order + 1;
+    // The day's reward and the claim are one settlement: kept together or not at all.
+    auto claim = [p, k, next] {
+        if (p > 0)
+            Wallet::Earn(ItemType::Gold, k * p);
+        else if (p < 0)
+            Wallet::Earn(ItemType::Diamond, k * -static_cast<int64_t>(p));
+        PlayerData::SetEnergy(60);
+        PlayerData::SetNumVideoCoinLeft(5);
+        PlayerData::SetNumVideoDiamondLeft(5);
+        PlayerData::SetDailyRewardRecord({nk::LocalClock::Today(), next});
+        return true;
+    };
+    bool paid = false;
+    if (p == 0) {
+        paid = ShopUI::Ensure(GetWorld()).OpenChest(doubled ? kEpicChest : kRareChest, claim);
+    } else {
+        try {
+            paid = nk::store().Atomically(claim);
+        } catch (const nk::StoreError& e) {
+            nk::report_store_failure(e);
+        }
+    }
+    if (!paid) return;
+    checkOrder = next;
     if (onBack) onBack();
     GetObject().SetActive(false);
 }

@@ -163,10 +163,22 @@ void PurchasePanelUI::SelectFreeTab() {
     ShowNumVideoLeft();
 }
 
+namespace {
+
+// A free chest is paid by starting its kind's timer again.
+ChestPayment free_claim(int32_t kind) {
+    return [kind] {
+        FreeOpenChestCounter::SetNewTimeChest(kind);
+        return true;
+    };
+}
+
+}  // namespace
+
 void PurchasePanelUI::BuyCommonChest() {
     ShopUI* s = controller.get();
-    if (!s || !Wallet::Spend(ItemType::Gold, kCommonChestCoins)) return;
-    s->OpenChest(kCommonChest);
+    if (!s) return;
+    s->OpenChest(kCommonChest, [] { return Wallet::Spend(ItemType::Gold, kCommonChestCoins); });
 }
 
 void PurchasePanelUI::FreeOpenCommonChest() {
@@ -174,35 +186,32 @@ void PurchasePanelUI::FreeOpenCommonChest() {
     nk::Handle<ShopUI> hs = controller;
     RewardedVideo::Show([hs] {
         if (!hs) return;
-        hs->OpenChest(kCommonChest);
-        FreeOpenChestCounter::SetNewTimeChest(kCommonChest);
+        hs->OpenChest(kCommonChest, free_claim(kCommonChest));
     });
 }
 
 void PurchasePanelUI::BuyRareChest() {
     ShopUI* s = controller.get();
-    if (!s || !Wallet::Spend(ItemType::Diamond, kRareChestDiamonds)) return;
-    s->OpenChest(kRareChest);
+    if (!s) return;
+    s->OpenChest(kRareChest, [] { return Wallet::Spend(ItemType::Diamond, kRareChestDiamonds); });
 }
 
 void PurchasePanelUI::FreeOpenRareChest() {
     ShopUI* s = controller.get();
     if (!s || FreeOpenChestCounter::GetTimeLeftChest(kRareChest) > 0) return;
-    s->OpenChest(kRareChest);
-    FreeOpenChestCounter::SetNewTimeChest(kRareChest);
+    s->OpenChest(kRareChest, free_claim(kRareChest));
 }
 
 void PurchasePanelUI::BuyEpicChest() {
     ShopUI* s = controller.get();
-    if (!s || !Wallet::Spend(ItemType::Diamond, kEpicChestDiamonds)) return;
-    s->OpenChest(kEpicChest);
+    if (!s) return;
+    s->OpenChest(kEpicChest, [] { return Wallet::Spend(ItemType::Diamond, kEpicChestDiamonds); });
 }
 
 void PurchasePanelUI::FreeOpenEpicChest() {
     ShopUI* s = controller.get();
     if (!s || FreeOpenChestCounter::GetTimeLeftChest(kEpicChest) > 0) return;
-    s->OpenChest(kEpicChest);
-    FreeOpenChestCounter::SetNewTimeChest(kEpicChest);
+    s->OpenChest(kEpicChest, free_claim(kEpicChest));
 }
 
 void PurchasePanelUI::ShowNumVideoLeft() {

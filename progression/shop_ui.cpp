@@ -161,8 +161,8 @@ void ShopUI::Awake() {
         if (instance) instance->RateGameType = t;
     };
     // The matches' gift chests and shop button open the shop's own screens.
-    MatchServices::openChest = [](int kind) {
-        if (instance) instance->OpenChest(kind);
+    MatchServices::openChest = [](int kind, const MatchServices::Payment& pay) {
+        return instance && instance->OpenChest(kind, pay);
     };
     MatchServices::openShopChest = [] {
         if (instance) instance->OpenShopChest();
@@ -297,20 +297,22 @@ ChestReward ShopUI::GetOneChestReward(const std::vector<ChestOpenItem>& rate) co
     return nockout::GetOneChestReward(rate, *GameData::instance);
 }
 
-void ShopUI::OpenChest(int32_t id) {
+bool ShopUI::OpenChest(int32_t id, const ChestPayment& pay) {
     if (!GameData::instance) {
         nk::log_warning("shop: no game tables, the chest cannot be drawn");
-        return;
+        return false;
     }
     std::vector<ChestReward> rewards = DrawChest(id, rates, *GameData::instance);
+    // Paid and owned before the reveal starts: a game that dies during it loses nothing.
+    if (!SettleChest(rewards, pay)) return false;
     CongratsPanelUI* panel = chestPanel.get();
     if (!panel) {
         nk::log_warning("shop: no chest panel; the chest's rewards are granted at once");
-        GrantChestRewards(rewards);
-        return;
+        return true;
     }
     panel->GetObject().SetActive(true);
     panel->SetShow(std::move(rewards), id);
+    return true;
 }
 
 nk::Routine ShopUI::ChestTimer() {

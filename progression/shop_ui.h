@@ -60,9 +60,10 @@ public:
     void OpenShopFree();
     void ShowVictorySpin(int32_t level);
     void SetupChestRate();
-    // Draws a chest of kind `id` and shows it on the reward panel; its rewards are granted when the
-    // player presses Continue.
-    void OpenChest(int32_t id);
+    // Draws a chest of kind `id`, takes `pay` and grants the rewards in one store transaction
+    // (SettleChest), then shows them on the reward panel; Continue only closes it. False, with
+    // nothing shown or written, when it could not be paid or saved.
+    bool OpenChest(int32_t id, const ChestPayment& pay = {});
     // One weighted draw from a table.
     [[nodiscard]] ChestReward GetOneChestReward(const std::vector<ChestOpenItem>& appliedRate) const;
 

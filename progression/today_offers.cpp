@@ -267,11 +267,13 @@ void TodayTryUI::WatchVideoToTryThisLoadout() {
 void TodayTryUI::ClaimReward() {
     const TodayTry t = GameData::GetTodayTry();
     if (t.tryCount <= 0 || t.claim != 0) return;  // the gift comes once, after a try
-    if (ShopUI* shop = ShopUI::instance)
-        shop->OpenChest(kCommonChest);
-    else
-        ShopUI::Ensure(GetWorld()).OpenChest(kCommonChest);
-    GameData::ModifyTryDate(t.tryCount, 1);
+    // The gift's flag is its payment: claimed and granted together.
+    const int32_t tries = t.tryCount;
+    ShopUI& shop = ShopUI::instance ? *ShopUI::instance : ShopUI::Ensure(GetWorld());
+    shop.OpenChest(kCommonChest, [tries] {
+        GameData::ModifyTryDate(tries, 1);
+        return true;
+    });
     Refresh();
 }
 

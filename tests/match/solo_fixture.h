@@ -34,7 +34,10 @@ protected:
             return videoReady_;
         };
         MatchServices::addMissionProgress = [this](DailyMissionType t, float a) { reports_.push_back({t, a}); };
-        MatchServices::openChest = [this](int kind) { chests_.push_back(kind); };
+        MatchServices::openChest = [this](int kind, const MatchServices::Payment& pay) {
+            chests_.push_back(kind);
+            return !pay || pay();
+        };
     }
     void TearDown() override {
         MatchServices::Reset();

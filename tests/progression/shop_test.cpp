@@ -33,34 +33,41 @@ TEST_F(ShopTest, CountersFollowTheProfileAndAShortPurchaseFlashesAndChangesNothi
     EXPECT_FALSE(ShopLink::CheckEnoughCoin(2000));  // the match's potion button asks the same shop
 }
 
-TEST_F(ShopTest, ABoughtChestIsPaidAtOnceAndGrantedOnlyOnContinueOnce) {
+// Paid and granted in one go before the reveal: Continue only closes the panel.
+TEST_F(ShopTest, ABoughtChestIsPaidAndGrantedBeforeItsRevealAndContinueClosesItOnce) {
     ShopUI& shop = Shop();
     PlayerData::SetDiamond(100);
     shop.OpenShopChest();
+    const int itemsBefore = InventorySystem::GetInventorySize();
     shop.purchaseUI->BuyRareChest();
     EXPECT_EQ(PlayerData::Diamond(), 20);
     CongratsPanelUI& panel = *shop.chestPanel;
     ASSERT_TRUE(panel.GetObject().ActiveInHierarchy());
     const std::vector<ChestReward> shown = panel.rewards;
     ASSERT_GE(shown.size(), 2u);
-    const int itemsBefore = InventorySystem::GetInventorySize();
-    const int64_t coinsBefore = PlayerData::Coin();
+    int items = 0;
+    int64_t coins = 0, diamonds = 0;
+    for (const ChestReward& r : shown) {
+        items += r.type == ItemType::Bow || r.type == ItemType::Outfit || r.type == ItemType::Jewel;
+        coins += r.type == ItemType::Gold ? r.amount : 0;
+        diamonds += r.type == ItemType::Diamond ? r.amount : 0;
+    }
+    // Owned before the reveal starts.
+    EXPECT_FALSE(panel.Revealed());
+    EXPECT_EQ(InventorySystem::GetInventorySize(), itemsBefore + items);
+    EXPECT_EQ(PlayerData::Coin(), coins);
+    EXPECT_EQ(PlayerData::Diamond(), 20 + diamonds);
     Step(5 * 60);  // the chest drops in, opens and the rewards fly out
     EXPECT_TRUE(panel.Revealed());
-    EXPECT_EQ(InventorySystem::GetInventorySize(), itemsBefore);  // nothing granted yet
+    (void)Writes();
     int armory = 0;
     CongratsPanelUI::checkArmory = [&] { ++armory; };
     panel.Continue();
     panel.Continue();
     EXPECT_EQ(armory, 1);
-    int items = 0;
-    int64_t coins = 0;
-    for (const ChestReward& r : shown) {
-        items += r.type == ItemType::Bow || r.type == ItemType::Outfit || r.type == ItemType::Jewel;
-        coins += r.type == ItemType::Gold ? r.amount : 0;
-    }
+    EXPECT_EQ(Writes(), 0);  // Continue writes nothing
     EXPECT_EQ(InventorySystem::GetInventorySize(), itemsBefore + items);
-    EXPECT_EQ(PlayerData::Coin(), coinsBefore + coins);
+    EXPECT_EQ(PlayerData::Coin(), coins);
     EXPECT_FALSE(panel.GetObject().ActiveSelf());
 }
 
@@ -88,7 +95,10 @@ TEST_F(ShopTest, FreeChestsWaitForTheirTimerAndTheCommonOneForAWatchedVideo) {
     p.FreeOpenCommonChest();
     EXPECT_TRUE(shop.chestPanel->GetObject().ActiveSelf());
     EXPECT_EQ(FreeOpenChestCounter::GetTimeLeftChest(0), nk::kTicksPerDay);
-    EXPECT_EQ(PlayerData::Coin(), 0);
+    // Free: the coins held are the chest's own, granted with it.
+    int64_t gold = 0;
+    for (const ChestReward& r : shop.chestPanel->rewards) gold += r.type == ItemType::Gold ? r.amount : 0;
+    EXPECT_EQ(PlayerData::Coin(), gold);
 }
 
 TEST_F(ShopTest, EnergyOffersPayCapAndContinueTheWaitingStart) {
@@ -195,14 +205,19 @@ TEST_F(ShopTest, ASecondShopRemovesItself) {
 namespace nockout {
 namespace {
 
-TEST_F(ShopTest, AMatchsGiftChestOpensOnTheShopsPanelAndWaitsForContinue) {
+TEST_F(ShopTest, AMatchsGiftChestOpensOnTheShopsPanelOwnedAlready) {
     ShopUI& shop = Shop();
     const int items = InventorySystem::GetInventorySize();
-    const int64_t coins = PlayerData::Coin();
-    MatchServices::OpenChest(1);
+    MatchServices::OpenChest(1, [] {
+        PlayerData::ResetWinCount();
+        return true;
+    });
     EXPECT_TRUE(shop.chestPanel->GetObject().ActiveSelf());
-    EXPECT_EQ(InventorySystem::GetInventorySize(), items);
-    EXPECT_EQ(PlayerData::Coin(), coins);
+    int added = 0;
+    for (const ChestReward& r : shop.chestPanel->rewards)
+        added += r.type == ItemType::Bow || r.type == ItemType::Outfit || r.type == ItemType::Jewel;
+    EXPECT_GE(added, 1);  // a rare chest's first reward is an item
+    EXPECT_EQ(InventorySystem::GetInventorySize(), items + added);
     MatchServices::OpenShopChest();
     EXPECT_TRUE(shop.purchaseUI->GetObject().ActiveSelf());
     EXPECT_TRUE(shop.purchaseUI->GroupChest->ActiveSelf());
