@@ -59,7 +59,11 @@ void HttpRemoteSettings::Fetch(double cacheLifetimeSeconds, std::function<void(F
     fetchDone_ = std::move(done);
     status_ = LastFetchStatus::Pending;
     failure_ = FetchFailureReason::None;
-    request_ = std::make_unique<nk::HttpRequest>(url_, timeout_);
+    // The answer is parsed on the fetch worker: a large body never costs the game a frame.
+    request_ = std::make_unique<nk::HttpRequest>(url_, timeout_, [](nk::HttpResult& r) {
+        nlohmann::json doc = nlohmann::json::parse(r.body, nullptr, false);
+        if (!doc.is_discarded() && doc.is_object()) r.read = std::move(doc);
+    });
 }
 
 void HttpRemoteSettings::Poll() {
@@ -80,8 +84,7 @@ void HttpRemoteSettings::Poll() {
 
 void HttpRemoteSettings::CancelFetch() {
     if (!request_) return;
-    request_->Cancel();
-    (void)request_->Wait();
+    // Whatever the worker still does, the game does not wait for the network to close.
     request_.reset();
     // Whatever came back, nothing of it is applied now: the game is going away.
     nk::HttpResult cancelled;
@@ -103,14 +106,14 @@ void HttpRemoteSettings::finish(nk::HttpResult result) {
         failure_ = FetchFailureReason::Error;
         error_ = r->error;
     } else {
-        nlohmann::json doc = nlohmann::json::parse(r->body, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) {
+        nlohmann::json* doc = std::any_cast<nlohmann::json>(&result.read);
+        if (!doc) {
             end.faulted = true;
             status_ = LastFetchStatus::Failure;
             failure_ = FetchFailureReason::Error;
             error_ = "the answer is not one JSON object";
         } else {
-            fetched_ = std::move(doc);
+            fetched_ = std::move(*doc);
             haveFetched_ = true;
             status_ = LastFetchStatus::Success;
         }

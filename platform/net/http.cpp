@@ -91,32 +91,41 @@ HttpResult http_get(const std::string& url, double timeoutSeconds, const std::at
     return r;
 }
 
-HttpRequest::HttpRequest(std::string url, double timeoutSeconds) : url_(std::move(url)), timeout_(timeoutSeconds) {
-    worker_ = std::thread([this] { run(); });
+HttpRequest::HttpRequest(std::string url, double timeoutSeconds, Reader reader)
+    : shared_(std::make_shared<Shared>()), done_(shared_->done), cancel_(shared_->cancel) {
+    shared_->url = std::move(url);
+    shared_->timeout = timeoutSeconds;
+    shared_->reader = std::move(reader);
+    worker_ = std::thread([s = shared_] {
+        s->result = http_get(s->url, s->timeout, &s->cancel);
+        if (s->result.Ok() && s->reader && !s->cancel.load()) s->reader(s->result);
+        s->done.store(true);  // publishes result to the polling thread
+    });
 }
 
 HttpRequest::~HttpRequest() {
     Cancel();
-    if (worker_.joinable()) worker_.join();
-}
-
-void HttpRequest::run() {
-    result_ = http_get(url_, timeout_, &cancel_);
-    done_.store(true);  // publishes result_ to the polling thread
+    if (!worker_.joinable()) return;
+    // libcurl looks at the cancel flag about once a second while a server is silent: the game does
+    // not wait that long to close.
+    const auto until = std::chrono::steady_clock::now() + kCancelWait;
+    while (!done_.load() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (done_.load()) worker_.join();
+    else worker_.detach();
 }
 
 std::optional<HttpResult> HttpRequest::Wait() {
     if (taken_) return std::nullopt;
     if (worker_.joinable()) worker_.join();
     taken_ = true;
-    return std::move(result_);
+    return std::move(shared_->result);
 }
 
 std::optional<HttpResult> HttpRequest::Poll() {
     if (taken_ || !done_.load()) return std::nullopt;
     taken_ = true;
     if (worker_.joinable()) worker_.join();
-    return std::move(result_);
+    return std::move(shared_->result);
 }
 
 }  // namespace nk

@@ -1,8 +1,11 @@
 #pragma once
 // Plain HTTP(S) GET requests on a worker thread (libcurl). The game thread starts a request and
-// polls it once a frame; the answer is handed over whole, so nothing of the game runs on the
-// worker.
+// polls it once a frame; the answer is handed over whole. A request may bring a reader that runs
+// on the worker once the answer is in (parsing a large body there keeps it off the frame).
+#include <any>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +20,7 @@ struct HttpResult {
     std::string body;       // the answer's body (capped at kMaxBody)
     std::string error;      // why it failed, for the log
     bool timedOut = false;
+    std::any read;          // what the request's reader made of the answer, on the worker
     [[nodiscard]] bool Ok() const noexcept { return outcome == Outcome::Ok; }
 };
 
@@ -24,10 +28,16 @@ struct HttpResult {
 class HttpRequest {
 public:
     static constexpr size_t kMaxBody = 256 * 1024;
+    // The longest the game waits for a worker it cancelled; one still stuck in the network after
+    // that is left to end on its own (it holds nothing of the game).
+    static constexpr std::chrono::milliseconds kCancelWait{100};
+    // Runs on the worker on an answer that came (Ok); it may fill `read` or turn the result into
+    // a failure.
+    using Reader = std::function<void(HttpResult&)>;
 
     // Starts the request at once; `timeoutSeconds` bounds the whole exchange.
-    HttpRequest(std::string url, double timeoutSeconds);
-    ~HttpRequest();  // cancels and waits for the worker (bounded by the timeout)
+    HttpRequest(std::string url, double timeoutSeconds, Reader reader = {});
+    ~HttpRequest();  // cancels; waits for the worker at most kCancelWait
     HttpRequest(const HttpRequest&) = delete;
     HttpRequest& operator=(const HttpRequest&) = delete;
 
@@ -41,13 +51,19 @@ public:
     [[nodiscard]] std::optional<HttpResult> Wait();
 
 private:
-    void run();
-    std::string url_;
-    double timeout_;
-    std::atomic<bool> done_{false};
-    std::atomic<bool> cancel_{false};
+    // Shared with the worker, so a worker left running after a cancel never reads a freed request.
+    struct Shared {
+        std::string url;
+        double timeout = 0;
+        Reader reader;
+        std::atomic<bool> done{false};
+        std::atomic<bool> cancel{false};
+        HttpResult result;
+    };
+    std::shared_ptr<Shared> shared_;
+    std::atomic<bool>& done_;
+    std::atomic<bool>& cancel_;
     bool taken_ = false;
-    HttpResult result_;
     std::thread worker_;
 };
 

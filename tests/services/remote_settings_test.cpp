@@ -2,6 +2,11 @@
 // order, a value that does not read stopping the rest, slow, absent and broken servers, and the
 // application-open event.
 #include <gtest/gtest.h>
+
+#include <any>
+#include <optional>
+
+#include "platform/net/http.h"
 #include <httplib.h>
 
 #include <chrono>
@@ -250,12 +255,66 @@ TEST_F(RemoteTest, ClosingTheGameDuringAFetchCancelsIt) {
     GOAD::SetTimeShowAds(25);
     MakeRemoteSettings(*world_, Url("/slow.json"), 4.0);
     for (int i = 0; i < 3; ++i) world_->Step(1.0f / 60.0f);  // the fetch is out
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the server is silent now
+    const auto start = std::chrono::steady_clock::now();
     world_.reset();
+    // Quitting never waits on the network for more than a tenth of a second (and a little slack).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
     const auto lines = nk::take_log_lines();
     EXPECT_TRUE(Has(lines, "debug: Fetching data..."));
     EXPECT_TRUE(Has(lines, "debug: Fetch canceled."));
     EXPECT_FALSE(Has(lines, "debug: Fetch completed successfully!"));
     EXPECT_EQ(GOAD::TimeShowAds(), 25.0f);
+}
+
+// The answer is capped at 256 KiB: a larger one is refused whole, one just under it is read, and
+// it is read off the game thread.
+TEST_F(RemoteTest, AnAnswerPastItsCapIsRefusedAndOneUnderItIsReadOnTheWorker) {
+    auto body_of = [](size_t size) {
+        std::string b = R"({"game_time_show_ad": 45, "user_rate_gameplay": "1", "game_max_energy": "40", "pad": ")";
+        const std::string end = "\"}";
+        b += std::string(size - b.size() - end.size(), 'x');
+        return b + end;
+    };
+    struct Case {
+        size_t size;
+        bool read;
+    };
+    const Case cases[] = {{nk::HttpRequest::kMaxBody, true}, {nk::HttpRequest::kMaxBody + 1, false}, {1 << 20, false}};
+    for (const Case& c : cases) {
+        nk::store().DeleteAll();
+        GOAD::SetTimeShowAds(60);
+        world_ = std::make_unique<nk::World>();
+        body_ = body_of(c.size);
+        ASSERT_EQ(body_.size(), c.size);
+        auto lines = Run(Url("/remote.json"));
+        EXPECT_EQ(Has(lines, "debug: Fetch completed successfully!"), c.read) << c.size;
+        EXPECT_EQ(GOAD::TimeShowAds(), c.read ? 45.0f : 60.0f) << c.size;
+        EXPECT_EQ(PlayerData::MaxEnergy(), c.read ? 40 : 60) << c.size;
+    }
+}
+
+TEST(HttpRequest, TheReaderRunsOnTheWorkerAndItsResultComesWithTheAnswer) {
+    httplib::Server server;
+    server.Get("/a", [](const httplib::Request&, httplib::Response& res) { res.set_content("12345", "text/plain"); });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread t([&] { server.listen_after_bind(); });
+    for (int i = 0; i < 400 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::thread::id readOn;
+    nk::HttpRequest r("http://127.0.0.1:" + std::to_string(port) + "/a", 2.0, [&](nk::HttpResult& res) {
+        readOn = std::this_thread::get_id();
+        res.read = static_cast<int>(res.body.size());
+    });
+    std::optional<nk::HttpResult> got;
+    for (int i = 0; i < 400 && !(got = r.Poll()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    server.stop();
+    t.join();
+    ASSERT_TRUE(got);
+    ASSERT_TRUE(got->Ok()) << got->error;
+    EXPECT_NE(readOn, std::this_thread::get_id());
+    EXPECT_NE(readOn, std::thread::id());
+    EXPECT_EQ(std::any_cast<int>(got->read), 5);
 }
 
 TEST_F(RemoteTest, WithoutAnAddressTheServiceIsUnavailable) {
