@@ -137,9 +137,7 @@ nk::Routine RAVA::TakeSSAndShare() {
 
 // --- screenshots on B ---
 
-std::filesystem::path ScreenshotTheGame::NextFile() const {
-    return nk::pictures_dir() / ("image" + std::to_string(count) + ".jpg");
-}
+std::filesystem::path ScreenshotTheGame::NextFile() { return nk::next_free_file(nk::pictures_dir(), "image", ".jpg", count); }
 
 void ScreenshotTheGame::Update() {
     if (!GetWorld().GetInput().KeyDown(nk::Key::B)) return;

@@ -84,10 +84,11 @@ private:
 
 class ScreenshotTheGame : public nk::Behaviour {
 public:
-    int32_t count = 0;  // the number of the next screenshot
+    int32_t count = 0;  // the first number the next screenshot may take
     ScreenCapture capture = EngineCapture();
-    // "image<count>.jpg" in the pictures directory.
-    [[nodiscard]] std::filesystem::path NextFile() const;
+    // "image<n>.jpg" in the pictures directory, n the first number from `count` on that names no
+    // file yet: an earlier run's pictures are never written over.
+    [[nodiscard]] std::filesystem::path NextFile();
     void Update() override;
 };
 

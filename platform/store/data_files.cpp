@@ -45,6 +45,15 @@ std::filesystem::path cache_dir() {
     return ensure(base / "nockout");
 }
 
+std::filesystem::path next_free_file(const std::filesystem::path& dir, const std::string& stem, const std::string& ext,
+                                     int32_t& number) {
+    for (;; ++number) {
+        std::filesystem::path file = dir / (stem + std::to_string(number) + ext);
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec)) || number == INT32_MAX) return file;
+    }
+}
+
 std::filesystem::path pictures_dir() {
     auto dir = env_dir("NOCKOUT_PICTURES_DIR");
     if (dir.empty()) dir = env_dir("XDG_PICTURES_DIR");

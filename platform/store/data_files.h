@@ -1,6 +1,7 @@
 #pragma once
 // Files the game writes outside the settings store: logs of events in the data directory, and
 // the cache and pictures directories for screenshots.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -14,5 +15,10 @@ bool append_line(const std::filesystem::path& file, const std::string& line);
 // Where screenshots go: $NOCKOUT_PICTURES_DIR, else $XDG_PICTURES_DIR, else ~/Pictures; created
 // on demand.
 [[nodiscard]] std::filesystem::path pictures_dir();
+
+// `dir`/<stem><n><ext> for the first n from `number` on that names no file yet; `number` is left
+// at that n. A player's earlier file is never written over.
+[[nodiscard]] std::filesystem::path next_free_file(const std::filesystem::path& dir, const std::string& stem,
+                                                   const std::string& ext, int32_t& number);
 
 }  // namespace nk

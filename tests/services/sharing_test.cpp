@@ -100,7 +100,7 @@ TEST_F(SharingTest, ShareSavesTheFrameToTheCacheAndShowsTheSheetAtTheEndOfTheFra
     EXPECT_EQ(files, 1u);
 }
 
-TEST_F(SharingTest, BSavesNumberedScreenshotsThatStartAgainAtEveryStart) {
+TEST_F(SharingTest, BSavesNumberedScreenshotsAndANewRunTakesTheNextFreeNumber) {
     MakeSharing(*world_);
     auto* shots = RAVA::instance->GetObject().Get<ScreenshotTheGame>();
     shots->capture = Camera();
@@ -112,10 +112,22 @@ TEST_F(SharingTest, BSavesNumberedScreenshotsThatStartAgainAtEveryStart) {
     const fs::path pics = dir_ / "pictures";
     EXPECT_EQ(captured_, (std::vector<fs::path>{pics / "image0.jpg", pics / "image1.jpg", pics / "image2.jpg"}));
     EXPECT_TRUE(fs::exists(pics / "image2.jpg"));
-    // A new run: the count starts at 0 again.
+    // A new run never writes over the last run's pictures: it takes the next free number.
     world_ = std::make_unique<nk::World>();
     MakeSharing(*world_);
-    EXPECT_EQ(RAVA::instance->GetObject().Get<ScreenshotTheGame>()->NextFile(), pics / "image0.jpg");
+    auto* again = RAVA::instance->GetObject().Get<ScreenshotTheGame>();
+    again->capture = Camera();
+    screen_ = "second run";
+    world_->GetInput().KeyPress(nk::Key::B);
+    Step();
+    EXPECT_EQ(captured_.back(), pics / "image3.jpg");
+    EXPECT_EQ(ReadAll(pics / "image3.jpg"), "jpg second run");
+    for (const char* old : {"image0.jpg", "image1.jpg", "image2.jpg"}) EXPECT_EQ(ReadAll(pics / old), "jpg first frame");
+    // A gap left by a deleted picture is taken first.
+    fs::remove(pics / "image1.jpg");
+    world_ = std::make_unique<nk::World>();
+    MakeSharing(*world_);
+    EXPECT_EQ(RAVA::instance->GetObject().Get<ScreenshotTheGame>()->NextFile(), pics / "image1.jpg");
 }
 
 TEST_F(SharingTest, RateOpensTheStorePageWithTheDesktopOpener) {
