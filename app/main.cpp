@@ -30,6 +30,7 @@
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/app/demo_scene.h"
+#include "platform/app/desktop.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -289,7 +290,12 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
         nockout::MatchLaunch launch;
         launch.autoplay = opt.autoplay;
         launch.versusComputer = opt.versusComputer;
-        launch.matches = opt.autoplay ? opt.matches : 0;
+        // A recording holds one duel, so an autoplayed recording ends after it; a headless autoplay
+        // without --matches plays one match and ends. Windowed autoplay without them is the attract
+        // mode and plays on.
+        int matches = opt.matches;
+        if (opt.autoplay && matches == 0 && (opt.headless || !opt.record.empty())) matches = 1;
+        launch.matches = opt.autoplay ? matches : 0;
         launch.headless = opt.headless;
         launch.screen = opt.matchScreen;
         // Every duel draws from its own stream, seeded from the run's seed.
@@ -378,6 +384,12 @@ int main(int argc, char** argv) {
         }
     }
     if (opt.simulate > 0) return RunSimulation(opt);
+    // A game that cannot start says why on the terminal and, unless headless, in a window too.
+    auto cannot_start = [&opt](const std::string& why, const char* advice) {
+        std::fprintf(stderr, "nockout: %s\n", why.c_str());
+        if (!opt.headless) (void)nk::show_error_window("Nockout cannot start", why + "\n\n" + advice);
+        return 1;
+    };
     try {
         int code = 0;
         auto session = StartSession(opt, code);
@@ -407,10 +419,11 @@ int main(int argc, char** argv) {
         }
         return code;
     } catch (const nk::StoreError& e) {
-        std::fprintf(stderr, "nockout: %s\n", e.what());
-        return 1;
+        return cannot_start(e.what(),
+                            "Your saved game has not been changed. If the disk is full, free some space; if the "
+                            "folder or file cannot be written, make it writable or start the game with --data-dir "
+                            "and another folder. A damaged file can be moved aside to start a new profile.");
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "nockout: %s\n", e.what());
-        return 1;
+        return cannot_start(e.what(), "Your saved game has not been changed.");
     }
 }

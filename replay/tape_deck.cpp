@@ -46,8 +46,10 @@ void TapeDeck::Record(nk::Engine& engine, ReplayFile setup, std::filesystem::pat
     file_ = std::move(file);
     MatchRecorder* r = recorder_.get();
     engine.beforeFrame = [r](nk::World& w, float dt) { return r->BeforeFrame(w, dt); };
-    engine.onFrame = [this, r](nk::World& w) {
-        if (!written_ && r->AfterFrame(w)) write();
+    nk::Engine* e = &engine;
+    // The recording holds one duel: the run ends once it is written.
+    engine.onFrame = [this, r, e](nk::World& w) {
+        if (!written_ && r->AfterFrame(w)) e->Quit(write() ? 0 : 1);
     };
 }
 

@@ -18,6 +18,13 @@ extern char** environ;
 
 namespace nk {
 
+bool show_error_window(const std::string& title, const std::string& message) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+}
+
 namespace {
 std::mutex g_clip_mutex;
 std::string g_clip;

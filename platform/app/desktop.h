@@ -9,6 +9,11 @@ namespace nk {
 void set_clipboard_text(const std::string& text);
 [[nodiscard]] std::string clipboard_text();
 
+// Shows an error in a message window of its own when a display exists: the desktop entry starts
+// the game without a terminal, so a player would otherwise see it simply not start. Waits until
+// the window is closed. False when there is no display to show it on.
+bool show_error_window(const std::string& title, const std::string& message);
+
 enum class OpenResult { Opened, NoOpener, Refused };
 
 // Opens an http:// or https:// address with xdg-open (found on PATH), without a shell and

@@ -153,3 +153,55 @@ TEST(Executable, ADamagedStoreStopsTheGameAndIsKept) {
     EXPECT_NE(r.output.find("settings.sqlite"), std::string::npos) << r.output;
     EXPECT_EQ(std::filesystem::file_size(file), before);
 }
+
+namespace {
+
+RunResult shell(const std::string& cmd) {
+    RunResult r;
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    std::array<char, 512> buf{};
+    while (fgets(buf.data(), buf.size(), p)) r.output += buf.data();
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+}  // namespace
+
+// The desktop entry starts the game without a terminal: a store that stops the start is also told
+// in a message window, and the file is left as it was.
+TEST(Executable, AStoreThatStopsTheStartIsToldInAWindow) {
+    auto dir = temp_dir("nockout-app-window");
+    auto file = dir / "settings.sqlite";
+    {
+        FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("this is not a database, and it is the player's", f);
+        std::fclose(f);
+    }
+    const auto before = std::filesystem::file_size(file);
+    // The game runs on a virtual display; the window's title is looked for, then the game is stopped.
+    const auto script = dir / "look.sh";
+    {
+        std::FILE* f = std::fopen(script.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f,
+                     "env -u SDL_VIDEODRIVER '%s' --data-dir '%s' & pid=$!\n"
+                     "shown=no\n"
+                     "for i in $(seq 150); do\n"
+                     "  if xwininfo -root -tree | grep -q 'Nockout cannot start'; then shown=yes; break; fi\n"
+                     "  sleep 0.1\n"
+                     "done\n"
+                     "kill $pid; wait $pid; echo shown=$shown\n",
+                     NOCKOUT_BINARY, dir.c_str());
+        std::fclose(f);
+    }
+    RunResult r = shell("timeout 120 xvfb-run -a sh " + script.string());
+    EXPECT_NE(r.output.find("shown=yes"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("settings.sqlite"), std::string::npos) << r.output;
+    EXPECT_EQ(std::filesystem::file_size(file), before);
+    // Headless runs never wait on a window.
+    RunResult headless = run("timeout 60", "--headless --frames 5 --data-dir " + dir.string());
+    EXPECT_EQ(headless.code, 1) << headless.output;
+}

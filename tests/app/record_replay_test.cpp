@@ -67,3 +67,24 @@ TEST(RecordReplay, HeadlessDuelRecordsAndReplaysExactly) {
     EXPECT_NE(missing.output.find("none.nkr"), std::string::npos) << missing.output;
     std::filesystem::remove_all(dir);
 }
+
+// Without --matches a recording run ends after the duel it records, and a headless autoplay plays
+// one match and ends: the README's example runs to its end.
+TEST(RecordReplay, RunsWithoutMatchesEndAfterOneDuel) {
+    std::string made = (std::filesystem::temp_directory_path() / "nockout-record-end-XXXXXX").string();
+    ASSERT_NE(mkdtemp(made.data()), nullptr);
+    const std::filesystem::path dir = made;
+    const std::string file = (dir / "duel.nkr").string();
+    Ran rec = nockout("--headless --autoplay --seed 7 --record " + file + " --data-dir " + (dir / "a").string());
+    ASSERT_EQ(rec.code, 0) << rec.output;
+    EXPECT_NE(rec.output.find("record: " + file), std::string::npos) << rec.output;
+    Ran play = nockout("--headless --replay " + file + " --data-dir " + (dir / "b").string());
+    EXPECT_EQ(play.code, 0) << play.output;
+    EXPECT_NE(play.output.find("every hash equal"), std::string::npos) << play.output;
+
+    Ran one = nockout("--headless --autoplay --seed 7 --data-dir " + (dir / "c").string());
+    EXPECT_EQ(one.code, 0) << one.output;
+    EXPECT_NE(one.output.find("match 1/1: "), std::string::npos) << one.output;
+    EXPECT_EQ(one.output.find("match 2/"), std::string::npos) << one.output;
+    std::filesystem::remove_all(dir);
+}
