@@ -71,7 +71,8 @@ void ArmoryItemStatsUI::SetShow(const InventoryItem& it, const Equipment& data, 
                  starObject);
     equip = using_ == it.uniqueID;
     if (nk::UiSprite* s = sprEquip.get()) {
-        s->picture = equip ? "ui_btn_normal" : "ui_btn_green";
+        // Unequip acts as well: blue, not the grey of a button that cannot.
+        s->picture = equip ? "ui_btn_blue" : "ui_btn_green";
         set(lbEquip, equip ? "Unequip" : "Equip");
     }
     equimentData.Level = it.level;
@@ -135,6 +136,20 @@ void ArmoryItemStatsUI::Close() {
 ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
     nk::Object* win = menu::Dialog(w, parent, "ItemStats", {1280, 800});
     auto* ui = win->Add<ArmoryItemStatsUI>();
+    // A burst of light behind the tile on every upgrade.
+    // Made before the tile, on the window: drawn over the window and under the tile.
+    nk::UiSprite* glow = screen::Picture(w, win, "ui_glow", {-370, 90}, {520, 520});
+    glow->color = nk::Color::Bytes(255, 236, 140);
+    nk::Object* fx = &glow->GetObject();
+    fx->name = "UpgradeEffect";
+    nk::Tween* grow = nk::TweenScale(*fx, {0.4f, 0.4f}, {1.3f, 1.3f}, 0.6f);
+    grow->curve = nk::TweenCurve::EaseOut;
+    nk::Tween* fade = nk::TweenAlpha(*fx, 1, 0, 0.6f);
+    fade->onFinished = [h = nk::Handle<nk::Object>(fx)] {
+        if (nk::Object* o = h.get()) o->SetActive(false);
+    };
+    fx->SetActive(false);
+    ui->upgradeEffect = nk::Handle<nk::Object>(fx);
     // The tile on the left: frame, picture and stars.
     ArmorySlot* look = MakeArmorySlot(w, win, "Look", {-370, 90}, 340, false);
     ui->sprBG = look->sprBG;
@@ -201,20 +216,6 @@ ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
     close->onEdge = true;  // on the window's corner
     if (auto* s = close->GetObject().Get<nk::UiSprite>()) s->drawMode = nk::DrawMode::Simple;
 
-    // A burst of light behind the tile on every upgrade.
-    nk::UiSprite* glow = screen::Picture(w, &look->GetObject(), "ui_glow", {0, 0}, {520, 520});
-    glow->depth = -1;
-    glow->color = nk::Color::Bytes(255, 236, 140);
-    nk::Object* fx = &glow->GetObject();
-    fx->name = "UpgradeEffect";
-    nk::Tween* grow = nk::TweenScale(*fx, {0.4f, 0.4f}, {1.3f, 1.3f}, 0.6f);
-    grow->curve = nk::TweenCurve::EaseOut;
-    nk::Tween* fade = nk::TweenAlpha(*fx, 1, 0, 0.6f);
-    fade->onFinished = [h = nk::Handle<nk::Object>(fx)] {
-        if (nk::Object* o = h.get()) o->SetActive(false);
-    };
-    fx->SetActive(false);
-    ui->upgradeEffect = nk::Handle<nk::Object>(fx);
     return ui;
 }
 

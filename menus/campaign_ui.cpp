@@ -12,6 +12,8 @@
 
 namespace nockout {
 
+std::string LockedLevelHint(int32_t world, int32_t level);
+
 namespace {
 
 constexpr int kBoxesPerPage = 20;  // the longest world of the table
@@ -40,13 +42,26 @@ void LevelItem::SetItem(int32_t world, int32_t level, int32_t star, bool isUnloc
         l->GetObject().SetActive(unlocked);
         l->text = std::to_string(level + 1);
     }
+    // A locked box shows its padlock alone.
     for (int i = 0; i < 3; ++i)
-        if (nk::UiSprite* s = sprStar[static_cast<size_t>(i)].get())
+        if (nk::UiSprite* s = sprStar[static_cast<size_t>(i)].get()) {
             s->picture = unlocked && i < star ? "ui_campain_box_star_yellow" : "ui_campain_box_star_gray";
+            s->GetObject().SetActive(unlocked);
+        }
+}
+
+std::string LockedLevelHint(int32_t world, int32_t level) {
+    // A level opens with a win of the one before it; a world's first level with the last of the
+    // world before.
+    if (level > 0) return "Win level " + std::to_string(level) + " to open level " + std::to_string(level + 1);
+    return "Finish world " + std::to_string(world) + " to open this world";
 }
 
 void LevelItem::ClickItem() {
-    if (!unlocked) return;
+    if (!unlocked) {
+        if (CampaignUI* map = GetObject().GetInParent<CampaignUI>()) map->ShowHint(LockedLevelHint(idWorld, idLevel));
+        return;
+    }
     if (GameData* g = GameData::instance) g->LoadGame(0, idWorld, idLevel);
     else nk::log_warning("campaign map: no game data to start a level with");
 }
@@ -126,7 +141,20 @@ void CampaignUI::Centering(nk::Object* g) {
     }
 }
 
+void CampaignUI::ShowHint(const std::string& text) {
+    if (nk::Label* l = lbHint.get()) l->text = text;
+}
+
+void CampaignUI::ShowPageHint() {
+    const int i = CenteredWorld();
+    if (i < 0) return;
+    if (!PlayerData::IsCampaignUnlocked(i, 0)) ShowHint(LockedLevelHint(i, 0));
+    else if (i == 0 && PlayerData::GetCampaignStar(0, 0) == 0) ShowHint("Tap level 1 to start the campaign");
+    else ShowHint("");
+}
+
 void CampaignUI::CenterDone() {
+    ShowPageHint();
     set_arrow(sprLeft, true);
     set_arrow(sprRight, true);
     const int i = CenteredWorld();
@@ -223,6 +251,10 @@ CampaignUI* BuildCampaignPanel(nk::World& w, nk::Object* panels, PanelsControlle
         s->flipX = flip;
         return nk::Handle<nk::UiSprite>(s);
     };
+    nk::Object* hint = screen::Anchored(w, p, "Hint", {0, -1}, {0, 34});
+    nk::Label* hl = screen::Label(w, hint, "", {0, 0}, 36, nk::Color::Bytes(255, 226, 120));
+    hl->depth = 4;
+    ui->lbHint = nk::Handle<nk::Label>(hl);
     ui->sprLeft = arrow(-1, true, &CampaignUI::PrevWorld);
     ui->sprRight = arrow(1, false, &CampaignUI::NextWorld);
     menu::BackButton(w, p, [ui] { ui->Close(); });

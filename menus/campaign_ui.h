@@ -47,6 +47,8 @@ public:
     nk::Handle<nk::CenterOnChild> centerer;
     nk::Handle<nk::UiSprite> sprBackground, sprBG;
     nk::Handle<nk::UiSprite> sprLeft, sprRight;
+    // Under the pages: the way on (what opens a locked world or level, where a new player starts).
+    nk::Handle<nk::Label> lbHint;
 
     void NextWorld();
     void PrevWorld();
@@ -54,6 +56,9 @@ public:
     void SetWorldName(const std::string& wname);
     void Centering(nk::Object* g);
     void CenterDone();
+    // The hint for the centred page; a tap on a locked level says what opens it.
+    void ShowPageHint();
+    void ShowHint(const std::string& text);
     // The index of the centred page, -1 before the first centring.
     [[nodiscard]] int CenteredWorld() const;
 

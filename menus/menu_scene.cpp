@@ -160,6 +160,10 @@ void build_settings(nk::World& w, nk::Object* panels, PanelsController* pc) {
         nk::Button* b = menu::Button(w, p, "ui_btn_blue", "", {0, y}, {600, 112}, std::move(f));
         nk::Label* l = screen::Label(w, &b->GetObject(), "", {0, 2}, 48);
         l->depth = 1;
+        // Dark letters on a pale edge: the dark red of OFF reads on the blue plate.
+        l->color = nk::Color::Bytes(30, 24, 48);
+        l->outlineColor = nk::Color{1, 1, 1, 0.95f};
+        l->outlineWidth = 5;
         return nk::Handle<nk::Label>(l);
     };
     // The rows sit inside the window's gold frame, centred between its edges.

@@ -53,7 +53,7 @@ RateGameUI& EnsureRatePrompt(nk::World& w) {
     };
     ui->groupRateNormal = group("Normal", "Enjoying Nockout?", "A rating on the store helps other archers find the game.");
     ui->groupRate5stars = group("FiveStars", "Rate us 5 stars!",
-                                "Rate the game on the store and take 8,000 coins as our thanks.");
+                                "Rate the game on the store and take 8000 coins as our thanks.");
     menu::Button(w, win, "ui_btn_green", "RATE NOW", {-200, -195}, {340, 120}, [h] {
         if (RateGameUI* r = h.get()) r->RateNow();
     });

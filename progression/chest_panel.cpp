@@ -75,9 +75,9 @@ void ChestRewardItem::SetItem(const ChestReward& r) {
         if (lbName) ui::SetFitted(lbName.get(), t, 30, kSize.x);
     };
     switch (r.type) {
-        case ItemType::Gold: show(sprGold, true); name("+" + ui::Thousands(r.amount)); break;
-        case ItemType::Diamond: show(sprDiamond, true); name("+" + ui::Thousands(r.amount)); break;
-        case ItemType::ManaPotion: show(sprMana, true); name("+" + ui::Thousands(r.amount)); break;
+        case ItemType::Gold: show(sprGold, true); name("+" + std::to_string(r.amount)); break;
+        case ItemType::Diamond: show(sprDiamond, true); name("+" + std::to_string(r.amount)); break;
+        case ItemType::ManaPotion: show(sprMana, true); name("+" + std::to_string(r.amount)); break;
         case ItemType::Outfit:
             show(sprIconChar, true);
             sprIconChar->picture = "char" + std::to_string(r.id);
@@ -157,8 +157,8 @@ CongratsPanelUI* CongratsPanelUI::Build(nk::World& w, nk::Object* parent) {
     auto* panel = root->Add<CongratsPanelUI>();
     nk::UiSprite* dim = ui::Pic(w, root, "ui_dim", {0, 0}, {4000, 3000});
     dim->blocksPointer = true;
-    // Twice: the chest opens over other panels, which must not show through its rewards.
-    ui::Pic(w, root, "ui_dim", {0, 0}, {4000, 3000});
+    // An opaque night behind the chest: the panels it opens over must not show through.
+    ui::Pic(w, root, "white", {0, 0}, {4000, 3000})->color = nk::Color::Bytes(16, 12, 30, 255);
     panel->lbTitle = ui::Text(w, root, "Chest opened!", {0, 345}, 60, 900);
 
     // The light the rewards fly out of, behind the chest.

@@ -52,7 +52,7 @@ void DailyMissionItem::SetItem(const DailyMission& dm, DailyMissionUI& c) {
     id = dm.missionOrder;
     if (sprIcon) sprIcon->picture = DailyMission::IconSprite(dm.type);
     if (lbDesc) ui::SetFitted(lbDesc.get(), dm.Description(), 40, 560);
-    if (lbReward) lbReward->text = ui::Thousands(dm.Reward());
+    if (lbReward) lbReward->text = std::to_string(dm.Reward());
     nk::Button* b = sprClaim ? sprClaim->GetObject().Get<nk::Button>() : nullptr;
     std::string text;
     if (!dm.IsDone()) {
@@ -245,6 +245,11 @@ DailyRewardUI* DailyRewardUI::Build(nk::World& w, nk::Object* parent) {
         const std::string icon = p > 0 ? "ui_mainmenu_header_icon_gold" : p < 0 ? "ui_mainmenu_header_icon_diamond" : "ui_chest_rare";
         ui->sprPrizeIcon.emplace_back(ui::Pic(w, slot, icon, {0, 0}, p == 0 ? nk::Vec2{150, 136} : nk::Vec2{96, 96}));
         ui->lbPrize.emplace_back(ui::Text(w, slot, last ? ui->day7Label : "", {0, -h / 2 + 34}, 34, wdt - 20));
+        // The doubled claim of day 7 opens an epic chest instead: the slot says so.
+        if (last) {
+            nk::Label* x2 = ui::Text(w, slot, "x2: Epic chest", {0, h / 2 - 52}, 28, wdt - 20);
+            x2->color = nk::Color::Bytes(255, 214, 92);
+        }
     }
     ui->btnClaim = ui::Btn(w, win.body, "ui_btn_green", "Claim", {-230, -230}, {360, 116}, [hu] {
         if (hu) hu->Claim();
@@ -266,7 +271,7 @@ void DailyRewardUI::LayOut() {
     for (int i = 0; i < n; ++i) {
         const bool last = i == n - 1;
         if (!last && i < static_cast<int>(prize.size()) && lbPrize[static_cast<size_t>(i)])
-            lbPrize[static_cast<size_t>(i)]->text = "+" + ui::Thousands(std::abs(prize[static_cast<size_t>(i)]));
+            lbPrize[static_cast<size_t>(i)]->text = "+" + std::to_string(std::abs(prize[static_cast<size_t>(i)]));
         nk::UiSprite* bg = sprBGItem[static_cast<size_t>(i)].get();
         nk::UiSprite* fg = sprFGItem[static_cast<size_t>(i)].get();
         if (!bg || !fg) continue;

@@ -68,12 +68,12 @@ PurchasePanelUI* PurchasePanelUI::Build(nk::World& w, nk::Object* parent, ShopUI
         const char* freeCaption;
     };
     const Kind kinds[] = {
-        {"Common chest", "ui_chest_common", "ui_mainmenu_header_icon_gold", ui::Thousands(kCommonChestCoins), &p->lbCommonTime,
+        {"Common chest", "ui_chest_common", "ui_mainmenu_header_icon_gold", std::to_string(kCommonChestCoins), &p->lbCommonTime,
          &p->btnCommonBuy, &p->btnCommonFree, &PurchasePanelUI::BuyCommonChest, &PurchasePanelUI::FreeOpenCommonChest,
          "Watch video: Free"},
-        {"Rare chest", "ui_chest_rare", "ui_mainmenu_header_icon_diamond", ui::Thousands(kRareChestDiamonds), &p->lbRareTime,
+        {"Rare chest", "ui_chest_rare", "ui_mainmenu_header_icon_diamond", std::to_string(kRareChestDiamonds), &p->lbRareTime,
          &p->btnRareBuy, &p->btnRareFree, &PurchasePanelUI::BuyRareChest, &PurchasePanelUI::FreeOpenRareChest, "Open free"},
-        {"Epic chest", "ui_chest_epic", "ui_mainmenu_header_icon_diamond", ui::Thousands(kEpicChestDiamonds), &p->lbEpicTime,
+        {"Epic chest", "ui_chest_epic", "ui_mainmenu_header_icon_diamond", std::to_string(kEpicChestDiamonds), &p->lbEpicTime,
          &p->btnEpicBuy, &p->btnEpicFree, &PurchasePanelUI::BuyEpicChest, &PurchasePanelUI::FreeOpenEpicChest, "Open free"},
     };
     for (int i = 0; i < 3; ++i) {
@@ -108,7 +108,7 @@ PurchasePanelUI* PurchasePanelUI::Build(nk::World& w, nk::Object* parent, ShopUI
         void (PurchasePanelUI::*watch)();
     };
     const Offer offers[] = {
-        {"ui_mainmenu_header_icon_gold", "+1,200 coins", &p->lbVideoCoinLeft, &p->btnVideoCoin, &PurchasePanelUI::WatchVideoGetCoin},
+        {"ui_mainmenu_header_icon_gold", "+1200 coins", &p->lbVideoCoinLeft, &p->btnVideoCoin, &PurchasePanelUI::WatchVideoGetCoin},
         {"ui_mainmenu_header_icon_diamond", "+5 diamonds", &p->lbVideoDiamondLeft, &p->btnVideoDiamond,
          &PurchasePanelUI::WathVideoGetDiamond},
     };
@@ -263,7 +263,7 @@ PurchaseEnergyUI* PurchaseEnergyUI::Build(nk::World& w, nk::Object* parent) {
         std::string price;
         void (PurchaseEnergyUI::*buy)();
     };
-    const Offer offers[] = {{"+6", "ui_mainmenu_header_icon_gold", ui::Thousands(2500), &PurchaseEnergyUI::Buy6Energy},
+    const Offer offers[] = {{"+6", "ui_mainmenu_header_icon_gold", std::to_string(2500), &PurchaseEnergyUI::Buy6Energy},
                             {"+15", "", "Watch video", &PurchaseEnergyUI::Buy15Energy},
                             {"+30", "ui_mainmenu_header_icon_diamond", "100", &PurchaseEnergyUI::Buy30Energy}};
     for (int i = 0; i < 3; ++i) {

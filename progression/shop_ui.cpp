@@ -220,13 +220,13 @@ void ShopUI::gain(nk::Handle<nk::Object>& effect) {
 }
 
 void ShopUI::ShowCoin(int64_t coin, int64_t d) {
-    if (lbCoin) ui::SetFitted(lbCoin.get(), ui::Thousands(coin), 36, 150);
+    if (lbCoin) ui::SetFitted(lbCoin.get(), std::to_string(coin), 36, 150);
     if (d > 0) gain(coinAddEff);
     if (d < 0) spend(lbCoinEff, d);
 }
 
 void ShopUI::ShowDiamond(int64_t diamond, int64_t d) {
-    if (lbDiamond) ui::SetFitted(lbDiamond.get(), ui::Thousands(diamond), 36, 150);
+    if (lbDiamond) ui::SetFitted(lbDiamond.get(), std::to_string(diamond), 36, 150);
     if (d > 0) gain(diamondAddEff);
     if (d < 0) spend(lbDiamondEff, d);
 }

@@ -112,8 +112,9 @@ void TodayDealUI::ShowDeal() {
     const bool bought = d.bought == 1;
     if (groupBuy) groupBuy->SetActive(!bought);
     if (groupDone) groupDone->SetActive(bought);
-    if (lbPrice) ui::SetFitted(lbPrice.get(), ui::Thousands(price), 48, 220);
+    if (lbPrice) ui::SetFitted(lbPrice.get(), std::to_string(price), 48, 220);
     ui::SetButton(sprBuy.get(), bought ? "ui_btn_normal" : "ui_btn_green", !bought);
+    if (nk::Button* b = sprBuy.get()) b->GetObject().SetActive(!bought);
 }
 
 void TodayDealUI::ShowDealPanel() {
@@ -164,6 +165,7 @@ void TodayDealUI::BuyDeal() {
     if (groupBuy) groupBuy->SetActive(false);
     if (groupDone) groupDone->SetActive(true);
     ui::SetButton(sprBuy.get(), "ui_btn_normal", false);
+    if (nk::Button* b = sprBuy.get()) b->GetObject().SetActive(false);
     if (lbBuy) lbBuy->text = kBoughtText;
     if (DailyDealAlert) DailyDealAlert(false);
 }

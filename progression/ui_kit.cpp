@@ -27,8 +27,15 @@ void SetFitted(nk::Label* l, const std::string& text, float size, float maxWidth
     l->text = text;
     l->fontSize = size;
     l->outlineWidth = std::max(2.0f, size / 14);
+    l->wrap = false;
     if (maxWidth <= 0) return;
-    while (l->fontSize > 12 && l->PrintedSize().x > maxWidth) l->fontSize -= 1;
+    // Smaller down to a size still read on a tablet; a longer text takes a second line.
+    const float floor = std::min(size, 26.0f);
+    while (l->fontSize > floor && l->PrintedSize().x > maxWidth) l->fontSize -= 1;
+    if (l->PrintedSize().x > maxWidth) {
+        l->wrap = true;
+        l->size = {maxWidth, 0};
+    }
 }
 
 nk::Label* Text(nk::World& w, nk::Object* parent, const std::string& text, nk::Vec2 at, float size, float maxWidth,
@@ -93,15 +100,6 @@ Window MakeWindow(nk::World& w, nk::Object* parent, const std::string& name, con
     if (auto* s = win.close->GetObject().Get<nk::UiSprite>()) s->drawMode = nk::DrawMode::Simple;
     win.close->onEdge = true;  // on the window's corner
     return win;
-}
-
-std::string Thousands(int64_t v) {
-    std::string digits = std::to_string(v < 0 ? -v : v), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return v < 0 ? "-" + out : out;
 }
 
 std::string Clock(int64_t ticks) {

@@ -36,8 +36,6 @@ struct Window {
 Window MakeWindow(nk::World& w, nk::Object* parent, const std::string& name, const std::string& title, nk::Vec2 size,
                   std::function<void()> onClose);
 
-// A whole-number count with thousands separators (12,480).
-[[nodiscard]] std::string Thousands(int64_t v);
 // "HH:MM:SS" with at least two digits each; hours are not wrapped at 24.
 [[nodiscard]] std::string Clock(int64_t ticks);
 

@@ -67,9 +67,6 @@ std::vector<std::string> screens() {
 // Screens still unfinished at a size (each fails the check with the problems it prints). The list
 // only shrinks: a mended screen passes, and the test asks for its line to go.
 const std::set<std::string> kUnfinished = {
-    "1024x768 --scene menu --panel chest-rare",
-    "1024x768 --scene menu --panel today-deal",
-    "1024x768 --scene menu --panel today-try",
     "800x1000 --scene gameplay-2players --match-screen ingame",
     "800x1000 --scene gameplay-2players --match-screen pause",
     "800x1000 --scene gameplay-2players --match-screen postgame",

@@ -97,3 +97,32 @@ TEST_F(CampaignMapTest, ArrowsAndCentring) {
 }
 
 }  // namespace nockout::testing
+
+namespace nockout::testing {
+
+// The map always shows the way on: where a new player starts, what opens a locked level or world;
+// a locked box shows its padlock without stars across it.
+TEST_F(CampaignMapTest, LockedLevelsAndWorldsSayWhatOpensThem) {
+    CampaignUI& map = Open();
+    Settle();
+    EXPECT_EQ(map.lbHint->text, "Tap level 1 to start the campaign");
+    for (auto& s : Box(0, 3).sprStar) EXPECT_FALSE(s->GetObject().ActiveSelf());
+    for (auto& s : Box(0, 0).sprStar) EXPECT_TRUE(s->GetObject().ActiveSelf());
+    Box(0, 3).GetObject().Get<nk::Button>()->Click();
+    Step(1);
+    EXPECT_EQ(map.lbHint->text, "Win level 3 to open level 4");
+    EXPECT_TRUE(loaded_.empty());
+    map.NextWorld();
+    Settle();
+    EXPECT_EQ(map.CenteredWorld(), 1);
+    EXPECT_EQ(map.lbHint->text, "Finish world 1 to open this world");
+    Box(1, 0).GetObject().Get<nk::Button>()->Click();
+    EXPECT_EQ(map.lbHint->text, "Finish world 1 to open this world");
+    // Once the first level is won the first page needs no hint.
+    map.PrevWorld();
+    PlayerData::UpdateCampaignProgress(0, 0, 2);
+    Settle();
+    EXPECT_EQ(map.lbHint->text, "");
+}
+
+}  // namespace nockout::testing

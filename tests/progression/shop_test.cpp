@@ -13,7 +13,7 @@ class ShopTest : public testing::ProgressionTest {};
 TEST_F(ShopTest, CountersFollowTheProfileAndAShortPurchaseFlashesAndChangesNothing) {
     ShopUI& shop = Shop();
     PlayerData::SetCoin(1999);
-    EXPECT_EQ(shop.lbCoin->text, "1,999");
+    EXPECT_EQ(shop.lbCoin->text, "1999");  // a plain count, as every text of the game gives it
     PlayerData::SetEnergy(12);
     EXPECT_EQ(shop.lbEnergy->text, "12/60");
     EXPECT_EQ(shop.lbEnergyEff->text, "-48");  // the spend floats up
