@@ -247,7 +247,8 @@ DailyRewardUI* DailyRewardUI::Build(nk::World& w, nk::Object* parent) {
         ui->lbPrize.emplace_back(ui::Text(w, slot, last ? ui->day7Label : "", {0, -h / 2 + 34}, 34, wdt - 20));
         // The doubled claim of day 7 opens an epic chest instead: the slot says so.
         if (last) {
-            nk::Label* x2 = ui::Text(w, slot, "x2: Epic chest", {0, h / 2 - 52}, 28, wdt - 20);
+            ui->sprPrizeIcon.back()->GetObject().SetLocalPosition({-85, 0});
+            nk::Label* x2 = ui::Text(w, slot, "x2: Epic chest", {90, 0}, 30, 170);
             x2->color = nk::Color::Bytes(255, 214, 92);
         }
     }
