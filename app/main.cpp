@@ -27,6 +27,7 @@
 #include "progression/daily_mission.h"
 #include "progression/progression_panels.h"
 #include "replay/tape_deck.h"
+#include "app/online_run.h"
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/app/demo_scene.h"
@@ -63,6 +64,8 @@ const char* kUsage =
     "  --export-sounds DIR   write every effect and music track as WAV files into DIR, print their levels\n"
     "  --record FILE         record the first duel into FILE\n"
     "  --replay FILE         play a recorded duel back (in a window, or with --headless)\n"
+    "  --online create|CODE  duel online: create a room (prints room: CODE) or join one by its code\n"
+    "  --relay URL           the online relay, ws://host:port (else $NOCKOUT_RELAY)\n"
     "  --simulate N          play N computer duels at equal power on every core\n"
     "  --csv FILE            with --simulate: one row per duel into FILE\n"
     "  --ranks LIST          with --simulate: item ranks to draw from, e.g. 1,3,5 (default 1-5)\n"
@@ -120,7 +123,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             a == "--screenshot" || a == "--size" || a == "--ads" || a == "--panel" || a == "--level" ||
             a == "--record" || a == "--replay" || a == "--simulate" || a == "--csv" || a == "--ranks" ||
             a == "--levels" || a == "--workers" || a == "--remote-config" || a == "--duel-screen" ||
-            a == "--match-screen") {
+            a == "--match-screen" || a == "--online" || a == "--relay") {
             auto v = need(i, a);
             if (!v) return a + " needs a value";
             long n = 0;
@@ -131,6 +134,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             else if (a == "--workers") { if (!number(*v, n) || n < 1 || n > 1024) return "--workers needs a positive number"; o.workers = static_cast<int>(n); }
             else if (a == "--record") o.record = *v;
             else if (a == "--replay") o.replay = *v;
+            else if (a == "--online") o.online = *v;
+            else if (a == "--relay") o.relay = *v;
             else if (a == "--csv") o.csv = *v;
             else if (a == "--ranks") o.ranks = *v;
             else if (a == "--levels") o.levels = *v;
@@ -208,6 +213,7 @@ struct Session {
     std::optional<nk::World> world;
     std::optional<TapeDeck> tapes;
     std::string first;  // the scene the boot scene opens
+    std::optional<OnlineRun> online;
     ~Session() {
         GameData::instance = nullptr;
         nk::set_store(nullptr);
@@ -238,6 +244,23 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
     s->store = nk::open_sqlite_store(nk::data_dir() / "settings.sqlite");
     nk::set_store(s->store.get());
     nk::rng().Seed(opt.seedGiven ? opt.seed : static_cast<uint64_t>(std::random_device{}()));
+
+    // An online duel meets the other player before anything opens: both devices then start the
+    // same duel from its first frame.
+    std::optional<nockout::MatchLaunch> onlineLaunch;
+    if (!opt.online.empty()) {
+        if (!opt.replay.empty()) {
+            std::fprintf(stderr, "nockout: --online and --replay do not go together\n");
+            return fail(2);
+        }
+        onlineLaunch.emplace();
+        onlineLaunch->seed = opt.seedGiven ? opt.seed : static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}();
+        std::string why;
+        if (!s->online.emplace().Meet(opt, *onlineLaunch, why)) {
+            std::fprintf(stderr, "nockout: online: %s\n", why.c_str());
+            return fail(RelayAddress(opt.relay).empty() ? 2 : 1);
+        }
+    }
 
     nk::EngineConfig cfg;
     cfg.onAudioOpen = [engine = &s->engine](bool audible) { nockout::StartSounds(audible, *engine); };
@@ -301,7 +324,19 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
         // Every duel draws from its own stream, seeded from the run's seed.
         launch.seed = opt.seedGiven ? opt.seed : static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}();
         if (recording) ApplyRecording(*recording, launch);
-        if (recording) tapes.Play(engine, *recording);
+        if (onlineLaunch) {
+            const MatchLaunch agreed = *onlineLaunch;
+            launch.seed = agreed.seed;
+            launch.left = agreed.left;
+            launch.right = agreed.right;
+            launch.autoplay = agreed.autoplay;
+            launch.versusComputer = agreed.versusComputer;
+            launch.matches = agreed.matches;
+            launch.screen.clear();
+            world.GetInput().screenSize = {float(s->online->Width()), float(s->online->Height())};
+            s->online->Drive(engine, opt.record);
+        }
+        else if (recording) tapes.Play(engine, *recording);
         else if (!opt.record.empty()) tapes.Record(engine, RecordingSetup(launch, int(world.GetInput().screenSize.x), int(world.GetInput().screenSize.y)), opt.record);
         nockout::RegisterMatchScenes(world, launch);
         nockout::RegisterMenuScene(world);
@@ -310,7 +345,7 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
         if (opt.scene.empty()) first = opt.autoplay ? nockout::kTwoPlayersScene : nockout::kMenuScene;
         nockout::RegisterProgressionScenes(world);
         // A recording holds one duel from the first frame on.
-        if (recording || !opt.record.empty()) first = nockout::kTwoPlayersScene;
+        if (recording || !opt.record.empty() || onlineLaunch) first = nockout::kTwoPlayersScene;
     }
     // --- end of game scenes ---
     if (!world.HasScene(first)) {
@@ -327,7 +362,7 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
     boot.remoteConfigUrl = opt.remoteConfig;
     // The boot panel shows the pictures being painted while the world runs; a recording or
     // a replay needs the same frames every time, so the world waits behind the engine's bar.
-    const bool taped = recording || !opt.record.empty();
+    const bool taped = recording || !opt.record.empty() || onlineLaunch;
     engine.holdWorldWhileLoading = taped;
     engine.GetRenderer().startupBar = taped;
     boot.workProgress = [&engine] { return engine.StartupProgress(); };
@@ -412,7 +447,8 @@ int main(int argc, char** argv) {
                 else engine.Quit(result);
             };
         }
-        code = session->tapes->Finish(session->engine.Run(*session->world));
+        const int ran = session->engine.Run(*session->world);
+        code = session->online ? session->online->Finish(ran) : session->tapes->Finish(ran);
         if (watch && !watch->Done()) {
             std::fprintf(stderr, "nockout: the screen never settled for the layout check\n");
             code = 3;

@@ -33,6 +33,8 @@ struct Options {
     bool layoutCheck = false; // settle the first screen, check its layout, print the problems, exit 1 on any
     std::string exportSounds;  // write every sound as WAV files into this folder, then exit
     std::string record, replay;     // --record FILE / --replay FILE
+    std::string online;             // --online create|CODE
+    std::string relay;              // --relay URL (else $NOCKOUT_RELAY)
     int simulate = 0;               // --simulate N duels
     std::string csv, ranks, levels; // the simulator's table and its grid
     int workers = 0;                // the simulator's processes (0: every core)

@@ -181,8 +181,16 @@ const char* TwoPlayersMode::ResultText(int side, bool versusComputer) {
     return "DRAW!";
 }
 
+void TwoPlayersMode::Forfeit(int winner) {
+    if (GameState() == Gameplay_State::PostGame) return;
+    if (GameState() == Gameplay_State::Pregame) StartGame();
+    forfeitWinSide_ = winner == 0 ? 1 : 2;
+    StopAllRoutines();
+    Endgame();
+}
+
 void TwoPlayersMode::Endgame() {
-    winSide = DecideWinner(leftKill, rightKill, leftHeadshot, rightHeadshot);
+    winSide = forfeitWinSide_ != 0 ? forfeitWinSide_ : DecideWinner(leftKill, rightKill, leftHeadshot, rightHeadshot);
     Game::Endgame();
     if (GOAD* ads = GOAD::Find()) ads->ShowInterstial();
 }

@@ -68,6 +68,10 @@ public:
     // The result rule on its own: kills, then headshots.
     [[nodiscard]] static int DecideWinner(int leftKill, int rightKill, int leftHeadshot, int rightHeadshot);
 
+    // The other player of an online duel has gone: the duel ends now as a win for `winner`
+    // (0 left, 1 right), whatever the score.
+    void Forfeit(int winner);
+
     // The post-game and pause buttons.
     void Replay();
     void BackToMenu();
@@ -85,6 +89,7 @@ private:
     void AssignTargets();
     nk::Routine clockTickTick();
     nk::Handle<Stickman> left_, right_;
+    int forfeitWinSide_ = 0;
 };
 
 }  // namespace nockout

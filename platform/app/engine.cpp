@@ -126,6 +126,15 @@ bool Engine::Step(World& world) {
     }
     if (beforeFrame) dt = beforeFrame(world, dt);
     if (quit_) return false;
+    if (dt < 0) {
+        // The world waits this frame (an online duel waiting for the other player's inputs): it
+        // is drawn as it stands and runs nothing, so the frame count stands too.
+        renderer_->Draw(world);
+        renderer_->Present();
+        if (renderer_->Headless()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        else if (config_.screenshot.empty()) pace_ = PaceKind::Frame;
+        return true;
+    }
     world.Frame(dt);
     if (onFrame) onFrame(world);
     SimulateParticles(world);

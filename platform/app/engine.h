@@ -66,7 +66,8 @@ public:
     // Called every frame after the world's update, before drawing (the executable's hooks).
     std::function<void(World&)> onFrame;
     // Called every frame after the input is pumped, before the world's update, with the frame's
-    // length; returns the length to run (a recording or a replay decides it).
+    // length; returns the length to run (a recording or a replay decides it), or a length below
+    // zero to hold the world this frame: drawn, not run.
     std::function<float(World&, float)> beforeFrame;
 
     static Engine* Current();
