@@ -1,6 +1,8 @@
 #include "app/online_run.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -15,6 +17,8 @@
 #include "replay/match_hash.h"
 #include "replay/match_tape.h"
 #include "replay/tape_deck.h"
+#include "match/screen_kit.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace nockout {
 
@@ -74,7 +78,12 @@ bool OnlineRun::Meet(const Options& opt, MatchLaunch& launch, std::string& error
     const Loadout mine = EquippedLoadout();
     json hello{{"name", PlayerName()}, {"loadout", LoadoutJson(mine)}, {"computer", opt.autoplay},
                {"w", opt.width}, {"h", opt.height}, {"version", GameVersion()}};
-    if (creating) hello["seed"] = std::to_string(launch.seed.value_or(1));
+    // What the duel is made of comes from the room's creator: the seed, the screen, how many
+    // duels the run plays (with the computer on both sides that changes the pace between duels).
+    if (creating) {
+        hello["seed"] = std::to_string(launch.seed.value_or(1));
+        hello["matches"] = opt.matches;
+    }
     link_ = std::make_unique<OnlineLink>(relay, creating ? std::string{} : opt.online, hello);
     bool printed = false, readySent = false, peerReady = false;
     std::vector<json> early;
@@ -134,7 +143,7 @@ bool OnlineRun::Meet(const Options& opt, MatchLaunch& launch, std::string& error
     launch.right = side_ == 1 ? mine : LoadoutOf(peer.value("loadout", json::object()));
     launch.autoplay = leftComputer && rightComputer;
     launch.versusComputer = rightComputer && !leftComputer;
-    launch.matches = opt.matches;
+    launch.matches = std::clamp(creator.value("matches", 0), 0, 100000);
     // The input delay: a person's drag must reach the other device before its frame runs. A
     // headless pair plays far faster than real time and takes a long lead instead.
     const double frameMs = 1000.0 / kFrameUnitsPerSecond;
@@ -148,10 +157,47 @@ bool OnlineRun::Meet(const Options& opt, MatchLaunch& launch, std::string& error
 
 void OnlineRun::Drive(nk::Engine& engine, const std::string& record) {
     record_ = record;
+    headless_ = engine.GetRenderer().Headless();
     deck_ = std::make_unique<LockstepDeck>(*link_, setup_, side_, delay_);
     LockstepDeck* deck = deck_.get();
-    engine.beforeFrame = [deck](nk::World& w, float) { return deck->BeforeFrame(w, RealNow()); };
+    engine.beforeFrame = [this, deck](nk::World& w, float) {
+        const double now = RealNow();
+        const float length = deck->BeforeFrame(w, now);
+        showOverlay(w, now);
+        return length;
+    };
     engine.onFrame = [this, &engine](nk::World& w) { afterFrame(w, engine); };
+}
+
+void OnlineRun::showOverlay(nk::World& world, double now) {
+    TwoPlayersMode* duel = FindDuel(world);
+    if (!duel) return;
+    if (duel != overlayDuel_) {
+        // Built at the same frame of the duel on both devices, and only read by the eye: it has
+        // no behaviour, so the two worlds stay alike.
+        overlayDuel_ = duel;
+        nk::Object* canvas = world.Create("OnlineOverlay");
+        canvas->Add<nk::UiCanvas>();
+        nk::Object* corner = screen::Anchored(world, canvas, "Ping", {1, -1}, {-170, 40});
+        ping_ = nk::Handle<nk::Label>(screen::Label(world, corner, "", {0, 0}, 30));
+        notice_ = nk::Handle<nk::Label>(screen::Label(world, canvas, "", {0, 120}, 64, nk::Color{1, 0.85f, 0.3f, 1}));
+        if (nk::Label* n = notice_.get()) n->outline = true;
+    }
+    if (nk::Label* p = ping_.get()) p->text = "ping " + std::to_string(static_cast<int>(link_->PingMs() + 0.5)) + " ms";
+    std::string notice;
+    const double outage = link_->OutageSeconds(now);
+    switch (deck_->GetStatus()) {
+        case LockstepDeck::Status::OutOfStep: notice = "Out of step: the match is stopped"; break;
+        case LockstepDeck::Status::PeerLeft: notice = "The other player left: the match is yours"; break;
+        case LockstepDeck::Status::ConnectionLost: notice = "The connection was lost"; break;
+        default:
+            if (outage > 0.3) {
+                const int left = std::max(0, static_cast<int>(std::ceil(OnlineLink::kGraceSeconds - outage)));
+                notice = (link_->Reconnecting() ? "Reconnecting... " : "Waiting for the other player... ") +
+                         std::to_string(left);
+            }
+    }
+    if (nk::Label* n = notice_.get()) n->text = notice;
 }
 
 void OnlineRun::afterFrame(nk::World& world, nk::Engine& engine) {
@@ -175,6 +221,12 @@ void OnlineRun::afterFrame(nk::World& world, nk::Engine& engine) {
             std::printf("record: %s, %zu frames, %zu seconds\n", record_.c_str(), file.frameUnits.size(), file.hashes.size());
         }
     }
+    // Left alone, a headless run ends once its forfeited duel has printed its result.
+    if (ended_ && headless_ && deck_->GetStatus() == LockstepDeck::Status::PeerLeft && duel &&
+        duel->GameState() == Gameplay_State::PostGame && ++framesAlone_ > 2) {
+        engine.Quit(0);
+        return;
+    }
     if (ended_ || deck_->GetStatus() == LockstepDeck::Status::Playing) return;
     ended_ = true;
     switch (deck_->GetStatus()) {
@@ -188,7 +240,7 @@ void OnlineRun::afterFrame(nk::World& world, nk::Engine& engine) {
                          saved ? ("the recording is kept in " + kept).c_str() : error.c_str());
             code_ = 5;
             link_->Leave();
-            engine.Quit(5);
+            if (headless_) engine.Quit(5);
             return;
         }
         case LockstepDeck::Status::PeerLeft:
@@ -199,7 +251,7 @@ void OnlineRun::afterFrame(nk::World& world, nk::Engine& engine) {
         case LockstepDeck::Status::ConnectionLost:
             std::fprintf(stderr, "online: %s\n", link_->Problem().c_str());
             code_ = 6;
-            engine.Quit(6);
+            if (headless_) engine.Quit(6);
             return;
         default: return;
     }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "match/scenes.h"
+#include "platform/core/handle.h"
+#include "platform/ui/widget.h"
 #include "online/lockstep_deck.h"
 #include "online/online_link.h"
 
@@ -33,6 +35,11 @@ public:
 
 private:
     void afterFrame(nk::World& world, nk::Engine& engine);
+    // The ping figure, and what the player must know: waiting for the other player, out of step.
+    void showOverlay(nk::World& world, double now);
+    nk::Handle<nk::Label> ping_, notice_;
+    const void* overlayDuel_ = nullptr;
+    bool headless_ = false;
     std::unique_ptr<OnlineLink> link_;
     std::unique_ptr<LockstepDeck> deck_;
     ReplayFile setup_;
@@ -41,6 +48,7 @@ private:
     bool ended_ = false;
     int side_ = 0, width_ = 1280, height_ = 720, delay_ = 4;
     int reported_ = 0;
+    int framesAlone_ = 0;
     const void* lastDuel_ = nullptr;
     int code_ = 0;
 };
