@@ -136,7 +136,8 @@ TEST(SdlAudio, PlaysOnTheDummyDriver) {
     audio().SetVolume(v, 0.1f);
     // More voices than channels still play.
     std::vector<Voice> many;
-    for (int i = 0; i < 40; ++i) many.push_back(audio().Play(Tone("tone", 5), 0.1f, false));
+    // The first of them loops, so a slow machine cannot let it end before it is asked about.
+    for (int i = 0; i < 40; ++i) many.push_back(audio().Play(Tone("tone", 5), 0.1f, i == 0));
     for (Voice m : many) EXPECT_NE(m, 0);
     EXPECT_TRUE(audio().IsPlaying(many.back()));
     audio().Stop(v);
