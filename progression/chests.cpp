@@ -5,6 +5,7 @@
 #include "data/game_data.h"
 #include "data/inventory_system.h"
 #include "data/player_data.h"
+#include "data/settlement.h"
 #include "data/stored_text.h"
 #include "data/text_format.h"
 #include "data/wallet.h"
@@ -113,23 +114,12 @@ int GrantChestRewards(const std::vector<ChestReward>& rewards) {
 }
 
 bool SettleChest(const std::vector<ChestReward>& rewards, const ChestPayment& pay, int* granted) {
-    try {
-        return nk::store().Atomically([&] {
-            if (pay && !pay()) return false;
-            const int n = GrantChestRewards(rewards);
-            if (granted) *granted = n;
-            return true;
-        });
-    } catch (const nk::StoreError& e) {
-        // Nothing of the chest was kept: the items the inventory took in memory go too.
-        try {
-            InventorySystem::Load();
-        } catch (const std::exception& again) {
-            nk::log_error(std::string("the inventory could not be read back: ") + again.what());
-        }
-        nk::report_store_failure(e);
-        return false;
-    }
+    return Settle([&] {
+        if (pay && !pay()) return false;
+        const int n = GrantChestRewards(rewards);
+        if (granted) *granted = n;
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

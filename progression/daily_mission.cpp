@@ -6,6 +6,7 @@
 #include "data/format_error.h"
 #include "data/game_data.h"
 #include "data/player_data.h"
+#include "data/settlement.h"
 #include "data/stored_text.h"
 #include "data/text_format.h"
 #include "data/wallet.h"
@@ -143,9 +144,11 @@ bool DailyMissionController::CollectPrize(int32_t id) {
         nk::log_warning("mission " + std::to_string(id) + " is not done yet; nothing claimed");
         return false;
     }
-    Wallet::Earn(ItemType::Gold, m.Reward());
-    m.SetCollected(true);
-    return true;
+    return Settle([&m] {
+        Wallet::Earn(ItemType::Gold, m.Reward());
+        m.SetCollected(true);
+        return true;
+    });
 }
 
 bool DailyMissionController::IsAllMissionsDone() const {

@@ -5,6 +5,7 @@
 #include "data/game_data.h"
 #include "data/json_reader.h"
 #include "data/player_data.h"
+#include "data/settlement.h"
 #include "data/wallet.h"
 #include "platform/content_files.h"
 #include "platform/core/log.h"
@@ -177,8 +178,13 @@ void DailyMissionUI::ClaimAllDoneReward() {
 void DailyMissionUI::PurchaseWithDiamond() {
     if (!dmController) return;
     shopOf(GetWorld());  // built first: its diamond counter flashes when the player is short
-    if (!Wallet::Spend(ItemType::Diamond, kNewSetDiamonds)) return;
-    dmController->GetNewMissionList();
+    DailyMissionController* c = dmController;
+    if (!Settle([c] {
+            if (!Wallet::Spend(ItemType::Diamond, kNewSetDiamonds)) return false;
+            c->GetNewMissionList();
+            return true;
+        }))
+        return;
     ShowList();
 }
 

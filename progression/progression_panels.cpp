@@ -106,11 +106,11 @@ void RegisterProgressionPanels(nk::PanelRegistry& r) {
         shopPanelHide<PurchasePanelUI>);
     add(r, "energy", "the energy panel", [](nk::World& w) { ShopUI::Ensure(w).OpenShopEnergy(nullptr); },
         shopPanelShown<PurchaseEnergyUI>, shopPanelHide<PurchaseEnergyUI>);
-    add(r, "chest-common", "a common chest opening (granted on Continue)", [](nk::World& w) { ShopUI::Ensure(w).OpenChest(0); },
+    add(r, "chest-common", "a common chest opening (owned as it opens)", [](nk::World& w) { ShopUI::Ensure(w).OpenChest(0); },
         shopPanelShown<CongratsPanelUI>);
-    add(r, "chest-rare", "a rare chest opening (granted on Continue)", [](nk::World& w) { ShopUI::Ensure(w).OpenChest(1); },
+    add(r, "chest-rare", "a rare chest opening (owned as it opens)", [](nk::World& w) { ShopUI::Ensure(w).OpenChest(1); },
         shopPanelShown<CongratsPanelUI>);
-    add(r, "chest-epic", "an epic chest opening (granted on Continue)", [](nk::World& w) { ShopUI::Ensure(w).OpenChest(2); },
+    add(r, "chest-epic", "an epic chest opening (owned as it opens)", [](nk::World& w) { ShopUI::Ensure(w).OpenChest(2); },
         shopPanelShown<CongratsPanelUI>);
 }
 

@@ -1,6 +1,7 @@
 #include "progression/purchase_panel.h"
 
 #include "data/player_data.h"
+#include "data/settlement.h"
 #include "data/wallet.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -228,8 +229,11 @@ void PurchasePanelUI::WatchVideoGetCoin() {
     RewardedVideo::Show([self] {
         // Counted again at completion: a second tap while the video played must not pay twice.
         if (PlayerData::NumVideoCoinLeft() <= 0) return;
-        Wallet::Earn(ItemType::Gold, 1200);
-        PlayerData::SetNumVideoCoinLeft(PlayerData::NumVideoCoinLeft() - 1);
+        Settle([] {
+            Wallet::Earn(ItemType::Gold, 1200);
+            PlayerData::SetNumVideoCoinLeft(PlayerData::NumVideoCoinLeft() - 1);
+            return true;
+        });
         if (self) self->ShowNumVideoLeft();
     });
 }
@@ -239,8 +243,11 @@ void PurchasePanelUI::WathVideoGetDiamond() {
     nk::Handle<PurchasePanelUI> self(this);
     RewardedVideo::Show([self] {
         if (PlayerData::NumVideoDiamondLeft() <= 0) return;
-        Wallet::Earn(ItemType::Diamond, 5);
-        PlayerData::SetNumVideoDiamondLeft(PlayerData::NumVideoDiamondLeft() - 1);
+        Settle([] {
+            Wallet::Earn(ItemType::Diamond, 5);
+            PlayerData::SetNumVideoDiamondLeft(PlayerData::NumVideoDiamondLeft() - 1);
+            return true;
+        });
         if (self) self->ShowNumVideoLeft();
     });
 }
@@ -299,8 +306,12 @@ void PurchaseEnergyUI::done() {
 }
 
 void PurchaseEnergyUI::Buy6Energy() {
-    if (!Wallet::SpendQuietly(ItemType::Gold, 2500)) return;
-    PlayerData::SetEnergy(PlayerData::Energy() + 6);
+    if (!Settle([] {
+            if (!Wallet::SpendQuietly(ItemType::Gold, 2500)) return false;
+            PlayerData::SetEnergy(PlayerData::Energy() + 6);
+            return true;
+        }))
+        return;
     done();
 }
 
@@ -313,8 +324,12 @@ void PurchaseEnergyUI::Buy15Energy() {
 }
 
 void PurchaseEnergyUI::Buy30Energy() {
-    if (!Wallet::SpendQuietly(ItemType::Diamond, 100)) return;
-    PlayerData::SetEnergy(PlayerData::Energy() + 30);
+    if (!Settle([] {
+            if (!Wallet::SpendQuietly(ItemType::Diamond, 100)) return false;
+            PlayerData::SetEnergy(PlayerData::Energy() + 30);
+            return true;
+        }))
+        return;
     done();
 }
 

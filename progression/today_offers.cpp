@@ -4,6 +4,7 @@
 #include "data/game_utils.h"
 #include "data/inventory_system.h"
 #include "data/player_data.h"
+#include "data/settlement.h"
 #include "data/stored_text.h"
 #include "data/text_format.h"
 #include "data/wallet.h"
@@ -145,7 +146,22 @@ nk::Routine TodayDealUI::countTimeLeft() {
 
 void TodayDealUI::BuyDeal() {
     if (IsDealPurchased() || price <= 0) return;  // one purchase per deal, whatever the button says
-    if (!Wallet::Spend(ItemType::Gold, price)) return;  // the shop's coin counter flashes
+    // The coins, the two items and the bought flag are one settlement.
+    const int32_t bow = BowID, outfit = OutfitID;
+    const int64_t cost = price;
+    if (!Settle([bow, outfit, cost] {
+            if (!Wallet::Spend(ItemType::Gold, cost)) return false;  // the shop's coin counter flashes
+            InventorySystem::AddItem(ItemType::Bow, bow, 0);
+            InventorySystem::AddItem(ItemType::Outfit, outfit, 0);
+            DealRecord d;
+            d.date = nk::LocalClock::Today();
+            d.bow = bow;
+            d.outfit = outfit;
+            d.bought = 1;
+            SetLastDealDate(FormatDeal(d));
+            return true;
+        }))
+        return;
     StopRoutine(countdown_);
     if (nk::Object* e = eff.get()) {
         e->SetActive(true);
@@ -154,14 +170,6 @@ void TodayDealUI::BuyDeal() {
             t->PlayForward();
         }
     }
-    InventorySystem::AddItem(ItemType::Bow, BowID, 0);
-    InventorySystem::AddItem(ItemType::Outfit, OutfitID, 0);
-    DealRecord d;
-    d.date = nk::LocalClock::Today();
-    d.bow = BowID;
-    d.outfit = OutfitID;
-    d.bought = 1;
-    SetLastDealDate(FormatDeal(d));
     if (groupBuy) groupBuy->SetActive(false);
     if (groupDone) groupDone->SetActive(true);
     ui::SetButton(sprBuy.get(), "ui_btn_normal", false);

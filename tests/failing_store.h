@@ -41,11 +41,16 @@ public:
     int TransactionDepth() const noexcept override { return inner_.TransactionDepth(); }
 
     bool full = false;
+    int allowed = -1;  // with `full`: writes that still go through before the disk is full
     int refused = 0;
 
 private:
     void check(const std::string& key) {
         if (!full) return;
+        if (allowed > 0) {
+            --allowed;
+            return;
+        }
         ++refused;
         throw nk::StoreError("settings store /data/settings.sqlite: cannot write " + key + ": database or disk is full");
     }
