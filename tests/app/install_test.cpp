@@ -51,7 +51,7 @@ TEST_F(Install, PutsTheGameItsContentADesktopEntryAndItsIconUnderThePrefix) {
 
     const auto share = prefix / "share";
     for (const char* f : {"campaign.json", "items.json", "tips.json"}) {
-        EXPECT_TRUE(std::filesystem::is_regular_file(share / "nockout/content" / f)) << f;
+        EXPECT_TRUE(std::filesystem::is_regular_file(share / "games/nockout/content" / f)) << f;
     }
     const std::string desktop = read(share / "applications/nockout.desktop");
     EXPECT_EQ(desktop.rfind("[Desktop Entry]\n", 0), 0u) << desktop;
@@ -71,14 +71,34 @@ TEST_F(Install, PutsTheGameItsContentADesktopEntryAndItsIconUnderThePrefix) {
     EXPECT_GT(png.size(), 4000u);
 
     // The installed game reads the content installed with it, wherever it is started from.
-    const std::string game = (prefix / "bin/nockout").string();
+    const std::string game = (prefix / "games/nockout").string();
     const std::string run = "cd / && env -u NOCKOUT_CONTENT_DIR " + game + " --headless --frames 30 --seed 2 --data-dir ";
     Ran ok = shell(run + (root_ / "data").string());
     EXPECT_EQ(ok.code, 0) << ok.output;
-    std::ofstream(share / "nockout/content/tips.json", std::ios::trunc) << "[";
+    std::ofstream(share / "games/nockout/content/tips.json", std::ios::trunc) << "[";
     Ran broken = shell(run + (root_ / "data").string());
     EXPECT_NE(broken.code, 0);
-    EXPECT_NE(broken.output.find((share / "nockout/content/tips.json").string()), std::string::npos) << broken.output;
+    EXPECT_NE(broken.output.find((share / "games/nockout/content/tips.json").string()), std::string::npos) << broken.output;
+
+    // The manual page is made from --help: every option of it is there.
+    Ran man = shell("zcat " + (share / "man/man6/nockout.6.gz").string());
+    ASSERT_EQ(man.code, 0) << man.output;
+    EXPECT_EQ(man.output.rfind(".TH NOCKOUT 6", 0), 0u) << man.output.substr(0, 200);
+    Ran help = shell(game + " --help");
+    size_t options = 0;
+    for (size_t at = help.output.find("\n  --"); at != std::string::npos; at = help.output.find("\n  --", at + 1)) {
+        const size_t end = help.output.find_first_of(" \n", at + 3);
+        std::string flag = help.output.substr(at + 3, end - at - 3);
+        std::string roff;
+        for (char ch : flag) roff += ch == '-' ? std::string("\\-") : std::string(1, ch);
+        const bool plain = man.output.find(".B " + roff + "\n") != std::string::npos;
+        const bool withArgument = man.output.find(".BI \"" + roff + " \"") != std::string::npos;
+        EXPECT_TRUE(plain || withArgument) << flag;
+        ++options;
+    }
+    EXPECT_GT(options, 20u);
+    for (const char* doc : {"doc/nockout/copyright", "doc/nockout/changelog.gz"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(share / doc)) << doc;
 }
 
 }  // namespace
