@@ -8,6 +8,7 @@
 #include "match/music_box.h"
 #include "match_fixture.h"
 #include "platform/audio/audio.h"
+#include "services/goad.h"
 
 using namespace nockout;
 using namespace nockout::testing;
@@ -151,4 +152,31 @@ TEST_F(MatchTest, MusicBoxPlaysItsClipsInTurn) {
     EXPECT_FALSE(box->musicSource->IsPlaying());
     Step(3);
     EXPECT_EQ(box->currentIndex, 0);  // music off: no next clip
+}
+
+// An advert over a match silences the backdrop's music through the advertising object, and the
+// reward runs with the music back at its mix.
+TEST_F(MatchTest, AnAdvertMutesTheBackdropsMusicUntilItCloses) {
+    AnimatedBackgroundController::musicClip = [](int world, bool second) {
+        return MakeClip("world" + std::to_string(world) + (second ? "b" : "a"));
+    };
+    Duel();
+    AnimatedBackgroundController::musicClip = nullptr;
+    auto* bg = AnimatedBackgroundController::instance;
+    ASSERT_NE(bg, nullptr);
+    GOAD* ads = MakeAdvertising(W(), AdsMode::Instant);
+    ASSERT_NE(ads, nullptr);
+    W().Step(1.0f / 60.0f);
+    float mainAtReward = -1, subAtReward = -1;
+    ASSERT_TRUE(ads->ShowRewarded(
+        [&] {
+            mainAtReward = bg->mainBG->volume;
+            subAtReward = bg->subBG->volume;
+        },
+        nullptr));
+    EXPECT_EQ(bg->mainBG->volume, 0.0f);
+    EXPECT_EQ(bg->subBG->volume, 0.0f);
+    for (int i = 0; i < 3; ++i) W().Step(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(mainAtReward, 0.4f);
+    EXPECT_FLOAT_EQ(subAtReward, 0.3f);
 }

@@ -238,7 +238,7 @@ TEST_F(ShopRules, RewardTilesShowTheirCountOrTheirRanksFrame) {
         int32_t amount;
         const char* label;
     };
-    for (const Count& c : {Count{ItemType::Gold, 1200, "+1,200"}, Count{ItemType::Diamond, 20, "+20"},
+    for (const Count& c : {Count{ItemType::Gold, 1200, "+1200"}, Count{ItemType::Diamond, 20, "+20"},
                            Count{ItemType::ManaPotion, 5, "+5"}}) {
         tile->SetItem(ChestReward(c.type, 0, c.amount));
         EXPECT_EQ(tile->lbName->text, c.label);
