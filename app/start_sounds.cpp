@@ -15,6 +15,7 @@ void StartSounds(bool audible, nk::Engine& engine) {
         // music too: without a hook of its own the battle scene would start composing).
         CombatHooks::effectClip = [](int) { return nk::ClipRef(); };
         AnimatedBackgroundController::musicClip = [](int, bool) { return nk::ClipRef(); };
+        AnimatedBackgroundController::musicSilent = true;
         nk::Button::playClickSound = [] {};
         return;
     }

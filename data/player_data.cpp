@@ -1,6 +1,7 @@
 #include "data/player_data.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "data/format_error.h"
@@ -22,6 +23,37 @@ constexpr const char* kDailyReward = "DailyReward";
 
 int32_t get_int(const char* key, int32_t def) { return nk::store().GetInt(key, def); }
 void set_int(const char* key, int32_t v) { nk::store().SetInt(key, v); }
+
+// A setting read in the middle of play (every sound asks for the sound switch): read from the
+// store once, then remembered until it is written here or the store is replaced or wiped.
+class RememberedInt {
+public:
+    RememberedInt(const char* key, int32_t def) : key_(key), def_(def) {}
+    int32_t Get() {
+        const uint64_t e = nk::store_epoch();
+        if (epoch_.load(std::memory_order_acquire) == e) return value_.load(std::memory_order_relaxed);
+        const int32_t v = get_int(key_, def_);
+        Keep(v, e);
+        return v;
+    }
+    void Set(int32_t v) {
+        set_int(key_, v);
+        Keep(v, nk::store_epoch());
+    }
+
+private:
+    void Keep(int32_t v, uint64_t e) {
+        value_.store(v, std::memory_order_relaxed);
+        epoch_.store(e, std::memory_order_release);
+    }
+    const char* key_;
+    int32_t def_;
+    std::atomic<uint64_t> epoch_{0};
+    std::atomic<int32_t> value_{0};
+};
+
+RememberedInt g_sound("Sound", 1);
+RememberedInt g_music("Music", 1);
 
 // A truncating read: 16,777,217 is stored as 16,777,216.0f and reads back as 16,777,216.
 int64_t get_count(const char* key) {
@@ -108,11 +140,11 @@ int32_t PlayerData::LevelSurvival() { return get_int("LevelSurvival", 0); }
 void PlayerData::SetLevelSurvival(int32_t v) { set_int("LevelSurvival", v); }
 int32_t PlayerData::LastPlayedCampaign() { return get_int("LastPlayedCampaign", 0); }
 void PlayerData::SetLastPlayedCampaign(int32_t v) { set_int("LastPlayedCampaign", v); }
-int32_t PlayerData::Sound() { return get_int("Sound", 1); }
-void PlayerData::SetSound(int32_t v) { set_int("Sound", v); }
-int32_t PlayerData::Music() { return get_int("Music", 1); }
+int32_t PlayerData::Sound() { return g_sound.Get(); }
+void PlayerData::SetSound(int32_t v) { g_sound.Set(v); }
+int32_t PlayerData::Music() { return g_music.Get(); }
 void PlayerData::SetMusic(int32_t v) {
-    set_int("Music", v);
+    g_music.Set(v);
     if (OnMusicChange.Count() > 0) OnMusicChange(v == 1);
 }
 int32_t PlayerData::Language() { return get_int("Language", 0); }
@@ -241,6 +273,7 @@ bool PlayerData::Reset() {
     if (!DevelopmentShortcuts) return false;
     nk::store().DeleteAll();
     nk::store().Save();
+    nk::forget_store_reads();
     InventorySystem::DeleteInventory();
     return true;
 }

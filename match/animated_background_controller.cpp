@@ -62,6 +62,7 @@ void AnimatedBackgroundController::ShowBackground(int bgID) {
 }
 
 void AnimatedBackgroundController::ApplyMusic(bool on) {
+    musicOn_ = on;
     nk::AudioSource* a = mainBG.get();
     nk::AudioSource* b = subBG.get();
     if (!a || !b) return;
@@ -83,8 +84,9 @@ void AnimatedBackgroundController::ApplyMusic(bool on) {
     // The two layers start together or not at all, so they stay in step.
     musicPending_ = !a->clip || !b->clip;
     if (musicPending_) {
-        // Without a music source (headless runs make none) there is nothing to wait for.
-        if (!musicClip) musicPending_ = false;
+        // Without a music source (headless runs make none) or a device to play it there is
+        // nothing to wait for.
+        if (!musicClip || musicSilent) musicPending_ = false;
         nk::log_debug("backdrop: world " + std::to_string(showingBG) + (musicClip ? " music still being made" : " has no music"));
         return;
     }
@@ -94,8 +96,9 @@ void AnimatedBackgroundController::ApplyMusic(bool on) {
 
 void AnimatedBackgroundController::Update() {
     if (duplicate_ || !musicPending_) return;
-    // Looked for once a frame until the worker has made this world's tracks.
-    if (PlayerData::Music() != 1 || showingBG < 0) return;
+    // Looked for once a frame until the worker has made this world's tracks; the setting comes
+    // from the music-change event, never from the store in a frame.
+    if (!musicOn_ || showingBG < 0) return;
     if (musicClip && musicClip(showingBG, false)) ApplyMusic(true);
 }
 

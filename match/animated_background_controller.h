@@ -22,6 +22,8 @@ public:
     static inline std::function<nk::Object*(nk::World&, int world, nk::Object* parent)> backdropBuilder;
     // musicClip answers at once: nullptr for a track still being made.
     static inline std::function<nk::ClipRef(int world, bool second)> musicClip;
+    // A device that plays nothing: no track is ever waited for.
+    static inline bool musicSilent = false;
     // The number of worlds the controller builds backdrops for.
     static constexpr int kDefaultWorldCount = 6;
 
@@ -48,6 +50,7 @@ public:
 private:
     void ApplyMusic(bool on);
     bool musicPending_ = false;  // the showing world's tracks were not made yet: start them when they are
+    bool musicOn_ = false;       // the player's music setting, as last shown or announced
     nk::Tween* CameraTween();
     bool duplicate_ = false;
     nk::Subscription musicSub_ = 0;

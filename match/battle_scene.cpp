@@ -67,6 +67,9 @@ BattleScene SetUpBattleScene(nk::World& w, const GameData& data) {
     // The only fast bodies here are trigger arrows, which never use continuous collision.
     w.GetPhysics().SetContinuous(false);
     w.Time().timeScale = 1;
+    // The sound switch is read here, while the scene is built: every shot and hit asks for it
+    // later, and the answer is remembered until the player changes it.
+    (void)PlayerData::Sound();
 
     // The camera first: the field, the walls and the spawn grid measure themselves by it.
     scene.camera = w.Create("Main Camera")->Add<nk::Camera>();

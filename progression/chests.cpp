@@ -1,5 +1,7 @@
 #include "progression/chests.h"
 
+#include <atomic>
+
 #include <cstdio>
 
 #include "data/game_data.h"
@@ -132,19 +134,53 @@ const std::string& keyFor(int32_t id) {
     return FreeOpenChestCounter::kEpicKey;
 }
 
+// The free chests' last opening times, read once and remembered: the shop's countdown asks for
+// them every second, in the middle of a match too. A write through the counter forgets them.
+struct RememberedTicks {
+    std::atomic<uint64_t> epoch{0};
+    std::atomic<int64_t> ticks{0};
+};
+RememberedTicks g_ticks[3];
+
+RememberedTicks& rememberedFor(int32_t id) {
+    if (id == kCommonChest) return g_ticks[0];
+    if (id == kRareChest) return g_ticks[1];
+    return g_ticks[2];
+}
+
+void forgetTicks(const std::string& key) {
+    for (int32_t id : {kCommonChest, kRareChest, kEpicChest})
+        if (keyFor(id) == key) rememberedFor(id).epoch.store(0, std::memory_order_release);
+}
+
 int64_t storedTicks(int32_t id) {
-    return stored_text::Parse<int64_t>(keyFor(id), FreeOpenChestCounter::kDefault,
-                                       [](const std::string& t) { return text::ParseInt64(t); });
+    RememberedTicks& r = rememberedFor(id);
+    const uint64_t e = nk::store_epoch();
+    if (r.epoch.load(std::memory_order_acquire) == e) return r.ticks.load(std::memory_order_relaxed);
+    const int64_t t = stored_text::Parse<int64_t>(keyFor(id), FreeOpenChestCounter::kDefault,
+                                                  [](const std::string& t) { return text::ParseInt64(t); });
+    r.ticks.store(t, std::memory_order_relaxed);
+    r.epoch.store(e, std::memory_order_release);
+    return t;
 }
 
 }  // namespace
 
 std::string FreeOpenChestCounter::LastTimeCommonChest() { return stored_text::Read(kCommonKey, kDefault); }
-void FreeOpenChestCounter::SetLastTimeCommonChest(const std::string& v) { nk::store().SetString(kCommonKey, v); }
+void FreeOpenChestCounter::SetLastTimeCommonChest(const std::string& v) {
+    nk::store().SetString(kCommonKey, v);
+    forgetTicks(kCommonKey);
+}
 std::string FreeOpenChestCounter::LastTimeRareChest() { return stored_text::Read(kRareKey, kDefault); }
-void FreeOpenChestCounter::SetLastTimeRareChest(const std::string& v) { nk::store().SetString(kRareKey, v); }
+void FreeOpenChestCounter::SetLastTimeRareChest(const std::string& v) {
+    nk::store().SetString(kRareKey, v);
+    forgetTicks(kRareKey);
+}
 std::string FreeOpenChestCounter::LastTimeEpicChest() { return stored_text::Read(kEpicKey, kDefault); }
-void FreeOpenChestCounter::SetLastTimeEpicChest(const std::string& v) { nk::store().SetString(kEpicKey, v); }
+void FreeOpenChestCounter::SetLastTimeEpicChest(const std::string& v) {
+    nk::store().SetString(kEpicKey, v);
+    forgetTicks(kEpicKey);
+}
 
 int32_t FreeOpenChestCounter::IntervalDays(int32_t id) {
     if (id == kCommonChest) return 1;
@@ -161,6 +197,7 @@ int64_t FreeOpenChestCounter::GetTimeLeftChest(int32_t id) {
 void FreeOpenChestCounter::SetNewTimeChest(int32_t id) {
     if (id != kCommonChest && id != kRareChest && id != kEpicChest) return;
     nk::store().SetString(keyFor(id), std::to_string(nk::LocalClock::NowTicks()));
+    forgetTicks(keyFor(id));
 }
 
 void FreeOpenChestCounter::SetTimeForFirstTime() {

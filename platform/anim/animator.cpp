@@ -87,7 +87,11 @@ AnimationClip& AnimationClip::Key(const std::string& target, float time, float r
 
 void Animator::AddState(AnimationClip clip) {
     std::string name = clip.name;
-    states_[name] = std::move(clip);
+    AnimationClip& slot = states_[name];
+    slot = std::move(clip);
+    // A layer playing the replaced clip binds the new tracks when it next applies them.
+    for (auto& [index, l] : layers_)
+        if (l.clip == &slot) l.targets.assign(slot.tracks.size(), Handle<Object>());
 }
 
 bool Animator::HasState(const std::string& name) const { return states_.count(name) != 0; }
@@ -125,6 +129,7 @@ void Animator::CrossFade(const std::string& state, float seconds, int layerIndex
     l.fadeLength = std::max(seconds, 0.0f);
     l.fadeElapsed = 0;
     l.fadeFrom.clear();
+    l.targets.assign(clip->tracks.size(), Handle<Object>());
     if (l.fadeLength > 0)
         for (const PoseTrack& t : clip->tracks)
             if (Object* o = resolve(t.target))
@@ -154,12 +159,19 @@ bool Animator::IsInTransition(int layerIndex) const {
     return l && l->fadeLength > 0 && l->fadeElapsed < l->fadeLength;
 }
 
-void Animator::apply(const AnimationClip& clip, float normalized, const Layer* fade) {
+void Animator::apply(const AnimationClip& clip, float normalized, Layer* fade) {
     float seconds = clip_seconds(clip, normalized);
     float w = 1;
     if (fade && fade->fadeLength > 0) w = Clamp01(fade->fadeElapsed / fade->fadeLength);
-    for (const PoseTrack& t : clip.tracks) {
-        Object* o = resolve(t.target);
+    const bool bound = fade && fade->targets.size() == clip.tracks.size();
+    for (size_t ti = 0; ti < clip.tracks.size(); ++ti) {
+        const PoseTrack& t = clip.tracks[ti];
+        // A target not found yet (or gone) is looked for again, as the first time.
+        Object* o = bound ? fade->targets[ti].get() : nullptr;
+        if (!o) {
+            o = resolve(t.target);
+            if (bound) fade->targets[ti] = Handle<Object>(o);
+        }
         if (!o || t.keys.empty()) continue;
         float rot = t.RotationAt(seconds);
         std::optional<Vec2> pos = t.PositionAt(seconds);

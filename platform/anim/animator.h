@@ -84,11 +84,12 @@ private:
         float fadeLength = 0;   // seconds, 0 = no fade
         float fadeElapsed = 0;
         std::vector<Snapshot> fadeFrom;
+        std::vector<Handle<Object>> targets;  // the objects of clip's tracks, bound once per clip
     };
     Layer& layer(int index);
     [[nodiscard]] const Layer* find_layer(int index) const;
     Object* resolve(const std::string& target);
-    void apply(const AnimationClip& clip, float normalized, const Layer* fade);
+    void apply(const AnimationClip& clip, float normalized, Layer* layer);
     void apply_all();
 
     std::map<std::string, AnimationClip> states_;  // nodes stay put: layers point into them

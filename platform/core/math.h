@@ -107,7 +107,8 @@ template <class T>
 [[nodiscard]] inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 // Wraps an angle into (-180, 180].
 [[nodiscard]] inline float WrapAngle(float deg) {
-    deg = std::fmod(deg, 360.0f);
+    // fmod leaves an angle under a full turn exactly as it is: only larger ones need it.
+    if (!(std::fabs(deg) < 360.0f)) deg = std::fmod(deg, 360.0f);
     if (deg > 180.0f) deg -= 360.0f;
     if (deg <= -180.0f) deg += 360.0f;
     return deg;

@@ -84,6 +84,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
     }
     parent_ = parent;
     mark_stale();
+    refresh_active();
     if (parent) parent->children_.push_back(std::move(self));
     else world_->OnRootAdded(std::move(self));
     if (keepWorld) keep_world_matrix(before);
@@ -140,16 +141,18 @@ bool Object::IsChildOf(const Object* ancestor) const noexcept {
     return false;
 }
 
-bool Object::ActiveInHierarchy() const noexcept {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+void Object::refresh_active() noexcept {
+    const bool now = active_ && (!parent_ || parent_->active_in_hierarchy_);
+    if (now == active_in_hierarchy_) return;  // then the subtree below agrees already
+    active_in_hierarchy_ = now;
+    for (auto& ch : children_) ch->refresh_active();
 }
 
 void Object::SetActive(bool active) {
     if (active == active_) return;
     bool was = ActiveInHierarchy();
     active_ = active;
+    refresh_active();
     set_active_recursive_notify(was);
 }
 
@@ -200,10 +203,6 @@ void Component::SetEnabled(bool e) {
     enabled_ = e;
     bool activeAfter = IsActiveAndEnabled();
     if (activeBefore != activeAfter && !removed_) OnActivityChanged(activeAfter);
-}
-
-bool Component::IsActiveAndEnabled() const noexcept {
-    return enabled_ && !removed_ && object_ && object_->ActiveInHierarchy() && !object_->PendingDestroy();
 }
 
 }  // namespace nk

@@ -93,7 +93,8 @@ public:
 
     // --- Activity ---
     [[nodiscard]] bool ActiveSelf() const noexcept { return active_; }
-    [[nodiscard]] bool ActiveInHierarchy() const noexcept;
+    // Kept up to date by SetActive and SetParent, like the world matrix: no walk up the chain.
+    [[nodiscard]] bool ActiveInHierarchy() const noexcept { return active_in_hierarchy_; }
     void SetActive(bool active);
 
     // --- Components ---
@@ -158,6 +159,7 @@ private:
     void attach(std::unique_ptr<Component> c);
     static bool component_dead(const Component& c) noexcept;
     void set_active_recursive_notify(bool wasActive);
+    void refresh_active() noexcept;
     void keep_world_matrix(const Affine& world) noexcept;
     void moved() noexcept {
         if (!world_stale_) mark_stale();
@@ -176,6 +178,7 @@ private:
     mutable bool world_stale_ = true;
     uint32_t pose_version_ = 0;
     bool active_ = true;
+    bool active_in_hierarchy_ = true;  // active_ here and on every ancestor
     bool pending_destroy_ = false;
     bool persistent_ = false;
     Object* parent_ = nullptr;
@@ -200,7 +203,9 @@ public:
     [[nodiscard]] bool Enabled() const noexcept { return enabled_; }
     void SetEnabled(bool e);
     // Enabled and on an object active in the hierarchy.
-    [[nodiscard]] bool IsActiveAndEnabled() const noexcept;
+    [[nodiscard]] bool IsActiveAndEnabled() const noexcept {
+        return enabled_ && !removed_ && object_ && object_->ActiveInHierarchy() && !object_->PendingDestroy();
+    }
 
 protected:
     // Called once when attached to its object (the object is fully usable).

@@ -25,6 +25,7 @@ Object* World::Create(std::string name, Object* parent) {
     Object* raw = o.get();
     if (parent) {
         raw->parent_ = parent;
+        raw->active_in_hierarchy_ = parent->active_in_hierarchy_;
         parent->children_.push_back(std::move(o));
     } else {
         roots_.push_back(std::move(o));
@@ -104,25 +105,25 @@ void World::for_each_behaviour(F&& f) {
 
 void World::run_starts() {
     // Start runs once, before the first update of an active, enabled behaviour; ones that are
-    // inactive keep waiting.
+    // inactive keep waiting, in their places. A pass that would start nothing is not made, so
+    // the hidden screens' waiting behaviours cost one look each, not a new list twice a frame.
+    auto startable = [](const Handle<Behaviour>& h) { return h && !h->started_ && h->IsActiveAndEnabled(); };
     for (size_t pass = 0; pass < 4 && !pendingStarts_.empty(); ++pass) {
-        auto list = std::move(pendingStarts_);
+        if (std::none_of(pendingStarts_.begin(), pendingStarts_.end(), startable)) break;
+        std::swap(startPass_, pendingStarts_);
         pendingStarts_.clear();
-        for (auto& h : list) {
+        for (auto& h : startPass_) {
             Behaviour* b = h.get();
             if (!b || b->started_) continue;
             if (!b->IsActiveAndEnabled()) {
-                pendingStarts_.push_back(h);
+                pendingStarts_.push_back(std::move(h));
                 continue;
             }
             b->started_ = true;
             guard_store([&] { b->Start(); });
         }
+        startPass_.clear();
         // Keep only inactive ones for later; new ones added by Start run in the next pass.
-        bool anyNew = std::any_of(pendingStarts_.begin(), pendingStarts_.end(), [](auto& h) {
-            return h && !h->started_ && h->IsActiveAndEnabled();
-        });
-        if (!anyNew) break;
     }
     // Gone behaviours are skipped by every pass and swept out where objects are destroyed.
 }
@@ -203,6 +204,7 @@ void World::flush_destroys() {
         }
     }
     std::erase_if(behaviours_, [](auto& h) { return !h; });
+    std::erase_if(pendingStarts_, [](auto& h) { return !h || h->started_; });
 }
 
 void World::DestroyImmediate(Object* o) {

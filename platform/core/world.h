@@ -147,6 +147,7 @@ private:
     std::vector<std::unique_ptr<Object>> roots_;
     std::vector<Handle<Behaviour>> behaviours_;     // update order: attach order
     std::vector<Handle<Behaviour>> pendingStarts_;
+    std::vector<Handle<Behaviour>> startPass_;  // the list a start pass walks (kept for its capacity)
     std::vector<Handle<Object>> destroyQueue_;
     std::vector<std::pair<double, Handle<Object>>> delayedDestroys_;
     std::vector<Handle<Component>> removedComponents_;

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <functional>
@@ -240,6 +241,24 @@ struct Physics::Impl : b2ContactListener, b2ContactFilter, b2DestructionListener
             if (joints[i]->dirty_) joints[i]->Rebuild();
     }
 
+    // A body's frame, its angle remembered from the last reading of the same matrix column.
+    static Frame BodyFrameOf(RigidBody& rb) {
+        const Object& o = rb.GetObject();
+        Frame f;
+        f.world = o.WorldMatrix();
+        f.pos = f.world.t;
+        const float sy = o.LocalScale().y < 0 ? -1.0f : 1.0f;
+        const uint32_t key[3] = {std::bit_cast<uint32_t>(f.world.c), std::bit_cast<uint32_t>(f.world.d),
+                                 std::bit_cast<uint32_t>(sy)};
+        if (!rb.angleKnown_ || key[0] != rb.angleKey_[0] || key[1] != rb.angleKey_[1] || key[2] != rb.angleKey_[2]) {
+            rb.angleDeg_ = std::atan2(-f.world.c * sy, f.world.d * sy) * kRad2Deg;
+            std::copy(key, key + 3, rb.angleKey_);
+            rb.angleKnown_ = true;
+        }
+        f.deg = rb.angleDeg_;
+        return f;
+    }
+
     void Prepare();
     void SyncPosed(float dt);
     void WriteBack();
@@ -409,7 +428,7 @@ void Physics::Impl::SyncPosed(float dt) {
                 if (Collider* c = ColliderOf(fx); c && &c->GetObject() != &ro) own = false;
             if (own) continue;
         }
-        Frame f = FrameOf(ro);
+        Frame f = BodyFrameOf(*rb);
         rb->posedSeen_ = ro.PoseVersion();
         rb->posedStill_ = false;
         if (bool mirrored = f.world.Det() < 0; mirrored != rb->mirrored_) {

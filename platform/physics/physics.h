@@ -169,6 +169,11 @@ private:
     uint32_t posedSeen_ = ~0u;
     bool posedStill_ = false;
     float shape_[4] = {-1, -1, -1, -1};  // lengths, angle and handedness of its axes, last step
+    // The visual angle of the last world matrix it was read from (the matrix's y column and the
+    // sign of the local y scale, bit for bit): a figure standing still is not measured again.
+    uint32_t angleKey_[3] = {0, 0, 0};
+    float angleDeg_ = 0;
+    bool angleKnown_ = false;
     // PoseVersions of its parent and itself when its pose was last written back.
     uint32_t writtenParentPose_ = ~0u, writtenPose_ = ~0u;
 };

@@ -1,6 +1,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cassert>
 #include <cstdlib>
 #include <optional>
@@ -14,6 +15,7 @@ namespace {
 
 SettingsStore* g_store = nullptr;
 std::function<void(const std::string&)> g_failure_handler;
+std::atomic<uint64_t> g_store_epoch{1};
 std::optional<std::filesystem::path> g_data_dir;
 
 std::string env(const char* name) {
@@ -41,7 +43,13 @@ SettingsStore& store() {
     return *g_store;
 }
 
-void set_store(SettingsStore* s) noexcept { g_store = s; }
+void set_store(SettingsStore* s) noexcept {
+    g_store = s;
+    forget_store_reads();
+}
+
+uint64_t store_epoch() noexcept { return g_store_epoch.load(std::memory_order_acquire); }
+void forget_store_reads() noexcept { g_store_epoch.fetch_add(1, std::memory_order_acq_rel); }
 
 StoreTransaction::StoreTransaction() : StoreTransaction(store()) {}
 

@@ -107,6 +107,11 @@ decltype(auto) SettingsStore::Atomically(Fn&& fn) {
 // The process-wide store the game reads and writes. Set once at start-up.
 SettingsStore& store();
 void set_store(SettingsStore* s) noexcept;
+// Grows whenever the store is replaced (set_store) or wiped behind its keys' owners
+// (forget_store_reads): a value remembered from the store stays good while this stays the same,
+// so a running match need not read a setting again every time it plays a sound.
+[[nodiscard]] uint64_t store_epoch() noexcept;
+void forget_store_reads() noexcept;
 
 // A write that failed during play: the frame loop and the routines catch the StoreError that
 // stopped what was being saved and report it here. It is logged, and the handler the game sets

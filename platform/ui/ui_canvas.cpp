@@ -1,7 +1,9 @@
 #include "platform/ui/ui_canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
@@ -154,10 +156,20 @@ void UiCanvas::OnPointerCancel(int pointer) {
 }
 
 void UiAnchor::Apply() {
-    auto* canvas = GetObject().GetInParent<UiCanvas>();
+    UiCanvas* canvas = canvas_.get();
+    const Object& self = GetObject();
+    if (!canvas || canvasParent_ != self.Parent() || (&canvas->GetObject() != &self && !self.IsChildOf(&canvas->GetObject()))) {
+        canvas = self.GetInParent<UiCanvas>();
+        canvas_ = canvas;
+        canvasParent_ = self.Parent();
+    }
     if (!canvas) return;
     Vec2 half = canvas->VisibleSize() * 0.5f;
-    GetObject().SetLocalPosition({side.x * half.x + offset.x, side.y * half.y + offset.y});
+    const Vec2 at{side.x * half.x + offset.x, side.y * half.y + offset.y};
+    // Written only when it differs (bit for bit): an anchor standing still leaves the world
+    // matrices of its subtree as they are.
+    const Vec2 now = GetObject().LocalPosition();
+    if (std::bit_cast<uint64_t>(now) != std::bit_cast<uint64_t>(at)) GetObject().SetLocalPosition(at);
 }
 
 }  // namespace nk

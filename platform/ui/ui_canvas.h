@@ -77,6 +77,11 @@ public:
     void Apply();
     void Start() override { Apply(); }
     void LateUpdate() override { Apply(); }
+
+private:
+    // The canvas above, found once and kept while the object stays under the same parent.
+    Handle<UiCanvas> canvas_;
+    const Object* canvasParent_ = nullptr;
 };
 
 }  // namespace nk
