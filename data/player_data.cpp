@@ -25,7 +25,8 @@ int32_t get_int(const char* key, int32_t def) { return nk::store().GetInt(key, d
 void set_int(const char* key, int32_t v) { nk::store().SetInt(key, v); }
 
 // A setting read in the middle of play (every sound asks for the sound switch): read from the
-// store once, then remembered until it is written here or the store is replaced or wiped.
+// store once, then remembered until it is written here (then read once more) or the store is
+// replaced or wiped.
 class RememberedInt {
 public:
     RememberedInt(const char* key, int32_t def) : key_(key), def_(def) {}
@@ -38,7 +39,8 @@ public:
     }
     void Set(int32_t v) {
         set_int(key_, v);
-        Keep(v, nk::store_epoch());
+        // Read again next time: a write inside a transaction that is rolled back leaves the old value.
+        epoch_.store(0, std::memory_order_release);
     }
 
 private:

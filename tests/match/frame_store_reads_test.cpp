@@ -25,6 +25,10 @@ public:
     void DeleteKey(const std::string& k) override { inner_.DeleteKey(k); }
     void DeleteAll() override { inner_.DeleteAll(); }
     void Save() override { inner_.Save(); }
+    void BeginTransaction() override { inner_.BeginTransaction(); }
+    void CommitTransaction() override { inner_.CommitTransaction(); }
+    void RollbackTransaction() noexcept override { inner_.RollbackTransaction(); }
+    int TransactionDepth() const noexcept override { return inner_.TransactionDepth(); }
 
     void Reset() { reads_.clear(); }
     [[nodiscard]] long Total() const {
