@@ -1,6 +1,7 @@
 #include "platform/net/http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <mutex>
 
@@ -8,7 +9,49 @@ namespace nk {
 
 namespace {
 
-std::once_flag g_curl_once;
+// libcurl and the libraries it brings (TLS, compression, name lookup and more: most of the
+// libraries the game would load) are opened the first time a request is made, not at start-up:
+// a game without a remote settings address never loads them.
+struct Curl {
+    bool ok = false;
+    std::string why;
+    CURLcode (*global_init)(long) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL*) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+};
+
+template <class F>
+bool bind(void* lib, const char* name, F& out) {
+    out = reinterpret_cast<F>(dlsym(lib, name));
+    return out != nullptr;
+}
+
+const Curl& curl_library() {
+    static Curl c;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* e = dlerror();
+            c.why = std::string("the HTTP client library could not be loaded (") + (e ? e : "libcurl.so.4") + ")";
+            return;
+        }
+        c.ok = bind(lib, "curl_global_init", c.global_init) && bind(lib, "curl_easy_init", c.easy_init) &&
+               bind(lib, "curl_easy_setopt", c.easy_setopt) && bind(lib, "curl_easy_perform", c.easy_perform) &&
+               bind(lib, "curl_easy_getinfo", c.easy_getinfo) && bind(lib, "curl_easy_cleanup", c.easy_cleanup) &&
+               bind(lib, "curl_easy_strerror", c.easy_strerror);
+        if (!c.ok) {
+            c.why = "the HTTP client library lacks a function the game needs";
+            return;
+        }
+        c.global_init(CURL_GLOBAL_DEFAULT);
+    });
+    return c;
+}
 
 struct Sink {
     std::string body;
@@ -44,8 +87,12 @@ HttpResult http_get(const std::string& url, double timeoutSeconds, const std::at
         r.error = "not an http:// or https:// address";
         return r;
     }
-    std::call_once(g_curl_once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    CURL* curl = curl_easy_init();
+    const Curl& lib = curl_library();
+    if (!lib.ok) {
+        r.error = lib.why;
+        return r;
+    }
+    CURL* curl = lib.easy_init();
     if (!curl) {
         r.error = "the HTTP client could not start";
         return r;
@@ -54,22 +101,22 @@ HttpResult http_get(const std::string& url, double timeoutSeconds, const std::at
     sink.cancel = cancel;
     char errbuf[CURL_ERROR_SIZE] = {0};
     const long ms = static_cast<long>(timeoutSeconds * 1000.0);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // safe on a worker thread
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, ms);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_write);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "nockout");
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
-    curl_easy_cleanup(curl);
+    lib.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // safe on a worker thread
+    lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, ms);
+    lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
+    lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_write);
+    lib.easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    lib.easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+    lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    lib.easy_setopt(curl, CURLOPT_USERAGENT, "nockout");
+    const CURLcode code = lib.easy_perform(curl);
+    lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+    lib.easy_cleanup(curl);
 
     if (code == CURLE_ABORTED_BY_CALLBACK) {
         r.outcome = HttpResult::Outcome::Cancelled;
@@ -79,7 +126,7 @@ HttpResult http_get(const std::string& url, double timeoutSeconds, const std::at
     if (code != CURLE_OK) {
         r.timedOut = code == CURLE_OPERATION_TIMEDOUT;
         r.error = sink.tooLarge ? "the answer is larger than " + std::to_string(HttpRequest::kMaxBody) + " bytes"
-                                : (errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(code)));
+                                : (errbuf[0] ? std::string(errbuf) : std::string(lib.easy_strerror(code)));
         return r;
     }
     if (r.status < 200 || r.status >= 300) {
