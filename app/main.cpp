@@ -79,7 +79,8 @@ const char* kUsage =
     "  --layout-check        let the first screen settle, then print every layout problem it shows (text\n"
     "                        leaving its frame, crossing text, a button or a border; buttons crossing;\n"
     "                        anything outside the window; text under 1/60 of the shorter side) and exit\n"
-    "                        1 if there is any; with --screenshot the checked frame is saved too\n";
+    "                        1 if there is any; with --screenshot the checked frame is saved too\n"
+    "  --frame-stats FILE    one CSV line per frame: update, draw and present times (F3 shows them)\n";
 
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Options& o) {
     auto need = [&](size_t& i, const std::string& flag) -> std::optional<std::string> {
@@ -123,7 +124,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             a == "--screenshot" || a == "--size" || a == "--ads" || a == "--panel" || a == "--level" ||
             a == "--record" || a == "--replay" || a == "--simulate" || a == "--csv" || a == "--ranks" ||
             a == "--levels" || a == "--workers" || a == "--remote-config" || a == "--duel-screen" ||
-            a == "--match-screen" || a == "--online" || a == "--relay") {
+            a == "--match-screen" || a == "--online" || a == "--relay" || a == "--frame-stats") {
             auto v = need(i, a);
             if (!v) return a + " needs a value";
             long n = 0;
@@ -150,6 +151,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             }
             else if (a == "--match-screen") o.matchScreen = *v;
             else if (a == "--screenshot") o.screenshot = *v;
+            else if (a == "--frame-stats") o.frameStats = *v;
             else if (a == "--remote-config") o.remoteConfig = *v;
             else if (a == "--ads") { AdsMode m; if (!ParseAdsMode(*v, m)) return "--ads needs normal, instant or off"; o.ads = *v; }
             else if (a == "--level") {
@@ -273,11 +275,16 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
         cfg.screenshot.clear();
         cfg.frames = 60 * 120;
     }
+    cfg.frameStats = opt.frameStats;
     cfg.window.width = opt.width;
     cfg.window.height = opt.height;
     nk::Engine& engine = s->engine;
     std::string error;
     if (!engine.Open(cfg, error)) {
+        if (engine.FrameStatsFailed()) {
+            std::fprintf(stderr, "nockout: %s\n", error.c_str());
+            return fail(2);
+        }
         std::fprintf(stderr, "nockout: cannot open a window (%s); use --headless to run without a display\n",
                      error.c_str());
         return fail(3);

@@ -37,6 +37,7 @@ struct Options {
     std::string relay;              // --relay URL (else $NOCKOUT_RELAY)
     int simulate = 0;               // --simulate N duels
     std::string csv, ranks, levels; // the simulator's table and its grid
+    std::string frameStats;         // --frame-stats FILE: one CSV line of timings per frame
     int workers = 0;                // the simulator's processes (0: every core)
 };
 

@@ -1,6 +1,8 @@
 #include "platform/app/engine.h"
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -46,6 +48,45 @@ Engine* g_current = nullptr;
 
 Engine* Engine::Current() { return g_current; }
 
+// The times of the world's frames: for the overlay (this frame, the slowest of the last second,
+// the physics steps) and, when asked for, one CSV line each.
+struct Engine::FrameTimes {
+    std::ofstream csv;
+    std::deque<std::pair<double, double>> lastSecond;  // (when it began, seconds; its length, ms)
+    double frameMs = 0, slowestMs = 0;
+    long steps = 0;
+    bool haveStart = false;
+    std::chrono::steady_clock::time_point lastStart;
+
+    // One frame: when it began, how long its update, drawing and presenting took, its steps.
+    void Add(long frame, std::chrono::steady_clock::time_point start, double updateMs, double drawMs,
+             double presentMs, long stepCount) {
+        const double now = std::chrono::duration<double>(start.time_since_epoch()).count();
+        // A frame lasts from its start to the next one's: what the player sees between pictures.
+        frameMs = haveStart ? std::chrono::duration<double, std::milli>(start - lastStart).count()
+                            : updateMs + drawMs + presentMs;
+        lastStart = start;
+        haveStart = true;
+        steps = stepCount;
+        lastSecond.emplace_back(now, frameMs);
+        while (lastSecond.front().first < now - 1.0) lastSecond.pop_front();
+        slowestMs = 0;
+        for (auto& [when, ms] : lastSecond) slowestMs = std::max(slowestMs, ms);
+        if (csv.is_open()) {
+            char line[128];
+            std::snprintf(line, sizeof line, "%ld,%.3f,%.3f,%.3f,%ld\n", frame, updateMs, drawMs, presentMs, stepCount);
+            csv << line;
+        }
+    }
+    [[nodiscard]] std::vector<std::string> Lines() const {
+        char a[64], b[64], c[64];
+        std::snprintf(a, sizeof a, "frame %.1f ms", frameMs);
+        std::snprintf(b, sizeof b, "slowest in 1 s %.1f ms", slowestMs);
+        std::snprintf(c, sizeof c, "physics steps %ld", steps);
+        return {a, b, c};
+    }
+};
+
 void Engine::AfterFirstFrame(std::function<void()> work) {
     if (firstShown_) work();
     else afterFirst_.push_back(std::move(work));
@@ -62,6 +103,16 @@ void Engine::firstFrameShown() {
 
 bool Engine::Open(const EngineConfig& config, std::string& error) {
     config_ = config;
+    times_ = std::make_shared<FrameTimes>();
+    if (!config.frameStats.empty()) {
+        times_->csv.open(config.frameStats, std::ios::trunc);
+        if (!times_->csv) {
+            error = "cannot write the frame timings to " + config.frameStats.string();
+            frameStatsFailed_ = true;
+            return false;
+        }
+        times_->csv << "frame,update_ms,draw_ms,present_ms,physics_steps\n";
+    }
     if (!config.headless && atlas().cacheDir.empty()) atlas().cacheDir = default_cache_dir();
     // Without a display nothing else is opened: the player gets one line, not the sound
     // device's complaints as well.
@@ -102,6 +153,8 @@ bool Engine::Step(World& world) {
     if (quit_) return false;
     const double frameSeconds = 1.0 / config_.targetFps;
     if (!renderer_->PumpEvents(world.GetInput())) return false;
+    // F3 is the engine's own: the game (and a recording) never sees it.
+    if (world.GetInput().TakeKey(Key::F3)) showFrameStats = !showFrameStats;
     if (holdWorldWhileLoading && renderer_->StartupProgress() < 1.0f) {
         // The engine's own loading bar: the world waits, the frame count stands.
         renderer_->Draw(world);
@@ -135,9 +188,12 @@ bool Engine::Step(World& world) {
         else if (config_.screenshot.empty()) pace_ = PaceKind::Frame;
         return true;
     }
+    const auto frameStart = clock::now();
+    const long stepsBefore = world.Time().stepCount;
     world.Frame(dt);
     if (onFrame) onFrame(world);
     SimulateParticles(world);
+    const auto updated = clock::now();
     renderer_->Draw(world);
     for (auto& c : std::exchange(captures_, {})) {
         const bool ok = c.jpg ? renderer_->SaveJPG(c.file) : renderer_->SavePNG(c.file);
@@ -149,7 +205,15 @@ bool Engine::Step(World& world) {
     if (lastFrame && !config_.screenshot.empty()) {
         if (!renderer_->SavePNG(config_.screenshot)) exitCode_ = 1;
     }
+    const auto drawn = clock::now();
+    // After every picture of the frame is saved: no screenshot shows the overlay.
+    if (showFrameStats && times_) renderer_->DrawOverlay(times_->Lines());
     renderer_->Present();
+    const auto presented = clock::now();
+    using ms = std::chrono::duration<double, std::milli>;
+    if (times_)
+        times_->Add(frame_, frameStart, ms(updated - frameStart).count(), ms(drawn - updated).count(),
+                    ms(presented - drawn).count(), world.Time().stepCount - stepsBefore);
     firstFrameShown();
     if (!startupDone_ && !startingUp) {
         startupDone_ = true;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct EngineConfig {
     std::filesystem::path screenshot;   // write a PNG of the last frame and stop
     WindowConfig window;
     int targetFps = 60;
+    // Writes one CSV line per frame of the world into this file: update, draw and present times.
+    std::filesystem::path frameStats;
     // Called once the audio device is open, before the window opens: whether it plays anything
     // (the executable starts making its sounds there).
     std::function<void(bool audible)> onAudioOpen;
@@ -72,6 +75,12 @@ public:
 
     static Engine* Current();
 
+    // The frame-timing overlay (F3 turns it on and off): frame time, the slowest frame of the
+    // last second and the physics steps of the frame. Off by default.
+    bool showFrameStats = false;
+    // Whether Open failed because the --frame-stats file could not be written (not the display).
+    [[nodiscard]] bool FrameStatsFailed() const noexcept { return frameStatsFailed_; }
+
 private:
     EngineConfig config_;
     std::unique_ptr<Renderer> renderer_;
@@ -90,6 +99,9 @@ private:
     void firstFrameShown();  // frames of the world run before the start-up pictures were ready
     bool quit_ = false;
     int exitCode_ = 0;
+    bool frameStatsFailed_ = false;
+    struct FrameTimes;
+    std::shared_ptr<FrameTimes> times_;  // shared: the type is complete only in engine.cpp
     enum class PaceKind : uint8_t { None, Loading, Frame };  // what the frame just run asks of the pause after it
     PaceKind pace_ = PaceKind::None;
     std::chrono::steady_clock::time_point last_;

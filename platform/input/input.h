@@ -54,6 +54,8 @@ public:
     // (a recorder tidies them and feeds them back; a replay drops the live ones).
     [[nodiscard]] std::vector<PointerEvent> TakeQueued() { return std::exchange(queue_, {}); }
     [[nodiscard]] std::set<Key> TakeKeys() { return std::exchange(keysPending_, {}); }
+    // Takes one key out of those fed since the last frame (the engine's own keys): whether it was there.
+    bool TakeKey(Key k) { return keysPending_.erase(k) != 0; }
 
     // Called by the world at the start of every frame.
     void BeginFrame();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/math.h"
 
@@ -35,6 +36,9 @@ public:
     virtual void Preload() {}
     // Share of the start-up pictures ready to draw with, 0..1; 1 once everything can be drawn.
     [[nodiscard]] virtual float StartupProgress() const { return 1.0f; }
+    // Lines of text in a dark box at the top left, over everything drawn this frame. Drawn after
+    // any picture of the frame is saved, so no screenshot shows them.
+    virtual void DrawOverlay(const std::vector<std::string>& /*lines*/) {}
 
     bool debugView = false;  // collider outlines, joints and contact points over the picture
     // Until the start-up pictures are ready, draw the back end's own loading bar instead of the

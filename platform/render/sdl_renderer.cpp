@@ -96,6 +96,24 @@ public:
     bool SaveJPG(const std::filesystem::path& file) override { return save(file, true); }
     [[nodiscard]] bool Headless() const override { return false; }
     void Preload() override { syncAtlas(); }
+    void DrawOverlay(const std::vector<std::string>& lines) override {
+        if (lines.empty()) return;
+        flush();
+        setClip(nullptr);
+        const Affine screen{1, 0, 0, -1, {0, drawable_.y}};  // y up, origin at the bottom left
+        const int px = std::max(12, static_cast<int>(drawable_.y * 0.022f));
+        const float lh = LineHeight(px, false), pad = px * 0.5f;
+        float w = 0;
+        for (const std::string& l : lines) w = std::max(w, MeasureText(l, px, false));
+        const SDL_FRect box{pad, pad, w + 2 * pad, lh * static_cast<float>(lines.size()) + pad};
+        SDL_SetRenderDrawBlendMode(ren_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(ren_, 0, 0, 0, 170);
+        SDL_RenderFillRectF(ren_, &box);
+        const TextStyle st{px, 1.0f, false, TextAlign::Left, 0, false, kBlack, 0, false, {}, {}};
+        for (size_t i = 0; i < lines.size(); ++i)
+            text(screen, lines[i], {2 * pad, drawable_.y - pad * 1.5f - lh * (static_cast<float>(i) + 0.5f)}, kWhite, st);
+        flush();
+    }
     [[nodiscard]] float StartupProgress() const override { return loading_ ? atlas().Progress() : 1.0f; }
 
 private:

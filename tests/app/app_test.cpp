@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -204,4 +205,38 @@ TEST(Executable, AStoreThatStopsTheStartIsToldInAWindow) {
     // Headless runs never wait on a window.
     RunResult headless = run("timeout 60", "--headless --frames 5 --data-dir " + dir.string());
     EXPECT_EQ(headless.code, 1) << headless.output;
+}
+
+TEST(Executable, FrameStatsWriteOneLineOfTimingsPerFrameOrRefuseAFileTheyCannotWrite) {
+    auto dir = temp_dir("nockout-app-frame-stats");
+    const auto csv = dir / "frames.csv";
+    RunResult r = run("", "--headless --autoplay --frames 90 --seed 3 --data-dir " + dir.string() + " --frame-stats " +
+                              csv.string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::ifstream in(csv);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "frame,update_ms,draw_ms,present_ms,physics_steps");
+    long frames = 0, steps = 0, previous = 0;
+    while (std::getline(in, line)) {
+        long frame = 0, stepCount = -1;
+        double update = -1, draw = -1, present = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%ld,%lf,%lf,%lf,%ld", &frame, &update, &draw, &present, &stepCount), 5) << line;
+        EXPECT_EQ(frame, previous + 1);
+        EXPECT_GE(update, 0);
+        EXPECT_GE(draw, 0);
+        EXPECT_GE(present, 0);
+        EXPECT_GE(stepCount, 0);
+        previous = frame;
+        steps += stepCount;
+        ++frames;
+    }
+    EXPECT_EQ(frames, 90);
+    // Headless frames are exactly one physics step long.
+    EXPECT_EQ(steps, 90);
+
+    RunResult bad = run("", "--headless --frames 5 --data-dir " + dir.string() + " --frame-stats " +
+                                (dir / "no-such-folder" / "frames.csv").string());
+    EXPECT_EQ(bad.code, 2) << bad.output;
+    EXPECT_NE(bad.output.find("cannot write the frame timings"), std::string::npos) << bad.output;
 }
