@@ -4,6 +4,7 @@
 #include "data/game_data.h"
 #include "data/game_utils.h"
 #include "data/player_data.h"
+#include "data/settlement.h"
 #include "data/wallet.h"
 #include "match/campaign_mode.h"
 #include "match/match_services.h"
@@ -84,7 +85,11 @@ void CampaignPregameUI::BackToMenu() { LeaveMatchToMenu(GetWorld(), kScene); }
 // --- Post-game ---
 
 void CampaignPostGameUI::OnEnable() {
-    if (!settled) Settle();
+    // The match's rewards, stars and counters are written together, or none of them.
+    if (!settled) ::nockout::Settle([this] {
+        Settle();
+        return true;
+    });
 }
 
 void CampaignPostGameUI::Settle() {

@@ -6,6 +6,7 @@
 #include "combat/stickman.h"
 #include "data/game_data.h"
 #include "data/player_data.h"
+#include "data/settlement.h"
 #include "data/wallet.h"
 #include "match/match_services.h"
 #include "match/screen_kit.h"
@@ -64,7 +65,11 @@ void SurvivalPregameUI::BackToMenu() { LeaveMatchToMenu(GetWorld(), kScene); }
 // --- Post-game ---
 
 void SurvivalPostGameUI::OnEnable() {
-    if (!settled) Settle();
+    // The match's rewards, level and counters are written together, or none of them.
+    if (!settled) ::nockout::Settle([this] {
+        Settle();
+        return true;
+    });
 }
 
 void SurvivalPostGameUI::OnDisable() {

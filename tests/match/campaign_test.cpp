@@ -5,6 +5,7 @@
 #include "data/player_data.h"
 #include "platform/ui/button.h"
 #include "platform/ui/widget.h"
+#include "failing_store.h"
 #include "solo_fixture.h"
 
 namespace nockout::testing {
@@ -185,6 +186,31 @@ TEST_F(CampaignTest, AWinDuringTheCountdownWaitsForTheRevive) {
         EXPECT_EQ(m.GameState(), Gameplay_State::PostGame);
         EXPECT_EQ(m.IsGameWin, revive);
     }
+}
+
+// The disk fills up in the middle of the results: none of the settlement is kept, none half.
+TEST_F(CampaignTest, AWinTheDiskCannotSaveWholeKeepsNoneOfIt) {
+    SetLevel(1, 1, false);
+    PlayerData::SetEnergy(40);
+    const int64_t coins = PlayerData::Coin();
+    CampaignMode& m = Campaign();
+    Start(m);
+    const int32_t energy = PlayerData::Energy();
+    const int32_t stars = PlayerData::GetCampaignStar(0, 0);
+    nockout::testing::FailingStore disk(nk::store());
+    disk.full = true;
+    disk.allowed = 3;  // the first writes of the results go through, then the disk is full
+    nk::set_store(&disk);
+    Fell(Enemies(m)[0], m.Player());
+    Seconds(5.5f);
+    nk::set_store(store_.get());
+    ASSERT_EQ(m.GameState(), Gameplay_State::PostGame);
+    EXPECT_GE(disk.refused, 1);
+    EXPECT_EQ(PlayerData::Coin(), coins);
+    EXPECT_EQ(PlayerData::Energy(), energy);
+    EXPECT_EQ(PlayerData::PlayerTotalWins(), 0);
+    EXPECT_EQ(PlayerData::PlayerTotalKills(), 0);
+    EXPECT_EQ(PlayerData::GetCampaignStar(0, 0), stars);
 }
 
 TEST_F(CampaignTest, AFirstWinPaysTheGoalsMetStoresTheStarsAndOpensTheNextLevel) {
