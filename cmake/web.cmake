@@ -33,6 +33,8 @@ set(NOCKOUT_WEB_COMMON_LINK
 
 function(nockout_web_targets)
   target_compile_options(nk_platform PRIVATE -Wno-deprecated-declarations)
+  # Static libraries: Cairo's own dependencies (pixman, FreeType, libpng, zlib) are linked by name.
+  target_link_libraries(nk_platform PRIVATE ${CAIRO_STATIC_LDFLAGS})
   target_link_options(nockout PRIVATE
     ${NOCKOUT_WEB_COMMON_LINK}
     -lidbfs.js
@@ -40,9 +42,10 @@ function(nockout_web_targets)
     -sFORCE_FILESYSTEM=1
     "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\",\"callMain\",\"ccall\",\"cwrap\"]"
     "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\"]"
-    --preload-file "${CMAKE_SOURCE_DIR}/content@/content"
-    --preload-file "${NOCKOUT_WEB_FONT_DIR}/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-    --preload-file "${NOCKOUT_WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+    # (SHELL: keeps CMake from folding the repeated --preload-file words into one)
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+    "SHELL:--preload-file ${NOCKOUT_WEB_FONT_DIR}/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+    "SHELL:--preload-file ${NOCKOUT_WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
   )
   set_property(TARGET nockout APPEND PROPERTY LINK_DEPENDS
     "${CMAKE_SOURCE_DIR}/content/campaign.json" "${CMAKE_SOURCE_DIR}/content/items.json")
