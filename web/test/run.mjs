@@ -86,14 +86,20 @@ for (const m of Object.values(METRICS)) {
     // Starting a level spends energy; the match scene follows.
     await until(async () => { const s = await readStore(page); return s && Number(s.Energy ?? 60) < energy; }, 10000,
       'energy spent on starting level 1-1');
-    await sleep(3000);
+    await sleep(2000);
+    await page.screenshot(path.join(shots, `${m.name}-pregame.png`));
+    const t0 = Date.now();
+    await page.tap(...at.start);
+    // The match runs: the computer's archer shoots.
+    await until(() => shotsSince(page, t0).length > 0, 30000, 'a shot in the match');
     await page.screenshot(path.join(shots, `${m.name}-match.png`));
   }));
 }
 
 // Pulling back from the archer's side of the screen: the left archer pulls to the lower left and
-// shoots up and to the right; the right one mirrors it. Several aims, from flat to lobbed.
-const AIMS = [[0.13, 0.10], [0.16, 0.14], [0.12, 0.16], [0.18, 0.08], [0.20, 0.18], [0.10, 0.06], [0.15, 0.22], [0.22, 0.12]];
+// shoots up and to the right; the right one mirrors it. Several aims, the likeliest first (the
+// first one hits at both metrics; the others are there for a gust of arrow spread).
+const AIMS = [[0.10, 0.03], [0.08, 0.02], [0.14, 0.05], [0.12, 0.04], [0.10, 0.06], [0.09, 0.01]];
 const leftDrag = ([dx, dy]) => ({ from: [0.30, 0.45], to: [0.30 - dx, 0.45 + dy] });
 const rightDrag = ([dx, dy]) => ({ from: [0.70, 0.45], to: [0.70 + dx, 0.45 + dy] });
 const duelUrl = () => gameUrl(base, ['--scene', 'gameplay-2players', '--duel-screen', 'ingame']);
@@ -111,14 +117,14 @@ for (const m of Object.values(METRICS)) {
       const shot = shotsSince(page, t0)[0];
       check(shot.arrows >= 1, 'the shot has no arrow');
       try {
-        await until(() => hitsSince(page, t0).some((team) => team !== shot.team), 4000, 'a hit');
+        await until(() => hitsSince(page, t0).some((team) => team !== shot.team), 3000, 'a hit');
         await sleep(300);
         await page.screenshot(path.join(shots, `${m.name}-hit.png`));
         return;
       } catch {
         // a miss: aim again
       }
-      await sleep(1200);
+      await sleep(600);
     }
     throw new Error('no aim of ' + AIMS.length + ' hit the other archer');
   }));
@@ -142,10 +148,13 @@ for (const m of Object.values(METRICS)) {
 // after it, then the next visit and a reload: the win's coins and the unlocked level stay.
 test('phone: a tab killed right after a campaign win keeps its coins; a reload keeps them and the unlocked level', async () => {
   const m = METRICS.phone;
+  // The computer plays the win at the phone's size in CSS pixels at ratio 1 (software WebGL
+  // paints a 2340x1080 canvas slowly here); the next visit is at the phone's own ratio.
+  const small = { ...m, ratio: 1 };
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'nockout-profile-'));
   let won;
   await (async () => {
-    const { browser, page } = await freshPage(m, profile);
+    const { browser, page } = await freshPage(small, profile);
     try {
       await page.goto(gameUrl(base, ['--scene', 'gameplay-campaign', '--level', '1-1', '--autoplay']));
       await waitReady(page);
@@ -153,7 +162,7 @@ test('phone: a tab killed right after a campaign win keeps its coins; a reload k
       won = await until(async () => {
         const s = await readStore(page);
         return s && Number(s.Coin || 0) > Number(start.Coin || 0) && Number(s.UnlockedCampaign || 0) > Number(start.UnlockedCampaign || 0) ? s : null;
-      }, 240000, 'a win of level 1-1');
+      }, 480000, 'a win of level 1-1');
       // The game marks when its writes have reached IndexedDB (a few milliseconds); the tab dies
       // then, without any unload or page-hide.
       await until(() => page.eval('!!(Module.nockoutSync && Module.nockoutSync.done)'), 2000, 'the write-back').catch(() => {});
