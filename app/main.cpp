@@ -265,7 +265,9 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
     }
 
     nk::EngineConfig cfg;
-    cfg.onAudioOpen = [engine = &s->engine](bool audible) { nockout::StartSounds(audible, *engine); };
+    cfg.onAudioOpen = [session = s.get()](bool audible) {
+        if (session->world) nockout::StartSounds(audible, session->engine, *session->world);
+    };
     cfg.headless = opt.headless;
     cfg.frames = opt.frames;
     cfg.screenshot = opt.screenshot;

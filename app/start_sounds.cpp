@@ -9,11 +9,11 @@
 
 namespace nockout {
 
-void StartSounds(bool audible, nk::Engine& engine) {
+void StartSounds(bool audible, nk::Engine& engine, nk::World& world) {
     if (!audible) {
         // The silent device: no clip is made, and every player of sounds is given none (the
         // music too: without a hook of its own the battle scene would start composing).
-        CombatHooks::effectClip = [](int) { return nk::ClipRef(); };
+        FightOf(world).effectClip = [](int) { return nk::ClipRef(); };
         AnimatedBackgroundController::musicClip = [](int, bool) { return nk::ClipRef(); };
         AnimatedBackgroundController::musicSilent = true;
         nk::Button::playClickSound = [] {};

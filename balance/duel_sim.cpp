@@ -40,9 +40,6 @@ Loadout draw(const ItemCatalogue& c, int rank, int level, nk::Random& r) {
 void forget_the_duel() {
     AnimatedBackgroundController::instance = nullptr;
     GOAD::instance = nullptr;
-    CombatHooks::getSpawnPosition = nullptr;
-    CombatHooks::shakeCamera = nullptr;
-    CombatHooks::onDamage = nullptr;
     ShopLink::Reset();
     PlayerData::OnMusicChange.Clear();
 }
@@ -90,7 +87,7 @@ DuelOutcome PlayDuel(const DuelPlan& plan) {
     {
         nk::World w;
         w.GetInput().screenSize = {1280, 720};
-        CombatHooks::onDamage = [&out](Stickman* attacker, Stickman* victim, DamageSource src, float amount) {
+        FightOf(w).onDamage = [&out](Stickman* attacker, Stickman* victim, DamageSource src, float amount) {
             // Damage is the attacker's; a fall with no attacker is the victim's foe's.
             const Stickman* by = attacker ? attacker : nullptr;
             const int side = by ? (by->teamID == 0 ? 0 : 1) : (victim && victim->teamID == 0 ? 1 : 0);
@@ -127,7 +124,6 @@ DuelOutcome PlayDuel(const DuelPlan& plan) {
             out.headshots[1] = m->rightHeadshot;
             out.seconds = startTime < 0 ? 0.0f : static_cast<float>(w.Time().time - startTime);
         }
-        CombatHooks::onDamage = nullptr;
     }
     forget_the_duel();
     return out;

@@ -83,6 +83,8 @@ public:
         nk::rng().Seed(seed);
         world.Time().fixedDeltaTime = kStep;
         world.GetInput().screenSize = {1280, 720};
+        // A silent table: the null device keeps books of every voice it is asked to play.
+        FightOf(world).effectClip = [](int) { return nk::ClipRef(); };
         world.Create("Main Camera")->Add<nk::Camera>()->size = 12;
         world.Create("Particles")->Add<ParticlesController>();
         world.Create("FloatingTexts")->Add<FloatingTextController>()->floatingText = BuildFloatingText;
@@ -212,8 +214,6 @@ int main(int argc, char** argv) {
     nk::set_log_quiet(true);
     auto store = nk::make_memory_store();
     nk::set_store(store.get());
-    // A silent table: the null device keeps books of every voice it is asked to play.
-    CombatHooks::effectClip = [](int) { return nk::ClipRef(); };
 
     auto battle = std::make_unique<Battle>(seed);
     // As on the battlefield: arrows are triggers, so no time-of-impact pass (--continuous compares).

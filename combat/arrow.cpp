@@ -50,7 +50,7 @@ void Arrow::SetArrowSkin(int id) {
 
 void Arrow::PlaySound(int clip) {
     nk::AudioSource* src = source.get();
-    nk::ClipRef c = CombatClip(clip);
+    nk::ClipRef c = CombatClip(GetWorld(), clip);
     if (!src || !c) return;
     if (PlayerData::Sound() != 1) return;
     src->PlayOneShot(c, 0.75f);

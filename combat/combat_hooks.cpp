@@ -7,8 +7,11 @@
 
 namespace nockout {
 
-nk::ClipRef CombatClip(int index) {
-    if (CombatHooks::effectClip) return CombatHooks::effectClip(index);
+FightContext& FightOf(nk::World& world) { return world.Context<FightContext>(); }
+
+nk::ClipRef CombatClip(nk::World& world, int index) {
+    const FightContext& f = FightOf(world);
+    if (f.effectClip) return f.effectClip(index);
     return EffectClip(index);
 }
 

@@ -359,7 +359,7 @@ void Stickman::OnHit(StickmanPart* part, float damage, float damageMultipiler, f
     const DamageSource source = outcome.source;
 
     if (attacker) attacker->damage_dealt += d;
-    if (CombatHooks::onDamage) CombatHooks::onDamage(attacker, this, source, std::clamp(d, 0.0f, PlayerCurrentHealth));
+    if (const auto& report = FightOf(world).onDamage) report(attacker, this, source, std::clamp(d, 0.0f, PlayerCurrentHealth));
     PlayerCurrentHealth -= d;
     if (nk::RoundToInt(d) > 0) fx::Text(world, Whole(d), head ? nk::kRed : nk::kWhite, pos);
     OnHealthChange(Ratio(PlayerCurrentHealth, PlayerMaxHealth));
@@ -410,8 +410,8 @@ void Stickman::TakeDamageFromOtherResources(float damage, Stickman* attacker, in
     }
     if (attacker && attacker->IsComputer()) damage *= 0.7f;
     if (attacker) attacker->damage_dealt += damage;
-    if (CombatHooks::onDamage)
-        CombatHooks::onDamage(attacker, this, type == 1 ? DamageSource::Burn : type == 2 ? DamageSource::Poison : DamageSource::Reflect,
+    if (const auto& report = FightOf(world).onDamage)
+        report(attacker, this, type == 1 ? DamageSource::Burn : type == 2 ? DamageSource::Poison : DamageSource::Reflect,
                               std::clamp(damage, 0.0f, PlayerCurrentHealth));
     PlayerCurrentHealth -= damage;
     OnHealthChange(Ratio(PlayerCurrentHealth, PlayerMaxHealth));
@@ -456,8 +456,8 @@ void Stickman::KnockBack(StickmanPart* part, nk::Vec2 direction, float forceMult
             impulse = nk::Vec2{direction.Normalized().x, 0} * pullForce * forceMultiplier;
         }
         if (attacker) {
-            if (CombatHooks::shakeCamera)
-                CombatHooks::shakeCamera(attacker->GetObject().Position() - GetObject().Position());
+            if (const auto& shake = FightOf(world).shakeCamera)
+                shake(attacker->GetObject().Position() - GetObject().Position());
             else
                 WarnSceneLacks(world, "camera shake (the battle backdrop)", "a killing headshot does not jolt the view");
         }
@@ -618,10 +618,9 @@ nk::Routine Stickman::PhaseShift() {
     nk::World& world = GetWorld();
     nk::Object& self = GetObject();
     const float teamSide = teamID == 0 ? 1.0f : -1.0f;
-    if (!CombatHooks::getSpawnPosition)
-        WarnSceneLacks(world, "match controller spawn points", "a phase shift lands where it started");
-    const nk::Vec2 target = CombatHooks::getSpawnPosition ? CombatHooks::getSpawnPosition(teamSide > 0, {40, 10})
-                                                          : self.Position();
+    const auto& spawnAt = FightOf(world).getSpawnPosition;
+    if (!spawnAt) WarnSceneLacks(world, "match controller spawn points", "a phase shift lands where it started");
+    const nk::Vec2 target = spawnAt ? spawnAt(teamSide > 0, {40, 10}) : self.Position();
     fx::Particle(world, "Flash_Out", spine ? spine->Position() : self.Position(), 5.0f);
     for (auto& ch : self.Children()) ch->SetActive(false);
     for (auto* c : self.GetAllInChildren<nk::Collider>(false)) c->SetEnabled(false);
@@ -647,7 +646,7 @@ void Stickman::ManaUp() { RestoreMana(PlayerMaxMana, true); }
 
 void Stickman::PlaySound(int clip) {
     nk::AudioSource* src = aSourcePlayer.get();
-    nk::ClipRef c = CombatClip(clip);
+    nk::ClipRef c = CombatClip(GetWorld(), clip);
     if (src && c) src->PlayOneShot(c);
 }
 

@@ -36,7 +36,7 @@ void AnimatedBackgroundController::Start() {
     if (!BackgroundToShow.empty()) ShowBackground(nk::rng().Range(0, static_cast<int>(BackgroundToShow.size())));
     musicSub_ = PlayerData::OnMusicChange.Subscribe([this](bool on) { ApplyMusic(on); });
     nk::Handle<AnimatedBackgroundController> self(this);
-    CombatHooks::shakeCamera = [self](nk::Vec2 dir) {
+    FightOf(GetWorld()).shakeCamera = [self](nk::Vec2 dir) {
         if (auto* c = self.get()) c->ShakeCamera({dir.x, dir.y, 0});
     };
 }
@@ -46,7 +46,7 @@ void AnimatedBackgroundController::OnDestroy() {
     PlayerData::OnMusicChange.Unsubscribe(musicSub_);
     if (instance == this) {
         instance = nullptr;
-        CombatHooks::shakeCamera = nullptr;
+        FightOf(GetWorld()).shakeCamera = nullptr;
     }
 }
 

@@ -51,7 +51,7 @@ void Game::StickmanDie(Stickman* /*s*/, Stickman* /*k*/, bool /*headshot*/) {}
 
 void Game::Awake() {
     nk::Handle<Game> self(this);
-    CombatHooks::getSpawnPosition = [self](bool left, nk::Vec2 box) -> nk::Vec2 {
+    FightOf(GetWorld()).getSpawnPosition = [self](bool left, nk::Vec2 box) -> nk::Vec2 {
         const Game* g = self.get();
         return g ? g->GetSpawnPosition(left, box).xy() : nk::Vec2{};
     };
@@ -59,7 +59,7 @@ void Game::Awake() {
 
 void Game::OnDestroy() {
     // The phase shift asks this controller for its landing spot; it goes with the scene.
-    CombatHooks::getSpawnPosition = nullptr;
+    FightOf(GetWorld()).getSpawnPosition = nullptr;
 }
 
 Stickman* Game::SpawnStickman(const std::string& name, nk::Vec3 position, Player_Side side, int team,

@@ -115,6 +115,16 @@ public:
     [[nodiscard]] const std::string& CurrentScene() const noexcept { return currentScene_; }
     [[nodiscard]] const std::shared_ptr<SceneLoad>& PendingLoad() const noexcept { return pendingLoad_; }
 
+    // What the game keeps with this world and hands to its objects through it, as a physics
+    // world carries its listener: one object of each type, made empty on first use and kept
+    // until the world goes. Two worlds (two duels on two threads) never share one.
+    template <class T>
+    [[nodiscard]] T& Context() {
+        std::shared_ptr<void>& slot = contexts_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
     // Singletons of the game register here so every later copy can tell it is one.
     // Returns false when another live instance of the key already exists.
     bool ClaimSingleton(std::type_index key, Component* c);
@@ -141,6 +151,8 @@ private:
     void replace_scene(const std::string& name);
 
     Clock clock_;
+    // Declared before the objects, so an object going with the world still finds its context.
+    std::unordered_map<std::type_index, std::shared_ptr<void>> contexts_;
     Scheduler scheduler_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Input> input_;

@@ -66,7 +66,7 @@ protected:
         world.Create("Main Camera")->Add<nk::Camera>()->size = 10;
         world.Create("FloatingTexts")->Add<nockout::FloatingTextController>();
         world.Create("Particles")->Add<nockout::ParticlesController>();
-        nockout::CombatHooks::effectClip = [](int i) {
+        nockout::FightOf(world).effectClip = [](int i) {
             auto c = std::make_shared<nk::AudioClip>();
             c->name = "clip" + std::to_string(i);
             c->samples.assign(10, 0.0f);
@@ -77,9 +77,6 @@ protected:
     }
     ~CombatScene() override {
         nockout::fx::OnText.Unsubscribe(textSub_);
-        nockout::CombatHooks::effectClip = nullptr;
-        nockout::CombatHooks::getSpawnPosition = nullptr;
-        nockout::CombatHooks::shakeCamera = nullptr;
         nk::set_audio(nullptr);
         nk::set_store(nullptr);
         if (nockout::GameData::instance == &tables_) nockout::GameData::instance = nullptr;

@@ -137,7 +137,7 @@ TEST_F(Fighter, DeathTurnsTheBodyIntoARagdollAndDropsTheBow) {
 TEST_F(Fighter, AHeadKillTearsTheHeadOffAboutOneTimeInThree) {
     int torn = 0, kept = 0;
     int shakes = 0;
-    nockout::CombatHooks::shakeCamera = [&](nk::Vec2 v) {
+    nockout::FightOf(world).shakeCamera = [&](nk::Vec2 v) {
         shakes++;
         EXPECT_LT(v.x, 0) << "from the victim towards the attacker";
     };
@@ -275,7 +275,7 @@ TEST_F(Fighter, PhaseShiftHidesTheFighterAndBringsItBackElsewhere) {
     auto* blue = Spawn(true, {-8, 0});
     auto* red = Spawn(false, {8, 0});
     bool askedLeft = false;
-    nockout::CombatHooks::getSpawnPosition = [&](bool left, nk::Vec2 box) {
+    nockout::FightOf(world).getSpawnPosition = [&](bool left, nk::Vec2 box) {
         askedLeft = left;
         EXPECT_EQ(box, (nk::Vec2{40, 10}));
         return nk::Vec2{-14, 3};

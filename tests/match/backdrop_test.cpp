@@ -115,8 +115,8 @@ TEST_F(MatchTest, KillingHeadshotJoltsTheCameraTowardsTheAttacker) {
     m.StartGame();
     Step(2);
     nk::Object& cam = nk::Camera::Main(W())->GetObject();
-    ASSERT_TRUE(CombatHooks::shakeCamera);
-    CombatHooks::shakeCamera({-30, 40});
+    ASSERT_TRUE(FightOf(W()).shakeCamera);
+    FightOf(W()).shakeCamera({-30, 40});
     nk::Tween* t = AnimatedBackgroundController::instance->camToShake.get();
     ASSERT_NE(t, nullptr);
     EXPECT_NEAR(t->toVec.x, -0.072f, 1e-4f);

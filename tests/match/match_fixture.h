@@ -45,8 +45,6 @@ protected:
     void TearDown() override {
         world_.reset();
         AnimatedBackgroundController::instance = nullptr;
-        CombatHooks::getSpawnPosition = nullptr;
-        CombatHooks::shakeCamera = nullptr;
         ShopLink::Reset();
         PlayerData::OnMusicChange.Clear();
         nk::set_store(nullptr);

@@ -226,10 +226,10 @@ TEST_F(MatchTest, PhaseShiftLandsOnTheControllersSpawnPoints) {
     TwoPlayersMode& m = Duel();
     m.StartGame();
     Step(2);
-    ASSERT_TRUE(CombatHooks::getSpawnPosition);
+    ASSERT_TRUE(FightOf(W()).getSpawnPosition);
     for (int i = 0; i < 20; ++i) {
-        const nk::Vec2 l = CombatHooks::getSpawnPosition(true, {40, 10});
-        const nk::Vec2 r = CombatHooks::getSpawnPosition(false, {40, 10});
+        const nk::Vec2 l = FightOf(W()).getSpawnPosition(true, {40, 10});
+        const nk::Vec2 r = FightOf(W()).getSpawnPosition(false, {40, 10});
         EXPECT_LE(l.x, -21 + 0.3f);
         EXPECT_GE(r.x, 21 - 0.3f);
         // Away from the fighter already standing on that half.
@@ -239,9 +239,9 @@ TEST_F(MatchTest, PhaseShiftLandsOnTheControllersSpawnPoints) {
     W().LoadScene(kTwoPlayersScene);
     auto* next = W().FindObjectOfType<TwoPlayersMode>();
     ASSERT_NE(next, nullptr);
-    EXPECT_TRUE(CombatHooks::getSpawnPosition);
+    EXPECT_TRUE(FightOf(W()).getSpawnPosition);
     W().DestroyImmediate(&next->GetObject());
-    EXPECT_FALSE(CombatHooks::getSpawnPosition);
+    EXPECT_FALSE(FightOf(W()).getSpawnPosition);
 }
 
 TEST_F(MatchTest, PlatformStandsUnderANewFighterAtOnce) {

@@ -86,7 +86,6 @@ protected:
     MatchPlayer Play(const ReplayFile& file) {
         world_.reset();
         AnimatedBackgroundController::instance = nullptr;
-        CombatHooks::getSpawnPosition = nullptr;
         ShopLink::Reset();
         world_ = std::make_unique<nk::World>();
         W().GetInput().screenSize = {1920, 1080};
