@@ -221,7 +221,7 @@ void CampaignPostGameUI::BackToMenu() {
 void CampaignPostGameUI::GetMoreCoins() {
     nk::Handle<CampaignPostGameUI> self(this);
     const int64_t extra = static_cast<int64_t>(totalGoldWin) * multiple;
-    MatchServices::ShowRewarded(
+    ServicesOf(GetWorld()).ShowRewarded(
         [self, extra] {
             Wallet::Earn(ItemType::Gold, extra);
             // One extra reward per match: the button goes once it has paid.
@@ -236,9 +236,9 @@ void CampaignPostGameUI::OpenGift() {
         if (CampaignPostGameUI* ui = self.get()) set_active(ui->giftButton, false);
     };
     if (PlayerData::WinCount() > 1) {
-        MatchServices::ShowRewarded(
-            [done] {
-                MatchServices::OpenChest(PlayerData::LastPlayedCampaign() >= 100 ? 1 : 0, [] {
+        ServicesOf(GetWorld()).ShowRewarded(
+            [done, w = &GetWorld()] {
+                ServicesOf(*w).OpenChest(PlayerData::LastPlayedCampaign() >= 100 ? 1 : 0, [] {
                     PlayerData::ResetWinCount();
                     return true;
                 });
@@ -247,7 +247,7 @@ void CampaignPostGameUI::OpenGift() {
             nullptr);
         return;
     }
-    MatchServices::OpenChest(0, [] {
+    ServicesOf(GetWorld()).OpenChest(0, [] {
         PlayerData::AddWinCount();
         return true;
     });

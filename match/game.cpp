@@ -7,11 +7,11 @@
 #include "combat/guide_line_drawer.h"
 #include "combat/jewel.h"
 #include "combat/stickman.h"
+#include "match/match_services.h"
 #include "match/spawn_grid.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
-#include "services/shop_link.h"
 
 namespace nockout {
 
@@ -23,12 +23,12 @@ void Game::SetGameState(Gameplay_State s) {
 
 void Game::PrepareGame() {
     SetGameState(Gameplay_State::Pregame);
-    ShopLink::ShowCurrenncy(true);
+    ServicesOf(GetWorld()).ShowCurrency(true);
 }
 
 void Game::StartGame() {
     SetGameState(Gameplay_State::Ingame);
-    ShopLink::ShowCurrenncy(false);
+    ServicesOf(GetWorld()).ShowCurrency(false);
 }
 
 void Game::PauseGame() {
@@ -42,8 +42,9 @@ void Game::ResumeGame() {
 }
 
 void Game::Endgame() {
-    ShopLink::ShowCurrenncy(true);
-    ShopLink::OpenRateGame();
+    MatchServices& services = ServicesOf(GetWorld());
+    services.ShowCurrency(true);
+    services.OpenRateGame();
     SetGameState(Gameplay_State::PostGame);
 }
 

@@ -4,6 +4,7 @@
 
 #include "data/game_data.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "progression/chests.h"
 #include "progression/daily_mission.h"
 #include "progression/shop_ui.h"
@@ -11,22 +12,23 @@
 
 namespace nockout {
 
+MatchServices& ServicesOf(nk::World& world) {
+    // The game's own services keep no state: one serves every world.
+    static MatchServices kept;
+    MatchServices* s = world.Context<MatchContext>().services;
+    return s ? *s : kept;
+}
+
 bool MatchServices::ShowRewarded(Action onCompleted, Action onFailed) {
-    if (showRewarded) return showRewarded(std::move(onCompleted), std::move(onFailed));
     GOAD* ads = GOAD::Find();
     return ads && ads->ShowRewarded(std::move(onCompleted), std::move(onFailed));
 }
 
 void MatchServices::AddMissionProgress(DailyMissionType type, float amount) {
-    if (addMissionProgress) {
-        addMissionProgress(type, amount);
-        return;
-    }
     if (DailyMissionController* c = MissionController()) c->AddMissionProgress(type, amount);
 }
 
 bool MatchServices::OpenChest(int kind, const Payment& pay) {
-    if (openChest) return openChest(kind, pay);
     if (ShopUI* shop = ShopUI::instance) return shop->OpenChest(kind, pay);
     const GameData* gd = GameData::instance;
     if (!gd) {
@@ -46,10 +48,6 @@ bool MatchServices::OpenChest(int kind, const Payment& pay) {
 }
 
 void MatchServices::OpenShopChest() {
-    if (openShopChest) {
-        openShopChest();
-        return;
-    }
     if (ShopUI* shop = ShopUI::instance) {
         shop->OpenShopChest();
         return;
@@ -57,11 +55,20 @@ void MatchServices::OpenShopChest() {
     nk::log_warning("match: no shop in this scene; the chest shop cannot open");
 }
 
-void MatchServices::Reset() {
-    showRewarded = nullptr;
-    addMissionProgress = nullptr;
-    openChest = nullptr;
-    openShopChest = nullptr;
+void MatchServices::ShowCurrency(bool show) {
+    if (ShopUI* shop = ShopUI::instance) {
+        shop->ShowCurrenncy(show);
+        return;
+    }
+    nk::log_debug(show ? "shop: the currency header would show" : "shop: the currency header would hide");
+}
+
+void MatchServices::OpenRateGame() {
+    if (ShopUI* shop = ShopUI::instance) {
+        shop->OpenRateGame();
+        return;
+    }
+    nk::log_debug("shop: the match would be counted for the rating prompt");
 }
 
 }  // namespace nockout

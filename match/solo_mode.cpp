@@ -260,14 +260,15 @@ void SoloMode::Endgame() {
 
 nk::Routine SoloMode::WaitThenEnd() {
     waittoend = true;
+    MatchServices& services = ServicesOf(GetWorld());
     if (const Stickman* p = Player()) {
-        MatchServices::AddMissionProgress(DailyMissionType::Kill, static_cast<float>(p->kills));
-        MatchServices::AddMissionProgress(DailyMissionType::Headshot, static_cast<float>(p->headshots));
-        MatchServices::AddMissionProgress(DailyMissionType::Shoot, static_cast<float>(p->arrows));
-        MatchServices::AddMissionProgress(DailyMissionType::DealDamage, p->damage_dealt);
+        services.AddMissionProgress(DailyMissionType::Kill, static_cast<float>(p->kills));
+        services.AddMissionProgress(DailyMissionType::Headshot, static_cast<float>(p->headshots));
+        services.AddMissionProgress(DailyMissionType::Shoot, static_cast<float>(p->arrows));
+        services.AddMissionProgress(DailyMissionType::DealDamage, p->damage_dealt);
     }
-    MatchServices::AddMissionProgress(PlayMission(), 1);
-    if (IsGameWin) MatchServices::AddMissionProgress(DailyMissionType::Win, 1);
+    services.AddMissionProgress(PlayMission(), 1);
+    if (IsGameWin) services.AddMissionProgress(DailyMissionType::Win, 1);
 
     nk::Clock& t = GetWorld().Time();
     t.timeScale = 0.5f;

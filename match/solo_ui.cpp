@@ -99,7 +99,7 @@ void SoloIngameUI::WatchVideoToRespawn() {
     if (!cRespawn) return;
     countingSurvive = false;
     nk::Handle<SoloIngameUI> self(this);
-    const bool showing = MatchServices::ShowRewarded(
+    const bool showing = ServicesOf(GetWorld()).ShowRewarded(
         [self] {
             SoloIngameUI* ui = self.get();
             if (!ui) return;

@@ -151,12 +151,12 @@ void SurvivalPostGameUI::LoadArmory() {
     LeaveMatchToMenu(GetWorld(), kScene);
 }
 
-void SurvivalPostGameUI::LoadShop() { MatchServices::OpenShopChest(); }
+void SurvivalPostGameUI::LoadShop() { ServicesOf(GetWorld()).OpenShopChest(); }
 
 void SurvivalPostGameUI::GetMoreCoins() {
     nk::Handle<SurvivalPostGameUI> self(this);
     const int64_t extra = totalGoldWin * multiple;
-    MatchServices::ShowRewarded(
+    ServicesOf(GetWorld()).ShowRewarded(
         [self, extra] {
             Wallet::Earn(ItemType::Gold, extra);
             if (SurvivalPostGameUI* ui = self.get()) set_active(ui->moreCoinsButton, false);
@@ -170,16 +170,16 @@ void SurvivalPostGameUI::OpenGift() {
         if (SurvivalPostGameUI* ui = self.get()) set_active(ui->giftButton, false);
     };
     if (PlayerData::WinCount() < 2) {
-        MatchServices::OpenChest(0, [] {
+        ServicesOf(GetWorld()).OpenChest(0, [] {
             PlayerData::AddWinCount();
             return true;
         });
         done();
         return;
     }
-    MatchServices::ShowRewarded(
-        [done] {
-            MatchServices::OpenChest(PlayerData::LevelSurvival() >= 20 ? 1 : 0, [] {
+    ServicesOf(GetWorld()).ShowRewarded(
+        [done, w = &GetWorld()] {
+            ServicesOf(*w).OpenChest(PlayerData::LevelSurvival() >= 20 ? 1 : 0, [] {
                 PlayerData::ResetWinCount();
                 return true;
             });

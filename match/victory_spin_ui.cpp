@@ -193,7 +193,7 @@ nk::Routine VictorySpinUI::cSpin(float waitBefore) {
 void VictorySpinUI::WatchVideoSpinAgain() {
     if (prize1 == -1 || prize2 != -1) return;
     nk::Handle<VictorySpinUI> self(this);
-    (void)MatchServices::ShowRewarded(
+    (void)ServicesOf(GetWorld()).ShowRewarded(
         [self] {
             VictorySpinUI* v = self.get();
             if (!v || v->prize2 != -1) return;

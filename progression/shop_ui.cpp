@@ -9,7 +9,6 @@
 #include "progression/chest_panel.h"
 #include "progression/purchase_panel.h"
 #include "progression/ui_kit.h"
-#include "match/match_services.h"
 #include "match/victory_spin_ui.h"
 #include "services/shop_link.h"
 
@@ -145,28 +144,15 @@ void ShopUI::Awake() {
     instance = this;
     GetObject().DontDestroyOnLoad();
     rates = nockout::SetupChestRate();
-    ShopLink::showCurrency = [](bool s) {
-        if (instance) instance->ShowCurrenncy(s);
-    };
-    ShopLink::openRateGame = [] {
-        if (instance) instance->OpenRateGame();
-    };
     // A purchase the player cannot afford flashes its counter, wherever it was made.
     notEnoughSub_ = Wallet::OnNotEnough.Subscribe([](ItemType currency, int64_t) {
         if (instance) instance->TingTing(currency);
     });
     // The remote settings' rating prompt, also when they answered before this shop was built.
     RateGameType = ShopLink::remoteRateGameType;
-    ShopLink::setRateGameType = [](int32_t t) {
+    rateTypeSub_ = ShopLink::OnRateGameType.Subscribe([](int32_t t) {
         if (instance) instance->RateGameType = t;
-    };
-    // The matches' gift chests and shop button open the shop's own screens.
-    MatchServices::openChest = [](int kind, const MatchServices::Payment& pay) {
-        return instance && instance->OpenChest(kind, pay);
-    };
-    MatchServices::openShopChest = [] {
-        if (instance) instance->OpenShopChest();
-    };
+    });
     if (GameData* gd = GameData::instance) {
         gd->hooks.openEnergyShop = [](std::function<void()> onBought) {
             if (instance) instance->OpenShopEnergy(std::move(onBought));
@@ -199,9 +185,7 @@ void ShopUI::OnDestroy() {
         PlayerData::OnEnergyChange.Unsubscribe(energySub_);
     }
     Wallet::OnNotEnough.Unsubscribe(notEnoughSub_);
-    ShopLink::Reset();
-    MatchServices::openChest = nullptr;
-    MatchServices::openShopChest = nullptr;
+    ShopLink::OnRateGameType.Unsubscribe(rateTypeSub_);
     if (GameData* gd = GameData::instance) gd->hooks.openEnergyShop = nullptr;
 }
 

@@ -77,7 +77,7 @@ public:
 private:
     void spend(nk::Handle<nk::Label>& label, int64_t change);
     void gain(nk::Handle<nk::Object>& effect);
-    nk::Subscription coinSub_ = 0, diamondSub_ = 0, energySub_ = 0, notEnoughSub_ = 0;
+    nk::Subscription coinSub_ = 0, diamondSub_ = 0, energySub_ = 0, notEnoughSub_ = 0, rateTypeSub_ = 0;
     bool subscribed_ = false;
 };
 

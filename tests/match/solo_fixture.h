@@ -24,23 +24,29 @@ protected:
         GameData::instance = &data_;
         CatchServices();
     }
-    // The scene's shop points the services at its own screens when it wakes: the test takes
-    // them back after every scene load.
-    void CatchServices() {
-        MatchServices::showRewarded = [this](MatchServices::Action done, MatchServices::Action failed) {
-            videoDone_ = std::move(done);
-            videoFailed_ = std::move(failed);
-            videos_ += 1;
-            return videoReady_;
-        };
-        MatchServices::addMissionProgress = [this](DailyMissionType t, float a) { reports_.push_back({t, a}); };
-        MatchServices::openChest = [this](int kind, const MatchServices::Payment& pay) {
-            chests_.push_back(kind);
+    // The rewarded videos, the mission reports and the gift chests of the world's matches come
+    // here; the shop's chest screen, the currency header and the rating count stay the game's own.
+    class CaughtServices final : public MatchServices {
+    public:
+        explicit CaughtServices(SoloTest& t) : t_(t) {}
+        bool ShowRewarded(Action done, Action failed) override {
+            t_.videoDone_ = std::move(done);
+            t_.videoFailed_ = std::move(failed);
+            t_.videos_ += 1;
+            return t_.videoReady_;
+        }
+        void AddMissionProgress(DailyMissionType t, float a) override { t_.reports_.push_back({t, a}); }
+        bool OpenChest(int kind, const Payment& pay) override {
+            t_.chests_.push_back(kind);
             return !pay || pay();
-        };
-    }
+        }
+
+    private:
+        SoloTest& t_;
+    };
+    // The world carries the fake across scene loads; asking again changes nothing.
+    void CatchServices() { W().Context<MatchContext>().services = &caught_; }
     void TearDown() override {
-        MatchServices::Reset();
         VictorySpinUI::instance = nk::Handle<VictorySpinUI>();
         GameData::instance = &Tables();
         MatchTest::TearDown();
@@ -108,6 +114,7 @@ protected:
     bool videoReady_ = true;
     int videos_ = 0;
     MatchServices::Action videoDone_, videoFailed_;
+    CaughtServices caught_{*this};
     std::vector<std::pair<DailyMissionType, float>> reports_;
     std::vector<int> chests_;
 };

@@ -11,13 +11,7 @@
 namespace nockout {
 namespace {
 
-class MatchReportTest : public testing::ProgressionTest {
-protected:
-    void TearDown() override {
-        MatchServices::Reset();
-        ProgressionTest::TearDown();
-    }
-};
+class MatchReportTest : public testing::ProgressionTest {};
 
 TEST_F(MatchReportTest, AWonCampaignMatchCreditsKillsPlayAndTheWin) {
     GameData& gd = *GameData::instance;

@@ -176,7 +176,7 @@ TEST_F(ShopTest, TheRatingPromptOpensOnTheTenthThirtiethAndSixtiethMatchOnly) {
     ShopUI& shop = Shop();
     std::vector<int32_t> at;
     ShopUI::showRatePrompt = [&](int32_t) { at.push_back(PlayerData::PlayCount()); };
-    for (int i = 0; i < 70; ++i) ShopLink::OpenRateGame();
+    for (int i = 0; i < 70; ++i) ServicesOf(W()).OpenRateGame();  // as the matches count themselves
     EXPECT_EQ(at, (std::vector<int32_t>{10, 30, 60}));
     EXPECT_EQ(PlayerData::PlayCount(), 70);
     PlayerData::SetPlayCount(9);
@@ -208,7 +208,7 @@ namespace {
 TEST_F(ShopTest, AMatchsGiftChestOpensOnTheShopsPanelOwnedAlready) {
     ShopUI& shop = Shop();
     const int items = InventorySystem::GetInventorySize();
-    MatchServices::OpenChest(1, [] {
+    ServicesOf(W()).OpenChest(1, [] {
         PlayerData::ResetWinCount();
         return true;
     });
@@ -218,9 +218,22 @@ TEST_F(ShopTest, AMatchsGiftChestOpensOnTheShopsPanelOwnedAlready) {
         added += r.type == ItemType::Bow || r.type == ItemType::Outfit || r.type == ItemType::Jewel;
     EXPECT_GE(added, 1);  // a rare chest's first reward is an item
     EXPECT_EQ(InventorySystem::GetInventorySize(), items + added);
-    MatchServices::OpenShopChest();
+    ServicesOf(W()).OpenShopChest();
     EXPECT_TRUE(shop.purchaseUI->GetObject().ActiveSelf());
     EXPECT_TRUE(shop.purchaseUI->GroupChest->ActiveSelf());
+}
+
+TEST_F(ShopTest, ABattleShowsTheShopsCurrencyHeaderOrSaysSoWithoutAShop) {
+    bool logged = false;
+    (void)nk::take_log_lines();
+    ServicesOf(W()).ShowCurrency(false);
+    for (const auto& l : nk::take_log_lines()) logged |= l.find("currency header would hide") != std::string::npos;
+    EXPECT_TRUE(logged);
+    ShopUI& shop = Shop();
+    ServicesOf(W()).ShowCurrency(false);
+    EXPECT_FALSE(shop.CurrencyGroup->ActiveSelf());
+    ServicesOf(W()).ShowCurrency(true);
+    EXPECT_TRUE(shop.CurrencyGroup->ActiveSelf());
 }
 
 }  // namespace

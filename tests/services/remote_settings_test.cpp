@@ -121,7 +121,7 @@ TEST_F(RemoteTest, FetchedValuesGoToTheAdvertsTheRatingPromptAndTheEnergyCap) {
     body_ = R"({"game_time_show_ad": 0, "user_rate_gameplay": "2", "game_max_energy": "40"})";
     PlayerData::SetEnergy(55);
     int rate = -1;
-    ShopLink::setRateGameType = [&](int32_t t) { rate = t; };
+    const nk::Subscription heard = ShopLink::OnRateGameType.Subscribe([&](int32_t t) { rate = t; });
     auto lines = Run(Url("/remote.json"));
     EXPECT_TRUE(Has(lines, "debug: Fetching data..."));
     EXPECT_TRUE(Has(lines, "debug: Fetch completed successfully!"));
@@ -135,6 +135,7 @@ TEST_F(RemoteTest, FetchedValuesGoToTheAdvertsTheRatingPromptAndTheEnergyCap) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["event"], "app_open");
     EXPECT_TRUE(events[0]["timestamp"].is_number_integer());
+    ShopLink::OnRateGameType.Unsubscribe(heard);
 }
 
 TEST_F(RemoteTest, AValueThatDoesNotReadStopsTheRest) {

@@ -40,12 +40,5 @@ TEST(ShopLink, CoinCheckWithoutAShopComparesTheStoredCoins) {
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(Logged("coin counter would flash"));
     Wallet::OnNotEnough.Unsubscribe(heard);
-    bool shown = false;
-    ShopLink::showCurrency = [&](bool s) { shown = s; };
-    ShopLink::ShowCurrenncy(true);
-    EXPECT_TRUE(shown);
-    ShopLink::Reset();
-    ShopLink::ShowCurrenncy(false);
-    EXPECT_TRUE(Logged("currency header would hide"));
     nk::set_store(nullptr);
 }
