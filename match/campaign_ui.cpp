@@ -9,6 +9,7 @@
 #include "match/campaign_mode.h"
 #include "match/match_services.h"
 #include "match/screen_kit.h"
+#include "match/settlement.h"
 #include "match/victory_spin_ui.h"
 #include "progression/shop_ui.h"
 #include "platform/core/log.h"
@@ -105,79 +106,66 @@ void CampaignPostGameUI::Settle() {
     const int kills = p ? p->kills : 0, headshots = p ? p->headshots : 0, arrows = p ? p->arrows : 0;
     const float damage = p ? p->damage_dealt : 0;
 
-    // 1-2. The wheel, the energy and the headshot diamonds of a win.
-    totalGoldWin = totalDiamondWin = 0;
-    starCount = 0;
-    if (win) {
-        OpenVictorySpin(world <= 3 ? level : level + 20);
-        PlayerData::SetEnergy(PlayerData::Energy() + 2);
-        totalDiamondWin = headshots;
-        PlayerData::SetPlayerTotalWins(PlayerData::PlayerTotalWins() + 1);
-    }
-    // 3. Lifetime counters and the statistics.
+    // The wheel of a win opens first: its own rolls come before the settlement's.
+    if (win) OpenVictorySpin(CampaignWheelLevel(world, level));
+    // What the match earned, then paid in one store transaction.
+    MatchPlay play;
+    play.win = win;
+    play.hasPlayer = p != nullptr;
+    play.kills = kills;
+    play.headshots = headshots;
+    play.bonusGold = m->BonusGold();
+    std::vector<int> played;
+    for (const CampaignMission& g : lv.missionList) played.push_back(p ? played_for(g, *p) : 0);
+    GameSettlementDice dice;
+    const CampaignEarnings e = CalculateCampaignEarnings(lv, play, played, replayed, dice);
+    PayCampaign(play, e, world, level);
+    totalGoldWin = e.coins;
+    totalDiamondWin = e.diamonds;
+    starCount = e.stars;
+    multiple = e.videoMultiple;
+
+    // The statistics.
     set_active(rewardDiamondOnWin, win);
-    PlayerData::SetPlayerTotalKills(PlayerData::PlayerTotalKills() + kills);
-    PlayerData::SetPlayerTotalHeadshots(PlayerData::PlayerTotalHeadshots() + headshots);
     set_text(lbKill, std::to_string(kills));
     set_text(lbHeadshot, std::to_string(headshots));
     set_text(lbDamage, std::to_string(nk::RoundToInt(damage)));
     set_text(lbArrow, std::to_string(arrows));
 
-    // 4. The goals.
-    int goalGold = 0;
+    // The goals, met ones lit with their prize's kind.
     for (size_t i = 0; i < missionRows.size(); ++i) set_active(missionRows[i], i < lv.missionList.size());
     for (size_t i = 0; i < lv.missionList.size(); ++i) {
         const CampaignMission& g = lv.missionList[i];
         if (i < lbMission.size()) set_text(lbMission[i], g.Description());
-        const bool met = win && p && g.IsMissionCompleted(played_for(g, *p));
         nk::UiSprite* unit = i < sprUnit.size() ? sprUnit[i].get() : nullptr;
         nk::UiSprite* icon = i < sprIconShow.size() ? sprIconShow[i].get() : nullptr;
-        if (met) {
+        if (e.goalMet[i]) {
             if (unit) unit->GetObject().SetActive(true);
             if (icon) icon->color = nk::kWhite;
             if (g.rType == static_cast<int>(ItemType::Diamond)) {
-                totalDiamondWin += g.rAmount;
                 if (unit) unit->picture = "ui_mainmenu_header_icon_diamond";
             } else if (g.rType == static_cast<int>(ItemType::Gold)) {
-                goalGold += g.rAmount;
                 if (unit) unit->picture = "ui_mainmenu_header_icon_gold";
             }
-            starCount += 1;
         } else {
             if (unit) unit->GetObject().SetActive(false);
             if (icon) icon->color = nk::Color{0, 0, 0, 1};
         }
-        const int prize = replayed ? nk::RoundToInt(static_cast<float>(g.rAmount) * 0.4f) : g.rAmount;
-        if (i < lbPrize.size()) set_text(lbPrize[i], "+" + std::to_string(prize));
+        if (i < lbPrize.size()) set_text(lbPrize[i], "+" + std::to_string(e.goalPrize[i]));
     }
 
-    // 5. Coins: the goals' of a win, a consolation of a loss; the bonus; 40 % of it on a replay.
-    const int base = win ? goalGold : nk::rng().Range(50, lv.missionList.empty() ? 50 : lv.missionList[0].rAmount);
-    int coins = nk::RoundToInt(static_cast<float>(base) * m->BonusGold());
-    if (replayed) coins = nk::RoundToInt(static_cast<float>(coins) * 0.4f);
-    totalGoldWin = coins;
-
-    // 6-7. Banners, the video multiple and the totals into the profile.
+    // The banners, the totals and the video's multiple.
     set_active(LeftWin, win);
     set_active(LeftLose, !win);
-    multiple = nk::rng().Range(3, 10);
     set_text(lbGoldGet, "+" + std::to_string(totalGoldWin));
     set_text(lbDiamondGet, "+" + std::to_string(totalDiamondWin));
-    Wallet::Earn(ItemType::Gold, totalGoldWin);
-    Wallet::Earn(ItemType::Diamond, totalDiamondWin);
     if (nk::Object* b = moreCoinsButton.get())
         if (nk::Label* l = b->GetInChildren<nk::Label>(true)) l->text = "COINS x" + std::to_string(multiple);
 
-    // 8. Progress: the stars kept, the next level opened.
+    // The next level's button: opened by this win, or by an earlier one.
     int nw = world, nl = level;
     const bool hasNext = GameUtils::GetNextWorld(nw, nl);
-    if (win) {
-        PlayerData::UpdateCampaignProgress(world, level, starCount);
-        if (hasNext) PlayerData::UpdateCampaignProgress(nw, nl, 0);
-        set_active(NextLevelButton, hasNext);
-    } else {
-        set_active(NextLevelButton, hasNext && PlayerData::IsCampaignUnlocked(nw, nl));
-    }
+    set_active(NextLevelButton, hasNext && (win || PlayerData::IsCampaignUnlocked(nw, nl)));
     StartRoutine(ShowStars(starCount));
 }
 

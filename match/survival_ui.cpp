@@ -9,6 +9,7 @@
 #include "data/settlement.h"
 #include "data/wallet.h"
 #include "match/match_services.h"
+#include "match/settlement.h"
 #include "match/screen_kit.h"
 #include "match/survival_mode.h"
 #include "match/victory_spin_ui.h"
@@ -100,20 +101,22 @@ void SurvivalPostGameUI::Settle() {
             preview_ = &so;
         }
     }
-    // 2-3.
-    totalGoldWin = m->GetGoldReward();
-    totalDiamondWin = 0;
-    if (win) {
-        OpenVictorySpin(PlayerData::LevelSurvival());
-        PlayerData::SetEnergy(PlayerData::Energy() + 2);
-        totalDiamondWin = headshots;
-        if (!tryMatch) PlayerData::SetLevelSurvival(PlayerData::LevelSurvival() + 1);
-        PlayerData::SetPlayerTotalWins(PlayerData::PlayerTotalWins() + 1);
-    }
+    // 2-3. The wheel of a win opens first, with the level before it is raised; then what the match
+    // earned, paid in one store transaction.
+    if (win) OpenVictorySpin(PlayerData::LevelSurvival());
+    MatchPlay play;
+    play.win = win;
+    play.hasPlayer = p != nullptr;
+    play.kills = kills;
+    play.headshots = headshots;
+    GameSettlementDice dice;
+    const SurvivalEarnings e = CalculateSurvivalEarnings(play, m->GetGoldReward(), dice);
+    PaySurvival(play, e, tryMatch);
+    totalGoldWin = e.coins;
+    totalDiamondWin = e.diamonds;
+    multiple = e.videoMultiple;
     // 4.
     set_active(rewardDiamondOnWin, win);
-    PlayerData::SetPlayerTotalKills(PlayerData::PlayerTotalKills() + kills);
-    PlayerData::SetPlayerTotalHeadshots(PlayerData::PlayerTotalHeadshots() + headshots);
     set_text(lbKill, std::to_string(kills));
     set_text(lbHeadshot, std::to_string(headshots));
     set_text(lbDamage, std::to_string(nk::RoundToInt(p ? p->damage_dealt : 0)));
@@ -125,11 +128,8 @@ void SurvivalPostGameUI::Settle() {
     set_active(LeftWin, win);
     set_active(LeftLose, !win);
     // 6.
-    multiple = nk::rng().Range(3, 10);
     set_text(lbGoldGet, "+" + std::to_string(totalGoldWin));
     set_text(lbDiamondGet, "+" + std::to_string(totalDiamondWin));
-    Wallet::Earn(ItemType::Gold, totalGoldWin);
-    Wallet::Earn(ItemType::Diamond, totalDiamondWin);
     if (nk::Object* b = moreCoinsButton.get())
         if (nk::Label* l = b->GetInChildren<nk::Label>(true)) l->text = "COINS x" + std::to_string(multiple);
 }
