@@ -21,6 +21,29 @@ void Game::SetGameState(Gameplay_State s) {
     OnGameStateChange.Invoke(s);
 }
 
+void Game::ShowScreenOf(Gameplay_State state, const MatchScreens& s) {
+    auto show = [](nk::Behaviour* screen, bool on) {
+        if (screen) screen->GetObject().SetActive(on);
+    };
+    switch (state) {
+        case Gameplay_State::Pregame:
+            show(s.pregame, true), show(s.ingame, false), show(s.postgame, false), show(s.pausegame, false);
+            break;
+        case Gameplay_State::Ingame:
+            show(s.pregame, false), show(s.ingame, true), show(s.postgame, false), show(s.pausegame, false);
+            break;
+        case Gameplay_State::Pause:
+            // The pause screen opens over the battle's own.
+            show(s.pausegame, true);
+            break;
+        case Gameplay_State::PostGame:
+            show(s.pregame, false), show(s.ingame, false), show(s.postgame, true), show(s.pausegame, false);
+            break;
+        case Gameplay_State::None:
+            break;
+    }
+}
+
 void Game::PrepareGame() {
     SetGameState(Gameplay_State::Pregame);
     ServicesOf(GetWorld()).ShowCurrency(true);

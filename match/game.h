@@ -66,6 +66,15 @@ protected:
     virtual void Endgame();
     virtual void StickmanDie(Stickman* s, Stickman* k, bool headshot);
     void SetGameState(Gameplay_State s);
+    // The mode's four screens, any of them missing.
+    struct MatchScreens {
+        nk::Behaviour* pregame = nullptr;
+        nk::Behaviour* ingame = nullptr;
+        nk::Behaviour* postgame = nullptr;
+        nk::Behaviour* pausegame = nullptr;
+    };
+    // Shows the screen of a state and hides the others; the pause screen opens over the battle's.
+    static void ShowScreenOf(Gameplay_State state, const MatchScreens& screens);
 
 private:
     Gameplay_State _gState = Gameplay_State::None;

@@ -86,25 +86,7 @@ void SoloMode::OnDestroy() {
 }
 
 void SoloMode::CampaignMode_OnGameStateChange(Gameplay_State state) {
-    auto show = [](auto& screen, bool on) {
-        if (auto* s = screen.get()) s->GetObject().SetActive(on);
-    };
-    switch (state) {
-        case Gameplay_State::Pregame:
-            show(pregame, true), show(ingame, false), show(postgame, false), show(pausegame, false);
-            break;
-        case Gameplay_State::Ingame:
-            show(pregame, false), show(ingame, true), show(postgame, false), show(pausegame, false);
-            break;
-        case Gameplay_State::Pause:
-            show(pausegame, true);
-            break;
-        case Gameplay_State::PostGame:
-            show(pregame, false), show(ingame, false), show(postgame, true), show(pausegame, false);
-            break;
-        case Gameplay_State::None:
-            break;
-    }
+    ShowScreenOf(state, {pregame.get(), ingame.get(), postgame.get(), pausegame.get()});
 }
 
 void SoloMode::Update() {
