@@ -18,7 +18,9 @@
 #include "data/game_data.h"
 #include "data/player_data.h"
 #include "menus/layout_check.h"
+#include "menus/art/game_art.h"
 #include "menus/menu_scene.h"
+#include "menus/progression_scenes.h"
 #include "data/game_utils.h"
 #include "menus/showcase.h"
 #include "platform/ui/panel_registry.h"
@@ -347,6 +349,9 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
         }
         else if (recording) tapes.Play(engine, *recording);
         else if (!opt.record.empty()) tapes.Record(engine, RecordingSetup(launch, int(world.GetInput().screenSize.x), int(world.GetInput().screenSize.y)), opt.record);
+        // Every picture of the game, painted into the atlas once.
+        nockout::GameData& tables = nockout::BattleTables();
+        nockout::RegisterGameArt(&tables.catalogue, std::max(1, tables.GetWorldCount()));
         nockout::RegisterMatchScenes(world, launch);
         nockout::RegisterMenuScene(world);
         nockout::SetMenuStartPanel(opt.panel);

@@ -4,6 +4,7 @@
 //   match_bench [duels=20]
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "data/game_data.h"
 #include "match/scenes.h"
 #include "match/two_players_mode.h"
+#include "menus/art/game_art.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/handle.h"
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
     nockout::MatchLaunch launch;
     launch.autoplay = true;
     launch.headless = true;
+    nockout::GameData& tables = nockout::BattleTables();
+    nockout::RegisterGameArt(&tables.catalogue, std::max(1, tables.GetWorldCount()));
     nockout::RegisterMatchScenes(world, launch);
     world.LoadScene(nockout::kTwoPlayersScene);
 

@@ -7,6 +7,7 @@
 #include "match/plain_backdrop.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "services/goad.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -27,6 +28,7 @@ void AnimatedBackgroundController::Awake() {
     }
     instance = this;
     GetObject().DontDestroyOnLoad();
+    adSub_ = GOAD::OnMuteForAdvert.Subscribe([this](bool mute) { MuteAudioWhenPlayAds(mute); });
 }
 
 void AnimatedBackgroundController::Start() {
@@ -44,6 +46,7 @@ void AnimatedBackgroundController::Start() {
 void AnimatedBackgroundController::OnDestroy() {
     if (duplicate_) return;
     PlayerData::OnMusicChange.Unsubscribe(musicSub_);
+    GOAD::OnMuteForAdvert.Unsubscribe(adSub_);
     if (instance == this) {
         instance = nullptr;
         FightOf(GetWorld()).shakeCamera = nullptr;

@@ -53,7 +53,7 @@ private:
     bool musicOn_ = false;       // the player's music setting, as last shown or announced
     nk::Tween* CameraTween();
     bool duplicate_ = false;
-    nk::Subscription musicSub_ = 0;
+    nk::Subscription musicSub_ = 0, adSub_ = 0;
 };
 
 // The backdrops of the battles, made once and kept across scene loads.

@@ -12,7 +12,6 @@
 #include "platform/ui/button.h"
 #include "data/sound/sound_bank.h"
 #include "match/art/backdrop_art.h"
-#include "menus/art/game_art.h"
 #include "match/animated_background_controller.h"
 #include "match/aiming_pictures.h"
 #include "match/battle_scene.h"
@@ -132,8 +131,6 @@ void BuildTwoPlayersScene(nk::World& w, const MatchLaunch& launch, int matchInde
 
 void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch) {
     GameData& data = BattleTables();
-    const int worlds = std::max(1, data.GetWorldCount());
-    RegisterGameArt(&data.catalogue, worlds);
     if (!AnimatedBackgroundController::backdropBuilder) {
         AnimatedBackgroundController::backdropBuilder = [](nk::World& w, int id, nk::Object* parent) {
             return BuildWorldBackdrop(w, id, parent, 2 * kBattleCameraSize);

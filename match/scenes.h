@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/scene_names.h"
 #include "match/loadout.h"
 
 namespace nk {
@@ -38,8 +39,6 @@ struct MatchRecord {
     int leftWins = 0, rightWins = 0, draws = 0;
     long kills = 0, headshots = 0;
 };
-
-inline constexpr const char* kTwoPlayersScene = "gameplay-2players";
 
 // The screens a match scene can be opened on (empty for a scene that is no match).
 [[nodiscard]] std::vector<std::string> MatchScreens(const std::string& scene);

@@ -12,6 +12,7 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
+#include "progression/progression_links.h"
 #include "progression/shop_ui.h"
 
 namespace nockout {
@@ -299,7 +300,7 @@ VictorySpinUI* BuildVictorySpin(nk::World& w, nk::Object* canvas) {
     root->SetActive(false);
     VictorySpinUI::instance = v;
     // The shop opens the wheel of the scene on show.
-    ShopUI::showVictorySpin = [](int32_t level) { VictorySpinUI::ShowVictorySpin(level); };
+    LinksOf(w).showVictorySpin = [](int32_t level) { VictorySpinUI::ShowVictorySpin(level); };
     return v;
 }
 

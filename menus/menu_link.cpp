@@ -1,4 +1,4 @@
-#include "progression/menu_link.h"
+#include "menus/menu_link.h"
 
 #include "menus/out_menu_ui.h"
 #include "menus/panels_controller.h"
@@ -8,6 +8,7 @@
 #include "progression/chests.h"
 #include "progression/daily_mission.h"
 #include "progression/daily_screens.h"
+#include "progression/progression_links.h"
 #include "progression/shop_ui.h"
 #include "progression/today_offers.h"
 
@@ -29,10 +30,11 @@ void AttachProgressionToMenu(nk::World& world, OutMenuUI& menu, PanelsController
     };
     h.setDailyRewardOrder = [](int next) { DailyRewardUI::checkOrder = next; };
     nk::Handle<OutMenuUI> hm(&menu);
-    CongratsPanelUI::checkArmory = [hm] {
+    ProgressionLinks& links = LinksOf(world);
+    links.checkArmory = [hm] {
         if (hm && hm->GetObject().ActiveInHierarchy()) hm->CheckArmory();
     };
-    TodayDealUI::DailyDealAlert = [hm](bool shown) {
+    links.dailyDealAlert = [hm](bool shown) {
         if (hm && hm->DailyDealAlert) hm->DailyDealAlert->SetActive(shown);
     };
     panels.showCurrency = [] {

@@ -12,6 +12,7 @@
 #include "menus/leaderboard_ui.h"
 #include "menus/menu_animation.h"
 #include "menus/menu_kit.h"
+#include "menus/menu_link.h"
 #include "menus/rate_game_ui.h"
 #include "menus/out_menu_ui.h"
 #include "menus/panels_controller.h"
@@ -26,7 +27,7 @@
 #include "progression/chests.h"
 #include "progression/purchase_panel.h"
 #include "progression/daily_mission.h"
-#include "progression/menu_link.h"
+#include "progression/progression_links.h"
 #include "progression/progression_panels.h"
 #include "progression/shop_ui.h"
 #include "services/rava.h"
@@ -347,7 +348,7 @@ void RegisterMenuScene(nk::World& world) {
     world.RegisterScene(kMenuScene, [](nk::World& w) { BuildMenuScene(w); });
     // The shop asks for the rating prompt after some matches, in whatever scene is shown.
     nk::World* wp = &world;
-    ShopUI::showRatePrompt = [wp](int32_t type) { show_rate_prompt(*wp, type); };
+    LinksOf(world).showRatePrompt = [wp](int32_t type) { show_rate_prompt(*wp, type); };
     RateGameUI::openStorePage = [] {
         if (RAVA* r = RAVA::Find()) r->Rate();
     };

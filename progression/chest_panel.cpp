@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/grid.h"
+#include "progression/progression_links.h"
 #include "progression/ui_kit.h"
 
 namespace nockout {
@@ -284,7 +285,7 @@ void CongratsPanelUI::Continue() {
     if (closed_) return;  // the rewards are owned already; Continue closes the panel once
     closed_ = true;
     rewards.clear();
-    if (checkArmory) checkArmory();
+    if (const auto& badge = LinksOf(GetWorld()).checkArmory) badge();
     GetObject().SetActive(false);
 }
 

@@ -56,8 +56,6 @@ public:
     nk::Handle<nk::Button> continueTouch;
     nk::Handle<nk::Label> lbTitle;
     std::vector<ChestReward> rewards;
-    // Refreshes the main menu's armory badge after new items (set by the menu).
-    static inline std::function<void()> checkArmory;
 
     void SetShow(std::vector<ChestReward> rewards, int32_t chestID);
     void OpenChest();

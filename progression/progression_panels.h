@@ -1,6 +1,6 @@
 #pragma once
-// The progression screens by name, for the menu and the command line, and a plain scene per
-// screen ("progression-NAME") that shows it over a backdrop.
+// The progression screens by name, for the menu and the command line (menus/progression_scenes.h
+// makes a plain scene of each).
 namespace nk {
 class PanelRegistry;
 class World;
@@ -13,7 +13,5 @@ namespace nockout {
 void RegisterProgressionPanels(nk::PanelRegistry& registry);
 // The registry above, filled once.
 [[nodiscard]] const nk::PanelRegistry& ProgressionPanels();
-// Registers "progression-NAME" for every panel.
-void RegisterProgressionScenes(nk::World& world);
 
 }  // namespace nockout

@@ -7,9 +7,9 @@
 #include "platform/core/world.h"
 #include "platform/ui/ui_canvas.h"
 #include "progression/chest_panel.h"
+#include "progression/progression_links.h"
 #include "progression/purchase_panel.h"
 #include "progression/ui_kit.h"
-#include "match/victory_spin_ui.h"
 #include "services/shop_link.h"
 
 namespace nockout {
@@ -237,8 +237,8 @@ void ShopUI::OpenRateGame() {
     const int32_t count = PlayerData::PlayCount() + 1;
     PlayerData::SetPlayCount(count);
     if (RateGameType == 2 || PlayerData::PlayerRateGame() != 0 || !RatePromptAt(count)) return;
-    if (showRatePrompt)
-        showRatePrompt(RateGameType);
+    if (const auto& prompt = LinksOf(GetWorld()).showRatePrompt)
+        prompt(RateGameType);
     else
         nk::log_warning("shop: the rating prompt is due (match " + std::to_string(count) + ") but no prompt screen is set");
 }
@@ -268,10 +268,10 @@ void ShopUI::OpenShopFree() {
 }
 
 void ShopUI::ShowVictorySpin(int32_t level) {
-    if (showVictorySpin)
-        showVictorySpin(level);
+    if (const auto& wheel = LinksOf(GetWorld()).showVictorySpin)
+        wheel(level);  // the wheel of the battle scene
     else
-        VictorySpinUI::ShowVictorySpin(level);  // the wheel of the battle scene
+        nk::log_warning("victory spin: no reward wheel in this scene; the win's spin is lost");
 }
 
 void ShopUI::SetupChestRate() { rates = nockout::SetupChestRate(); }

@@ -37,8 +37,6 @@ public:
 
     // Screens of other layers the shop opens: the rating prompt (menu) and, when set, a victory
     // wheel other than the battle scene's own.
-    static inline std::function<void(int32_t rateGameType)> showRatePrompt;
-    static inline std::function<void(int32_t level)> showVictorySpin;
 
     // The shop of the run: the existing one, or a new one that survives scene loads.
     static ShopUI& Ensure(nk::World& world);

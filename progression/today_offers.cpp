@@ -12,6 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/store/settings_store.h"
 #include "progression/chest_panel.h"
+#include "progression/progression_links.h"
 #include "progression/rewarded_video.h"
 #include "progression/shop_ui.h"
 #include "progression/ui_kit.h"
@@ -175,7 +176,7 @@ void TodayDealUI::BuyDeal() {
     ui::SetButton(sprBuy.get(), "ui_btn_normal", false);
     if (nk::Button* b = sprBuy.get()) b->GetObject().SetActive(false);
     if (lbBuy) lbBuy->text = kBoughtText;
-    if (DailyDealAlert) DailyDealAlert(false);
+    if (const auto& badge = LinksOf(GetWorld()).dailyDealAlert) badge(false);
 }
 
 void TodayDealUI::Close() {

@@ -34,8 +34,6 @@ public:
     nk::Handle<nk::Button> sprBuy;
     nk::Handle<nk::Label> lbBuy, lbPrice;
     nk::Handle<nk::Object> groupBuy, groupDone, panelToShow, eff;
-    // The main menu's deal badge (set by the menu).
-    static inline std::function<void(bool shown)> DailyDealAlert;
     int32_t BowID = 0, OutfitID = 0;
     int32_t price = 0;
 

@@ -1,7 +1,6 @@
 #include "services/goad.h"
 
 #include "data/game_data.h"
-#include "match/animated_background_controller.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/store/settings_store.h"
@@ -46,7 +45,7 @@ void GOAD::create_interstitial() {
 
 void GOAD::mute(bool flag) {
     if (GameData::instance) GameData::instance->MuteAudioWhenPlayAds(flag);
-    if (AnimatedBackgroundController::instance) AnimatedBackgroundController::instance->MuteAudioWhenPlayAds(flag);
+    OnMuteForAdvert(flag);
 }
 
 void GOAD::ShowInterstial() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/event.h"
 #include "services/ad_service.h"
 
 namespace nk {
@@ -18,6 +19,8 @@ namespace nockout {
 
 class GOAD : public nk::Behaviour {
 public:
+    // Raised with true when an advert starts and false when it ends: the battle's music goes quiet.
+    static inline nk::Event<bool> OnMuteForAdvert;
     static inline GOAD* instance = nullptr;
 
     static inline const std::string kCanShowAdKey = "CanShowAd";

@@ -6,7 +6,6 @@
 #include "data/wallet.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
-#include "services/shop_link.h"
 
 namespace nockout {
 

@@ -53,10 +53,10 @@ TEST_F(OffersTest, TheFirstDealIsMadeAtOnceItsPriceHoldsAndBuyingChangesExactlyI
     const int items = InventorySystem::GetInventorySize();
     (void)Writes();
     bool badge = true;
-    TodayDealUI::DailyDealAlert = [&](bool on) { badge = on; };
+    LinksOf(W()).dailyDealAlert = [&](bool on) { badge = on; };
     deal.BuyDeal();
     deal.BuyDeal();  // bought: a second press changes nothing
-    TodayDealUI::DailyDealAlert = nullptr;
+    LinksOf(W()).dailyDealAlert = nullptr;
     EXPECT_EQ(Writes(), 4);  // Coin, the inventory twice, LastDealDate
     EXPECT_EQ(PlayerData::Coin(), 7);
     EXPECT_EQ(InventorySystem::GetInventorySize(), items + 2);

@@ -10,6 +10,7 @@
 #include "progression/chest_panel.h"
 #include "progression/purchase_panel.h"
 #include "progression/rewarded_video.h"
+#include "progression/progression_links.h"
 #include "progression/shop_ui.h"
 #include "services/shop_link.h"
 
@@ -37,8 +38,6 @@ protected:
         world_.reset();
         RewardedVideo::service = nullptr;
         ShopLink::Reset();
-        ShopUI::showRatePrompt = nullptr;
-        CongratsPanelUI::checkArmory = nullptr;
         DataTest::TearDown();
     }
 

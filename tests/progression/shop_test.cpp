@@ -61,7 +61,7 @@ TEST_F(ShopTest, ABoughtChestIsPaidAndGrantedBeforeItsRevealAndContinueClosesItO
     EXPECT_TRUE(panel.Revealed());
     (void)Writes();
     int armory = 0;
-    CongratsPanelUI::checkArmory = [&] { ++armory; };
+    LinksOf(W()).checkArmory = [&] { ++armory; };
     panel.Continue();
     panel.Continue();
     EXPECT_EQ(armory, 1);
@@ -175,7 +175,7 @@ TEST_F(ShopTest, VideoRewardsCountDownTheDailyAllowance) {
 TEST_F(ShopTest, TheRatingPromptOpensOnTheTenthThirtiethAndSixtiethMatchOnly) {
     ShopUI& shop = Shop();
     std::vector<int32_t> at;
-    ShopUI::showRatePrompt = [&](int32_t) { at.push_back(PlayerData::PlayCount()); };
+    LinksOf(W()).showRatePrompt = [&](int32_t) { at.push_back(PlayerData::PlayCount()); };
     for (int i = 0; i < 70; ++i) ServicesOf(W()).OpenRateGame();  // as the matches count themselves
     EXPECT_EQ(at, (std::vector<int32_t>{10, 30, 60}));
     EXPECT_EQ(PlayerData::PlayCount(), 70);
