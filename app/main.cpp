@@ -354,7 +354,7 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
         nockout::RegisterGameArt(&tables.catalogue, std::max(1, tables.GetWorldCount()));
         nockout::RegisterMatchScenes(world, launch);
         nockout::RegisterMenuScene(world);
-        nockout::SetMenuStartPanel(opt.panel);
+        nockout::SetMenuStartPanel(world, opt.panel);
         // Attract mode and the soak play duels straight away; a person starts in the menu.
         if (opt.scene.empty()) first = opt.autoplay ? nockout::kTwoPlayersScene : nockout::kMenuScene;
         nockout::RegisterProgressionScenes(world);

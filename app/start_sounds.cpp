@@ -14,9 +14,9 @@ void StartSounds(bool audible, nk::Engine& engine, nk::World& world) {
         // The silent device: no clip is made, and every player of sounds is given none (the
         // music too: without a hook of its own the battle scene would start composing).
         FightOf(world).effectClip = [](int) { return nk::ClipRef(); };
-        AnimatedBackgroundController::musicClip = [](int, bool) { return nk::ClipRef(); };
+        BackdropOf(world).musicClip = [](int, bool) { return nk::ClipRef(); };
         AnimatedBackgroundController::musicSilent = true;
-        nk::Button::playClickSound = [] {};
+        nk::ButtonSoundsOf(world).click = [] {};
         return;
     }
     // The effects are needed first (a click, the first shot); asking for one before the worker

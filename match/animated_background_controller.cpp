@@ -20,6 +20,8 @@ float AnimatedBackgroundController::ScaleForScreen(nk::Vec2 screen) {
     return w > 1920.0f ? w / 1920.0f : 1.0f;
 }
 
+BackdropHooks& BackdropOf(nk::World& world) { return world.Context<BackdropHooks>(); }
+
 void AnimatedBackgroundController::Awake() {
     if (instance && instance != this) {
         duplicate_ = true;
@@ -76,6 +78,7 @@ void AnimatedBackgroundController::ApplyMusic(bool on) {
     }
     if (showingBG < 0) return;
     const auto i = static_cast<size_t>(showingBG);
+    const auto& musicClip = BackdropOf(GetWorld()).musicClip;
     if (i < MainBGAudio.size() && (!MainBGAudio[i] || !SubBGAudio[i]) && musicClip) {
         MainBGAudio[i] = musicClip(showingBG, false);
         SubBGAudio[i] = musicClip(showingBG, true);
@@ -102,6 +105,7 @@ void AnimatedBackgroundController::Update() {
     // Looked for once a frame until the worker has made this world's tracks; the setting comes
     // from the music-change event, never from the store in a frame.
     if (!musicOn_ || showingBG < 0) return;
+    const auto& musicClip = BackdropOf(GetWorld()).musicClip;
     if (musicClip && musicClip(showingBG, false)) ApplyMusic(true);
 }
 
@@ -155,16 +159,13 @@ AnimatedBackgroundController* EnsureBackgroundController(nk::World& world, int w
     sub->volume = 0.3f;
     std::vector<nk::Handle<nk::Object>> backdrops;
     std::vector<nk::ClipRef> mains, subs;
+    const BackdropHooks& hooks = BackdropOf(world);
     for (int i = 0; i < worldCount; ++i) {
-        nk::Object* bg = AnimatedBackgroundController::backdropBuilder
-                             ? AnimatedBackgroundController::backdropBuilder(world, i, root)
-                             : BuildPlainBackdrop(world, i, root);
+        nk::Object* bg = hooks.backdropBuilder ? hooks.backdropBuilder(world, i, root) : BuildPlainBackdrop(world, i, root);
         if (bg) bg->SetActive(false);
         backdrops.emplace_back(bg);
-        mains.push_back(AnimatedBackgroundController::musicClip ? AnimatedBackgroundController::musicClip(i, false)
-                                                                : nullptr);
-        subs.push_back(AnimatedBackgroundController::musicClip ? AnimatedBackgroundController::musicClip(i, true)
-                                                               : nullptr);
+        mains.push_back(hooks.musicClip ? hooks.musicClip(i, false) : nullptr);
+        subs.push_back(hooks.musicClip ? hooks.musicClip(i, true) : nullptr);
     }
     auto* c = root->Add<AnimatedBackgroundController>();
     c->BackgroundToShow = std::move(backdrops);

@@ -13,15 +13,21 @@
 
 namespace nockout {
 
+// What a world's backdrop is built from: the painted backdrop of a campaign world (a plain one
+// without), and the music of a world, which answers at once: null for a track still being made
+// (no music without one).
+struct BackdropHooks {
+    std::function<nk::Object*(nk::World&, int world, nk::Object* parent)> backdropBuilder;
+    std::function<nk::ClipRef(int world, bool second)> musicClip;
+};
+[[nodiscard]] BackdropHooks& BackdropOf(nk::World& world);
+
 class AnimatedBackgroundController : public nk::Behaviour {
 public:
     static inline AnimatedBackgroundController* instance = nullptr;
 
     // Where the painted backdrops and the synthesised music come from: the art and sound of each
     // world. A backdrop is built under `parent` and covers a 16:9 view of the battle camera.
-    static inline std::function<nk::Object*(nk::World&, int world, nk::Object* parent)> backdropBuilder;
-    // musicClip answers at once: nullptr for a track still being made.
-    static inline std::function<nk::ClipRef(int world, bool second)> musicClip;
     // A device that plays nothing: no track is ever waited for.
     static inline bool musicSilent = false;
     // The number of worlds the controller builds backdrops for.

@@ -36,8 +36,6 @@ namespace nockout {
 
 namespace {
 
-MatchRecord g_record;
-
 
 // A person's drag surface over a part of the screen, its controller and drag line.
 PlayerController* make_player(nk::World& w, const char* name, float left, float right) {
@@ -74,7 +72,7 @@ public:
 
 }  // namespace
 
-const MatchRecord& PlayedMatches() { return g_record; }
+const MatchRecord& PlayedMatches(nk::World& world) { return world.Context<MatchRecord>(); }
 
 std::vector<std::string> MatchScreens(const std::string& scene) {
     if (scene == kTwoPlayersScene) return {"pregame", "ingame", "pause", "postgame"};
@@ -117,7 +115,7 @@ void BuildTwoPlayersScene(nk::World& w, const MatchLaunch& launch, int matchInde
     if (launch.autoplay) {
         auto* pilot = w.Create("Autopilot")->Add<MatchAutopilot>();
         pilot->mode = mode;
-        pilot->record = &g_record;
+        pilot->record = &w.Context<MatchRecord>();
         pilot->matches = launch.matches;
         if (launch.matches > 0) {
             pilot->startDelay = 0;
@@ -131,18 +129,19 @@ void BuildTwoPlayersScene(nk::World& w, const MatchLaunch& launch, int matchInde
 
 void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch) {
     GameData& data = BattleTables();
-    if (!AnimatedBackgroundController::backdropBuilder) {
-        AnimatedBackgroundController::backdropBuilder = [](nk::World& w, int id, nk::Object* parent) {
+    BackdropHooks& backdrop = BackdropOf(world);
+    if (!backdrop.backdropBuilder) {
+        backdrop.backdropBuilder = [](nk::World& w, int id, nk::Object* parent) {
             return BuildWorldBackdrop(w, id, parent, 2 * kBattleCameraSize);
         };
     }
-    if (!nk::Button::playClickSound) {
+    if (!nk::ButtonSoundsOf(world).click) {
         // The interface's clicks follow the player's sound setting.
-        nk::Button::playClickSound = [] {
+        nk::ButtonSoundsOf(world).click = [] {
             if (PlayerData::Sound() == 1) nk::audio().Play(EffectClip(0), 1.0f, false);
         };
     }
-    if (!launch.headless && !AnimatedBackgroundController::musicClip) {
+    if (!launch.headless && !backdrop.musicClip) {
         // The music is made on a worker while the menus and the first match run; a backdrop
         // starts its tracks as soon as they are ready.
         // Once the first frame is on screen, so the loading panel is not slowed by it.
@@ -150,7 +149,7 @@ void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch) {
             e->AfterFirstFrame([] { PrepareMusic(AnimatedBackgroundController::kDefaultWorldCount); });
         else
             PrepareMusic(AnimatedBackgroundController::kDefaultWorldCount);
-        AnimatedBackgroundController::musicClip = [](int id, bool second) { return ReadyMusicClip(id, second ? 1 : 0); };
+        backdrop.musicClip = [](int id, bool second) { return ReadyMusicClip(id, second ? 1 : 0); };
     }
     if (!data.hooks.loadScene) {
         nk::World* w = &world;

@@ -51,8 +51,8 @@ inline constexpr float kFighterScale = 2.5f;
 
 // Registers "gameplay-2players". Makes the game tables' instance if there is none yet.
 void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch);
-// The record of the duels played since the scenes were registered.
-[[nodiscard]] const MatchRecord& PlayedMatches();
+// The record of the duels this world has played.
+[[nodiscard]] const MatchRecord& PlayedMatches(nk::World& world);
 // The game tables of the run; a run that started straight in a battle (no boot scene yet) loads
 // them here once.
 GameData& BattleTables();

@@ -34,8 +34,6 @@ namespace nockout {
 
 namespace {
 
-SoloRecord g_solo;
-
 // A banner of the match's big moments (the win, the loss, the boss's entrance), hidden.
 nk::Object* make_banner(nk::World& w, nk::Object* canvas, const char* name, const char* text, nk::Color c) {
     nk::Object* o = w.Create(name, canvas);
@@ -147,7 +145,7 @@ void finish_field(nk::World& w, const MatchLaunch& launch, Mode& mode, nk::Objec
     if (launch.autoplay) {
         auto* pilot = w.Create("Autopilot")->Add<SoloAutopilot>();
         pilot->mode = &mode;
-        pilot->record = &g_solo;
+        pilot->record = &w.Context<SoloRecord>();
         pilot->matches = launch.matches;
         if (launch.matches > 0) {
             pilot->startDelay = 0;
@@ -161,7 +159,7 @@ void finish_field(nk::World& w, const MatchLaunch& launch, Mode& mode, nk::Objec
 
 }  // namespace
 
-const SoloRecord& PlayedSoloMatches() { return g_solo; }
+const SoloRecord& PlayedSoloMatches(nk::World& world) { return world.Context<SoloRecord>(); }
 
 void BuildCampaignScene(nk::World& w, const MatchLaunch& launch) {
     auto* mode = build_field<CampaignMode>(w, launch, "CampaignMode");

@@ -15,7 +15,7 @@ inline constexpr const char* kSurvivalScene = "gameplay-survival";
 struct SoloRecord {
     int played = 0, wins = 0;
 };
-[[nodiscard]] const SoloRecord& PlayedSoloMatches();
+[[nodiscard]] const SoloRecord& PlayedSoloMatches(nk::World& world);
 
 // Registers "gameplay-campaign" and "gameplay-survival".
 void RegisterSoloScenes(nk::World& world, const MatchLaunch& launch);

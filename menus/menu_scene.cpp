@@ -36,7 +36,6 @@ namespace nockout {
 
 namespace {
 
-std::string g_startPanel;
 
 PanelsController* controller_in(nk::World& w) {
     auto* c = w.FindObjectOfType<PanelsController>();
@@ -299,7 +298,14 @@ nk::PanelRegistry& MenuPanels() {
     return reg;
 }
 
-void SetMenuStartPanel(const std::string& name) { g_startPanel = name; }
+namespace {
+// The panel the next menu opens on (--panel), kept by the world until that menu takes it.
+struct MenuStart {
+    std::string panel;
+};
+}  // namespace
+
+void SetMenuStartPanel(nk::World& world, const std::string& name) { world.Context<MenuStart>().panel = name; }
 
 PanelsController* BuildMenuScene(nk::World& w) {
     w.Time().timeScale = 1;
@@ -315,8 +321,8 @@ PanelsController* BuildMenuScene(nk::World& w) {
     canvas->Add<nk::UiCanvas>();
     auto* pc = canvas->Add<PanelsController>();
     pc->registry = &MenuPanels();
-    pc->startPanel = g_startPanel;
-    g_startPanel.clear();
+    pc->startPanel = w.Context<MenuStart>().panel;
+    w.Context<MenuStart>().panel.clear();
 
     nk::Object* panels = w.Create("Panels", canvas);
     // The menu's own overlays draw on a canvas of their own, over every panel.
@@ -349,7 +355,7 @@ void RegisterMenuScene(nk::World& world) {
     // The shop asks for the rating prompt after some matches, in whatever scene is shown.
     nk::World* wp = &world;
     LinksOf(world).showRatePrompt = [wp](int32_t type) { show_rate_prompt(*wp, type); };
-    RateGameUI::openStorePage = [] {
+    RateGameUI::StorePageOf(world) = [] {
         if (RAVA* r = RAVA::Find()) r->Rate();
     };
 }

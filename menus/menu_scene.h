@@ -20,7 +20,7 @@ inline constexpr const char* kMenuScene = "menu";
 [[nodiscard]] nk::PanelRegistry& MenuPanels();
 
 // The next menu scene opens this screen instead of taking its arrival step (once).
-void SetMenuStartPanel(const std::string& name);
+void SetMenuStartPanel(nk::World& world, const std::string& name);
 
 // Registers "menu". The match scenes register first (they paint the art and the backdrops).
 void RegisterMenuScene(nk::World& world);

@@ -14,6 +14,14 @@ void RateGameUI::OnEnable() {
     if (nk::Object* g = groupRate5stars.get()) g->SetActive(rateGameType == 1);
 }
 
+namespace {
+struct StorePage {
+    std::function<void()> open;
+};
+}  // namespace
+
+std::function<void()>& RateGameUI::StorePageOf(nk::World& world) { return world.Context<StorePage>().open; }
+
 void RateGameUI::Show(int32_t type) {
     rateGameType = type;
     GetObject().SetActive(false);
@@ -22,7 +30,7 @@ void RateGameUI::Show(int32_t type) {
 
 void RateGameUI::RateNow() {
     PlayerData::SetPlayerRateGame(1);
-    if (openStorePage) openStorePage();
+    if (const auto& open = StorePageOf(GetWorld())) open();
     else nk::log_warning("rate: the store's review page is not part of this build");
     if (rateGameType == 1) Wallet::Earn(ItemType::Gold, kRewardCoins);
     Close();

@@ -11,7 +11,8 @@ class RateGameUI : public nk::Behaviour {
 public:
     static constexpr int64_t kRewardCoins = 8000;
     // Opens the store's review page; empty when this build has none.
-    static inline std::function<void()> openStorePage;
+    // Opens the store's review page of the game (the menu sets it on its world).
+    [[nodiscard]] static std::function<void()>& StorePageOf(nk::World& world);
 
     nk::Handle<nk::Object> groupRateNormal, groupRate5stars;
     // 0 plain, 1 with the coin reward (the shop's RateGameType).

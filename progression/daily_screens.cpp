@@ -191,7 +191,7 @@ void DailyMissionUI::PurchaseWithDiamond() {
 void DailyMissionUI::PurchaseWithVideo() {
     if (!dmController) return;
     nk::Handle<DailyMissionUI> self(this);
-    RewardedVideo::Show([self] {
+    RewardedVideo::Show(GetWorld(), [self] {
         if (!self || !self->dmController) return;
         self->dmController->GetNewMissionList();
         self->ShowList();
@@ -337,7 +337,7 @@ void DailyRewardUI::Claim() { pay(false); }
 void DailyRewardUI::ClaimX2() {
     if (!Claimable()) return;
     nk::Handle<DailyRewardUI> self(this);
-    RewardedVideo::Show([self] {
+    RewardedVideo::Show(GetWorld(), [self] {
         if (self) self->pay(true);
     });
 }

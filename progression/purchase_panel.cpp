@@ -185,7 +185,7 @@ void PurchasePanelUI::BuyCommonChest() {
 void PurchasePanelUI::FreeOpenCommonChest() {
     if (FreeOpenChestCounter::GetTimeLeftChest(kCommonChest) > 0) return;  // not ready: the button is hidden
     nk::Handle<ShopUI> hs = controller;
-    RewardedVideo::Show([hs] {
+    RewardedVideo::Show(GetWorld(), [hs] {
         if (!hs) return;
         hs->OpenChest(kCommonChest, free_claim(kCommonChest));
     });
@@ -226,7 +226,7 @@ void PurchasePanelUI::ShowNumVideoLeft() {
 void PurchasePanelUI::WatchVideoGetCoin() {
     if (PlayerData::NumVideoCoinLeft() <= 0) return;
     nk::Handle<PurchasePanelUI> self(this);
-    RewardedVideo::Show([self] {
+    RewardedVideo::Show(GetWorld(), [self] {
         // Counted again at completion: a second tap while the video played must not pay twice.
         if (PlayerData::NumVideoCoinLeft() <= 0) return;
         Settle([] {
@@ -241,7 +241,7 @@ void PurchasePanelUI::WatchVideoGetCoin() {
 void PurchasePanelUI::WathVideoGetDiamond() {
     if (PlayerData::NumVideoDiamondLeft() <= 0) return;
     nk::Handle<PurchasePanelUI> self(this);
-    RewardedVideo::Show([self] {
+    RewardedVideo::Show(GetWorld(), [self] {
         if (PlayerData::NumVideoDiamondLeft() <= 0) return;
         Settle([] {
             Wallet::Earn(ItemType::Diamond, 5);
@@ -317,7 +317,7 @@ void PurchaseEnergyUI::Buy6Energy() {
 
 void PurchaseEnergyUI::Buy15Energy() {
     nk::Handle<PurchaseEnergyUI> self(this);
-    RewardedVideo::Show([self] {
+    RewardedVideo::Show(GetWorld(), [self] {
         PlayerData::SetEnergy(PlayerData::Energy() + 15);
         if (self) self->done();
     });

@@ -270,7 +270,7 @@ void TodayTryUI::TryThisLoadout() {
 void TodayTryUI::WatchVideoToTryThisLoadout() {
     if (GameData::TryCount() > kMaxTries - 1) return;
     nk::Handle<TodayTryUI> self(this);
-    RewardedVideo::Show([self] {
+    RewardedVideo::Show(GetWorld(), [self] {
         if (self) self->TryThisLoadout();
     });
 }

@@ -59,7 +59,7 @@ void GameDataHolder::Awake() {
         if (GameLoader::instance) GameLoader::instance->LoadScene(scene);
         else w->LoadSceneAsync(scene);
     };
-    nk::Button::playClickSound = [] {
+    nk::ButtonSoundsOf(GetWorld()).click = [] {
         if (GameData::instance) GameData::instance->PlayClickButtonSound();
     };
 

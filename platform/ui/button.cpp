@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/world.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/widget.h"
 
@@ -28,9 +29,11 @@ bool Button::HitTest(Vec2 ui) const {
     return r.Contains(local);
 }
 
+ButtonSounds& ButtonSoundsOf(World& world) { return world.Context<ButtonSounds>(); }
+
 void Button::Click() {
     if (!silent) {
-        if (playClickSound) playClickSound();
+        if (const auto& click = ButtonSoundsOf(GetWorld()).click) click();
         else if (defaultClickSound) audio().Play(defaultClickSound, 1.0f, false);
     }
     onClick.Invoke();

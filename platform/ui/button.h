@@ -9,6 +9,13 @@
 
 namespace nk {
 
+// How the buttons of a world click: the game installs its own player (which knows the sound
+// setting), carried by the world (`ButtonSoundsOf(world)`).
+struct ButtonSounds {
+    std::function<void()> click;
+};
+[[nodiscard]] ButtonSounds& ButtonSoundsOf(World& world);
+
 class Button : public Behaviour {
 public:
     bool touchEnabled = true;   // the touch area; off, the button ignores presses and lets them through
@@ -18,9 +25,7 @@ public:
     bool onEdge = false;        // sits across its window's edge on purpose (a close button on a corner)
     Event<> onClick;
 
-    // How clicks sound: the game installs its own player (which knows the sound setting);
-    // without one, defaultClickSound plays on the audio device.
-    static inline std::function<void()> playClickSound;
+    // Without a click player in the world's ButtonSounds, defaultClickSound plays on the device.
     static inline ClipRef defaultClickSound;
 
     void SetTouchEnabled(bool on);

@@ -37,11 +37,11 @@ TEST(Backdrop, ScalesOnlyForScreensWiderThanSixteenByNine) {
 }
 
 TEST_F(MatchTest, BackdropShowsOneWorldWithItsMusicOnce) {
-    AnimatedBackgroundController::musicClip = [](int world, bool second) {
+    BackdropOf(W()).musicClip = [](int world, bool second) {
         return MakeClip("world" + std::to_string(world) + (second ? "b" : "a"));
     };
     Duel();
-    AnimatedBackgroundController::musicClip = nullptr;
+    BackdropOf(W()).musicClip = nullptr;
     auto* bg = AnimatedBackgroundController::instance;
     ASSERT_NE(bg, nullptr);
     EXPECT_TRUE(bg->GetObject().KeptAcrossLoads());
@@ -88,7 +88,7 @@ TEST_F(MatchTest, MusicStillBeingMadeStartsBothLayersTogetherWhenReady) {
     // The worker has not finished: the source answers nothing yet, and the frame never waits.
     static bool ready = false;
     ready = false;
-    AnimatedBackgroundController::musicClip = [](int world, bool second) -> nk::ClipRef {
+    BackdropOf(W()).musicClip = [](int world, bool second) -> nk::ClipRef {
         if (!ready) return nullptr;
         return MakeClip("late" + std::to_string(world) + (second ? "b" : "a"));
     };
@@ -107,7 +107,7 @@ TEST_F(MatchTest, MusicStillBeingMadeStartsBothLayersTogetherWhenReady) {
     EXPECT_TRUE(bg->mainBG->IsPlaying() && bg->subBG->IsPlaying());
     Step(3);
     EXPECT_EQ(Plays("late1a"), 1);  // started once, then left to loop
-    AnimatedBackgroundController::musicClip = nullptr;
+    BackdropOf(W()).musicClip = nullptr;
 }
 
 TEST_F(MatchTest, KillingHeadshotJoltsTheCameraTowardsTheAttacker) {
@@ -157,11 +157,11 @@ TEST_F(MatchTest, MusicBoxPlaysItsClipsInTurn) {
 // An advert over a match silences the backdrop's music through the advertising object, and the
 // reward runs with the music back at its mix.
 TEST_F(MatchTest, AnAdvertMutesTheBackdropsMusicUntilItCloses) {
-    AnimatedBackgroundController::musicClip = [](int world, bool second) {
+    BackdropOf(W()).musicClip = [](int world, bool second) {
         return MakeClip("world" + std::to_string(world) + (second ? "b" : "a"));
     };
     Duel();
-    AnimatedBackgroundController::musicClip = nullptr;
+    BackdropOf(W()).musicClip = nullptr;
     auto* bg = AnimatedBackgroundController::instance;
     ASSERT_NE(bg, nullptr);
     GOAD* ads = MakeAdvertising(W(), AdsMode::Instant);

@@ -57,14 +57,14 @@ protected:
         // As on a machine whose sound device plays nothing, with the music setting on: the
         // backdrop must not wait a whole match for tracks that never come.
         PlayerData::SetMusic(1);
-        AnimatedBackgroundController::musicClip = [this](int, bool) {
+        BackdropOf(W()).musicClip = [this](int, bool) {
             ++musicAsks_;
             return nk::ClipRef();
         };
         AnimatedBackgroundController::musicSilent = true;
     }
     void TearDown() override {
-        AnimatedBackgroundController::musicClip = nullptr;
+        BackdropOf(W()).musicClip = nullptr;
         AnimatedBackgroundController::musicSilent = false;
         nk::set_store(store_.get());
         SoloTest::TearDown();

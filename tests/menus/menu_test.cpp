@@ -192,7 +192,7 @@ TEST_F(MenuTest, RatePromptPaysOnceAndStopsPrompting) {
     Tables().promotionShow = true;
     Menu();
     int storeOpened = 0;
-    RateGameUI::openStorePage = [&] { ++storeOpened; };
+    RateGameUI::StorePageOf(W()) = [&] { ++storeOpened; };
     RateGameUI& rate = EnsureRatePrompt(W());
     rate.Show(1);
     Step(1);
@@ -210,7 +210,7 @@ TEST_F(MenuTest, RatePromptPaysOnceAndStopsPrompting) {
     EXPECT_TRUE(rate.groupRateNormal->ActiveInHierarchy());
     Click("RATE NOW");
     EXPECT_EQ(PlayerData::Coin(), coins + 8000);
-    RateGameUI::openStorePage = nullptr;
+    RateGameUI::StorePageOf(W()) = nullptr;
 }
 
 }  // namespace nockout::testing

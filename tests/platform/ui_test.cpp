@@ -238,13 +238,13 @@ TEST(UiInput, TheCanvasDrawnOnTopIsAskedFirst) {
 TEST(UiInput, ClickPlaysTheInstalledClickSound) {
     Ui ui;
     int sounds = 0, clicks = 0;
-    Button::playClickSound = [&] { ++sounds; };
+    ButtonSoundsOf(ui.w).click = [&] { ++sounds; };
     Button* b = ui.MakeButton(nullptr, {0, 0}, {100, 100}, &clicks);
     b->silent = false;
     ui.Tap({0, 0});
     b->silent = true;
     ui.Tap({0, 0});
-    Button::playClickSound = nullptr;
+    ButtonSoundsOf(ui.w).click = nullptr;
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(sounds, 1);
 }

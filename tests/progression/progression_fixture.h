@@ -24,7 +24,7 @@ protected:
         InventorySystem::Load();
         world_ = std::make_unique<nk::World>();
         world_->GetInput().screenSize = {1920, 1080};
-        RewardedVideo::service = [this](std::function<void()> done, std::function<void()> failed) {
+        RewardedVideo::ServiceOf(W()) = [this](std::function<void()> done, std::function<void()> failed) {
             ++videos;
             if (videoWatched) {
                 if (done) done();
@@ -36,7 +36,6 @@ protected:
     }
     void TearDown() override {
         world_.reset();
-        RewardedVideo::service = nullptr;
         ShopLink::Reset();
         DataTest::TearDown();
     }

@@ -56,7 +56,6 @@ protected:
     void TearDown() override {
         world_.reset();
         GameData::instance = nullptr;
-        nk::Button::playClickSound = nullptr;
         InventorySystem::DeleteInventory();
         PlayerData::DevelopmentShortcuts = false;
         nk::set_store(nullptr);
@@ -280,11 +279,11 @@ TEST_F(BootTest, InterfaceSoundsFollowTheSoundSettingAndGoQuietForAdverts) {
     StepUntilLoaded();
     GameDataHolder& h = *GameDataHolder::instance;
     const auto before = nk::audio().History().size();
-    nk::Button::playClickSound();
+    nk::ButtonSoundsOf(*world_).click();
     GameData::instance->PlayUISoundFx(4);
     EXPECT_EQ(nk::audio().History().size(), before + 2);
     PlayerData::SetSound(0);
-    nk::Button::playClickSound();
+    nk::ButtonSoundsOf(*world_).click();
     GameData::instance->PlayUISoundFx(4);
     EXPECT_EQ(nk::audio().History().size(), before + 2);
 
