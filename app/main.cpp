@@ -11,6 +11,14 @@
 #include <string>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <utility>
+
+#include "platform/app/browser.h"
+#endif
+
 #include "app/icon.h"
 #include "app/options.h"
 #include "app/start_sounds.h"
@@ -386,6 +394,65 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
     return s;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a browser the page calls back once per frame; main has returned long before.
+Session* g_session = nullptr;
+
+void StopInBrowser(const std::string& message) {
+    emscripten_cancel_main_loop();
+    if (!message.empty()) nk::browser::ShowMessage(message);
+    delete std::exchange(g_session, nullptr);
+}
+
+void BrowserFrame() {
+    if (!g_session) return;
+    Session& s = *g_session;
+    try {
+        if (!s.engine.Step(*s.world)) {
+            (void)s.tapes->Finish(s.engine.Finish());
+            StopInBrowser("The game has ended. Reload the page to play again.");
+            return;
+        }
+        s.engine.Pace(false);
+    } catch (const nk::StoreError& e) {
+        StopInBrowser(std::string("Your progress could not be saved, so the game stopped to keep what is saved safe. ") + e.what());
+    } catch (const std::exception& e) {
+        StopInBrowser(std::string("The game stopped: ") + e.what());
+    }
+}
+
+// Once the browser's storage is read: the same start as on a desktop, then one frame per call.
+void StartInBrowser(Options opt) {
+    try {
+        int code = 0;
+        auto session = StartSession(opt, code);
+        if (!session) {
+            nk::browser::ShowMessage("The game could not start (code " + std::to_string(code) + ").");
+            return;
+        }
+        g_session = session.release();
+        g_session->engine.Begin();
+        // Hidden, the page stops its frames and its sound; shown again, the game goes on from
+        // where it was, without catching up the time it was away.
+        nk::browser::WatchPage([](bool hidden) {
+            if (!g_session) return;
+            if (hidden) emscripten_pause_main_loop();
+            else {
+                g_session->engine.Resume();
+                emscripten_resume_main_loop();
+            }
+        });
+        emscripten_set_main_loop(BrowserFrame, 0, false);
+    } catch (const nk::StoreError& e) {
+        // Never a blank page and never a fresh profile over the saved one: the player is told.
+        nk::browser::ShowMessage(std::string("Your saved progress could not be read, so the game stopped to keep it "
+                                             "safe. Nothing was changed. ") + e.what());
+    } catch (const std::exception& e) {
+        nk::browser::ShowMessage(std::string("The game could not start: ") + e.what());
+    }
+}
+#endif
+
 }  // namespace nockout
 
 int main(int argc, char** argv) {
@@ -439,6 +506,20 @@ int main(int argc, char** argv) {
         if (!opt.headless) (void)nk::show_error_window("Nockout cannot start", why + "\n\n" + advice);
         return 1;
     };
+#ifdef __EMSCRIPTEN__
+    // A headless run (a replay under node, say) runs through at once, as on a desktop.
+    if (!opt.headless) {
+        nk::browser::MountStorage([opt](const std::string& error) {
+            if (!error.empty()) {
+                nk::browser::ShowMessage("Your saved progress could not be read, so the game stopped to keep it safe. "
+                                         "Nothing was changed. (" + error + ")");
+                return;
+            }
+            StartInBrowser(opt);
+        });
+        return 0;
+    }
+#endif
     try {
         int code = 0;
         auto session = StartSession(opt, code);

@@ -9,6 +9,10 @@
 #include <thread>
 #include <utility>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/heap.h>
+#endif
+
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -27,6 +31,10 @@ namespace {
 void report_frame(const char* what) {
     const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     long peakKiB = -1;
+#ifdef __EMSCRIPTEN__
+    // The wasm memory only grows, so its size is the peak.
+    peakKiB = static_cast<long>(emscripten_get_heap_size() / 1024);
+#else
     std::ifstream status("/proc/self/status");
     for (std::string key; status >> key;) {
         if (key == "VmHWM:") {
@@ -35,6 +43,7 @@ void report_frame(const char* what) {
         }
         std::getline(status, key);
     }
+#endif
     char line[128];
     std::snprintf(line, sizeof line, "engine: %s shown at %.4f s, peak resident %ld KiB", what, now, peakKiB);
     log_info(line);
@@ -220,6 +229,10 @@ bool Engine::Step(World& world) {
         if (!renderer_->Headless()) report_frame("first frame with every picture");
     }
     world.EndFrame();
+#ifdef __EMSCRIPTEN__
+    // The sounds are made between frames: no thread to make them beside the game.
+    if (firstShown_) (void)RunClipJob();
+#endif
     if (lastFrame) return false;
     if (!renderer_->Headless() && config_.screenshot.empty()) pace_ = PaceKind::Frame;
     return true;

@@ -45,6 +45,9 @@ public:
     [[nodiscard]] bool Step(World& world);
     void Pace(bool mayWait);
     int Finish();
+    // After the host stopped calling Step for a while (a hidden page): the next frame is one
+    // frame long, not the time away.
+    void Resume() noexcept { last_ = std::chrono::steady_clock::now(); }
     void Quit(int code = 0) { quit_ = true; exitCode_ = code; }
     // The pace of windowed frames from now on.
     void SetTargetFps(int fps) noexcept {
