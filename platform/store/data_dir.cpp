@@ -9,6 +9,9 @@
 
 #include "platform/core/log.h"
 #include "platform/store/settings_store.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/app/browser.h"
+#endif
 
 namespace nk {
 namespace {
@@ -68,6 +71,9 @@ void report_store_failure(const StoreError& e) noexcept {
 
 std::filesystem::path default_data_dir() {
     if (std::string dir = env("NOCKOUT_DATA_DIR"); !dir.empty()) return dir;
+#ifdef __EMSCRIPTEN__
+    return browser::kDataDir;  // kept in the browser's IndexedDB
+#endif
     // The XDG rules ignore a relative $XDG_DATA_HOME.
     if (std::filesystem::path xdg = env("XDG_DATA_HOME"); !xdg.empty() && xdg.is_absolute()) {
         return xdg / "nockout";
@@ -76,6 +82,10 @@ std::filesystem::path default_data_dir() {
 }
 
 std::filesystem::path default_cache_dir() {
+#ifdef __EMSCRIPTEN__
+    // Kept with the data: the painted pictures then survive the visit.
+    return std::filesystem::path(browser::kDataDir) / "cache";
+#endif
     if (std::filesystem::path xdg = env("XDG_CACHE_HOME"); !xdg.empty() && xdg.is_absolute()) return xdg / "nockout";
     return home_dir() / ".cache" / "nockout";
 }

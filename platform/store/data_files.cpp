@@ -5,6 +5,9 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/app/browser.h"
+#endif
 
 namespace nk {
 
@@ -36,10 +39,23 @@ bool append_line(const std::filesystem::path& file, const std::string& line) {
     if (!out) return false;
     out << line << '\n';
     out.flush();
-    return static_cast<bool>(out);
+    if (!out) return false;
+    out.close();
+    persist_data_files();
+    return true;
+}
+
+void persist_data_files() noexcept {
+#ifdef __EMSCRIPTEN__
+    browser::PersistStorage();
+#endif
 }
 
 std::filesystem::path cache_dir() {
+#ifdef __EMSCRIPTEN__
+    // Shared pictures are made again for every share: the page's memory, not its storage.
+    if (env_dir("XDG_CACHE_HOME").empty()) return ensure("/tmp/nockout-cache");
+#endif
     auto base = env_dir("XDG_CACHE_HOME");
     if (base.empty()) base = home() / ".cache";
     return ensure(base / "nockout");
@@ -57,6 +73,9 @@ std::filesystem::path next_free_file(const std::filesystem::path& dir, const std
 std::filesystem::path pictures_dir() {
     auto dir = env_dir("NOCKOUT_PICTURES_DIR");
     if (dir.empty()) dir = env_dir("XDG_PICTURES_DIR");
+#ifdef __EMSCRIPTEN__
+    if (dir.empty()) dir = "/tmp/pictures";
+#endif
     if (dir.empty()) dir = home() / "Pictures";
     return ensure(dir);
 }

@@ -10,6 +10,10 @@ namespace nk {
 // Appends one line (a newline is added) to `file`, creating its folder. False when it cannot.
 bool append_line(const std::filesystem::path& file, const std::string& line);
 
+// After files of the data directory changed (a store write committed, a log line): a browser
+// build writes them back to its IndexedDB; on a desktop they are on disk already.
+void persist_data_files() noexcept;
+
 // The game's temporary cache: $XDG_CACHE_HOME/nockout, else ~/.cache/nockout. Created on demand.
 [[nodiscard]] std::filesystem::path cache_dir();
 // Where screenshots go: $NOCKOUT_PICTURES_DIR, else $XDG_PICTURES_DIR, else ~/Pictures; created

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/store/data_files.h"
 #include "platform/store/settings_store.h"
 
 namespace nk {
@@ -196,6 +197,13 @@ private:
             note_lost();
             throw StoreError("settings store " + file_.string() + ": cannot " + what + ": " + msg);
         }
+        committed();
+    }
+
+    // After a statement that may have committed: the file is whole again, and a browser build
+    // writes it back to its storage (inside a transaction nothing is committed yet).
+    void committed() const noexcept {
+        if (db_ && sqlite3_get_autocommit(db_)) persist_data_files();
     }
 
     void prepare(Statement& s, const char* sql) {
@@ -222,8 +230,15 @@ private:
             // SQLite falls back to reading a file it may not write; the game needs both.
             if (sqlite3_db_readonly(db_, "main") == 1) cannot_be_written("the file is read-only");
             check_integrity();
+#ifdef __EMSCRIPTEN__
+            // The browser's file system has no shared memory for a write-ahead log, and its files
+            // reach IndexedDB only when written back after each commit: a rollback journal that
+            // is gone after every commit leaves one whole file to write back.
+            exec("PRAGMA journal_mode=DELETE", "switch to a rollback journal");
+#else
             // WAL with synchronous=FULL makes every commit durable before it returns.
             exec("PRAGMA journal_mode=WAL", "switch to write-ahead logging");
+#endif
             exec("PRAGMA synchronous=FULL", "set synchronous writes");
             exec("CREATE TABLE IF NOT EXISTS settings("
                  "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
@@ -314,6 +329,7 @@ private:
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
         if (rc != SQLITE_DONE) fail(what);
+        committed();
     }
 
     std::filesystem::path file_;
