@@ -1,3 +1,5 @@
+// The desktop's requests: libcurl on a worker thread. The browser build has its own (http_fetch.cpp).
+#ifndef __EMSCRIPTEN__
 #include "platform/net/http.h"
 
 #include <curl/curl.h>
@@ -176,3 +178,4 @@ std::optional<HttpResult> HttpRequest::Poll() {
 }
 
 }  // namespace nk
+#endif

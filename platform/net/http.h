@@ -1,7 +1,8 @@
 #pragma once
-// Plain HTTP(S) GET requests on a worker thread (libcurl). The game thread starts a request and
-// polls it once a frame; the answer is handed over whole. A request may bring a reader that runs
-// on the worker once the answer is in (parsing a large body there keeps it off the frame).
+// Plain HTTP(S) GET requests on a worker thread (libcurl; in a browser build, the page's fetch,
+// answered between frames). The game thread starts a request and polls it once a frame; the
+// answer is handed over whole. A request may bring a reader that runs on the worker once the
+// answer is in (parsing a large body there keeps it off the frame).
 #include <any>
 #include <atomic>
 #include <chrono>
@@ -59,7 +60,9 @@ private:
         std::atomic<bool> done{false};
         std::atomic<bool> cancel{false};
         HttpResult result;
+        void* fetch = nullptr;  // the browser's request in flight (a browser build has no worker)
     };
+    static void finished(void* fetch, bool success);  // the browser's answer came
     std::shared_ptr<Shared> shared_;
     std::atomic<bool>& done_;
     std::atomic<bool>& cancel_;
