@@ -50,6 +50,9 @@ void set_audio(AudioDevice* d) noexcept;
 //          StopClipWorkers drops the jobs not begun and waits for those running (at exit).
 void MakeClipsInBackground(std::function<void()> job, int threads = 2);
 void StopClipWorkers();
+// Where there are no worker threads (a browser page): runs the next queued job on the calling
+// thread, between two frames; false when none was waiting.
+bool RunClipJob();
 // Jobs still queued or running (tests and benchmarks).
 [[nodiscard]] int ClipJobsLeft();
 

@@ -59,11 +59,32 @@ void MakeClipsInBackground(std::function<void()> job, int threads) {
     Workers& w = workers();
     std::lock_guard<std::mutex> lock(w.m);
     w.jobs.push_back(std::move(job));
+#ifdef __EMSCRIPTEN__
+    // No threads in a browser page: RunClipJob takes the jobs one after a frame each.
+    (void)threads;
+    return;
+#endif
     if (static_cast<int>(w.threads.size()) < std::max(1, threads)) w.threads.emplace_back([&w] { w.run(); });
     w.wake.notify_one();
 }
 
 void StopClipWorkers() { workers().stop(); }
+
+bool RunClipJob() {
+    Workers& w = workers();
+    std::function<void()> job;
+    {
+        std::lock_guard<std::mutex> lock(w.m);
+        if (w.jobs.empty() || !w.threads.empty()) return false;  // threads take their own jobs
+        job = std::move(w.jobs.front());
+        w.jobs.pop_front();
+        ++w.running;
+    }
+    job();
+    std::lock_guard<std::mutex> lock(w.m);
+    --w.running;
+    return true;
+}
 
 int ClipJobsLeft() {
     Workers& w = workers();

@@ -55,6 +55,14 @@ int core_count() noexcept {
 bool run_in_workers(int jobs, int workers, const std::function<std::string(int)>& run,
                     const std::function<void(int, const std::string&)>& onResult, std::string& error) {
     if (jobs <= 0) return true;
+#ifdef __EMSCRIPTEN__
+    // A browser page has no child processes: the balance simulator is a desktop tool.
+    (void)workers;
+    (void)run;
+    (void)onResult;
+    error = "workers need child processes, which a browser does not have";
+    return false;
+#endif
     if (workers < 1) workers = 1;
     if (workers > jobs) workers = jobs;
     std::fflush(nullptr);  // a child must not print the parent's buffered output again

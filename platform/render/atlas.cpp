@@ -1,12 +1,20 @@
 #include "platform/render/atlas.h"
 
 #include <cairo.h>
+#if CAIRO_HAS_FT_FONT && !CAIRO_HAS_FC_FONT
+#include <cairo-ft.h>
+#endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <elf.h>
 #include <link.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +37,49 @@ void setStops(cairo_pattern_t* pat, const std::vector<GradientStop>& stops) {
 }
 
 constexpr int kPad = 2;  // pixels around each picture, filled with its own edge (no bleeding)
+
+#if CAIRO_HAS_FT_FONT && !CAIRO_HAS_FC_FONT
+// Without fontconfig (the browser build) Cairo finds no font by name: the DejaVu files are opened
+// with FreeType and handed to Cairo as faces. Made once, kept for the run.
+cairo_font_face_t* dejavuFace(bool bold) {
+    struct Faces {
+        FT_Library ft = nullptr;
+        cairo_font_face_t* face[2] = {nullptr, nullptr};
+        Faces() {
+            if (FT_Init_FreeType(&ft) != 0) {
+                log_warning("atlas: FreeType cannot start; painted texts are left out");
+                ft = nullptr;
+                return;
+            }
+            const char* files[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+            for (int i = 0; i < 2; ++i) {
+                FT_Face f = nullptr;
+                if (FT_New_Face(ft, files[i], 0, &f) != 0) {
+                    log_warning(std::string("atlas: cannot read the font ") + files[i]);
+                    continue;
+                }
+                face[i] = cairo_ft_font_face_create_for_ft_face(f, 0);
+                // The FreeType face lives as long as the Cairo face that uses it.
+                static const cairo_user_data_key_t key{};
+                cairo_font_face_set_user_data(face[i], &key, f, [](void* p) { FT_Done_Face(static_cast<FT_Face>(p)); });
+            }
+        }
+    };
+    static Faces faces;
+    return faces.face[bold ? 1 : 0];
+}
+#endif
+
+void selectFont(cairo_t* c, bool bold) {
+#if CAIRO_HAS_FT_FONT && !CAIRO_HAS_FC_FONT
+    if (cairo_font_face_t* f = dejavuFace(bold)) {
+        cairo_set_font_face(c, f);
+        return;
+    }
+#endif
+    cairo_select_font_face(c, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+}
 
 }  // namespace
 
@@ -148,7 +199,7 @@ void Canvas::SetAdditive(bool additive) {
 }
 void Canvas::Text(const std::string& s, float x, float y, float size, bool bold, float align) {
     cairo_t* c = C(cr_);
-    cairo_select_font_face(c, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    selectFont(c, bold);
     cairo_set_font_size(c, size);
     cairo_text_extents_t ext;
     cairo_text_extents(c, s.c_str(), &ext);
@@ -159,7 +210,7 @@ void Canvas::Text(const std::string& s, float x, float y, float size, bool bold,
 void Canvas::TextOutlined(const std::string& s, float x, float y, float size, Color fill, Color outline,
                           float width, bool bold, float align) {
     cairo_t* c = C(cr_);
-    cairo_select_font_face(c, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    selectFont(c, bold);
     cairo_set_font_size(c, size);
     cairo_text_extents_t ext;
     cairo_text_extents(c, s.c_str(), &ext);
@@ -433,6 +484,26 @@ uint64_t checksum(const uint32_t* p, size_t n) {
     return a ^ (b << 1) ^ n;
 }
 
+#ifdef __EMSCRIPTEN__
+// The build of this page's program: the id the page gives (a hash of the .wasm it loaded), else
+// the moment this file was compiled.
+const std::string& program_build() {
+    static const std::string id = [] {
+        char buffer[256] = {};
+        EM_ASM({
+            var id = String(Module.nockoutBuildId || "");
+            stringToUTF8(id, $0, $1);
+        }, buffer, int(sizeof buffer));
+        std::string s = buffer;
+        if (s.empty()) {
+            log_debug("atlas: the page gives no build id; the cache key uses the compile time");
+            s = std::string("compiled ") + __DATE__ + " " + __TIME__;
+        }
+        return s;
+    }();
+    return id;
+}
+#else
 // The build of this program: its GNU build id, else its size and modification time.
 int build_note(dl_phdr_info* info, size_t, void* out) {
     if (info->dlpi_name && info->dlpi_name[0]) return 0;  // the executable comes first, unnamed
@@ -472,6 +543,7 @@ const std::string& program_build() {
     }();
     return id;
 }
+#endif
 
 constexpr uint32_t kCacheMagic = 0x4e4b4150;  // "NKAP"
 constexpr uint32_t kCacheFormat = 1;
@@ -596,31 +668,41 @@ struct Atlas::Job {
     }
     // Every worker: first the pages the cache holds, then pictures one by one in page order.
     void run() {
-        const size_t pageCount = fromCache.size();
-        for (;;) {
-            size_t t = next++;
-            if (stop) return;
-            if (t < pageCount) {
-                const int page = static_cast<int>(t);
-                if (!fromCache[page]) continue;
-                if (load(page)) {
-                    done += pagePixels[page];
-                    finish(page, false);
-                } else {
-                    ++rejected;
-                    paintPage(page);  // rare: the whole page on this worker
-                }
-                continue;
-            }
-            if (t - pageCount >= work.size()) return;
-            const Placed& pl = work[t - pageCount];
-            const int page = pl.r.page;
-            if (fromCache[page]) continue;
-            paintInto((*pages)[page], pl.r, entries[pl.entry].name, entries[pl.entry].painter);
-            done += int64_t(pl.r.w) * pl.r.h;
-            if (--left[page] == 0) finish(page, true);
+        while (runOne()) {
         }
     }
+    // One piece of that work (a cached page read, or one picture painted); false once none is left.
+    bool runOne() {
+        const size_t pageCount = fromCache.size();
+        size_t t = next++;
+        if (stop) return false;
+        if (t < pageCount) {
+            const int page = static_cast<int>(t);
+            if (!fromCache[page]) return true;
+            if (load(page)) {
+                done += pagePixels[page];
+                finish(page, false);
+            } else {
+                ++rejected;
+                paintPage(page);  // rare: the whole page on this worker
+            }
+            return true;
+        }
+        if (t - pageCount >= work.size()) return false;
+        const Placed& pl = work[t - pageCount];
+        const int page = pl.r.page;
+        if (fromCache[page]) return true;
+        paintInto((*pages)[page], pl.r, entries[pl.entry].name, entries[pl.entry].painter);
+        done += int64_t(pl.r.w) * pl.r.h;
+        if (--left[page] == 0) finish(page, true);
+        return true;
+    }
+    // The browser's worker: the work of one slice of a frame, on the calling thread.
+    void runFor(double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!exhausted && std::chrono::steady_clock::now() < until) exhausted = !runOne();
+    }
+    bool exhausted = false;
     void join() {
         for (std::thread& t : threads)
             if (t.joinable()) t.join();
@@ -757,6 +839,9 @@ void Atlas::startBuild(bool background) {
     job->firstRest = static_cast<size_t>(firstRest);
 
     int n = workers > 0 ? workers : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)) - 1;
+#ifdef __EMSCRIPTEN__
+    n = 1;  // no threads in a browser page: a build waited for runs here, one in the background in slices
+#endif
     n = std::max(1, std::min<int>(n, static_cast<int>(job->work.size() + pageCount)));
     job->workerCount = n;
     log_debug("the atlas holds " + std::to_string(job->entries.size()) + " pictures on " + std::to_string(pageCount) +
@@ -770,6 +855,13 @@ void Atlas::startBuild(bool background) {
 }
 
 void Atlas::ContinueInBackground() {
+#ifdef __EMSCRIPTEN__
+    if (!job_) return;
+    job_->started = true;
+    if (job_->work.empty() && job_->fromCacheCount == 0) return;
+    job_->runFor(kSliceSeconds);
+    return;
+#endif
     if (!job_ || job_->started) return;
     job_->started = true;
     if (job_->work.empty() && job_->fromCacheCount == 0) return;

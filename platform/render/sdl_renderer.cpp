@@ -12,6 +12,9 @@
 #include <map>
 #include <unordered_map>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/app/browser.h"
+#endif
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -28,6 +31,17 @@
 
 namespace nk {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The page's size in CSS pixels, never below a usable minimum.
+void page_size(int& width, int& height) {
+    double w = 0, h = 0, ratio = 1;
+    browser::PageSize(w, h, ratio);
+    width = std::max(64, int(w));
+    height = std::max(64, int(h));
+}
+#endif
+
 
 SDL_Color toSdl(Color c) {
     auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); };
@@ -780,6 +794,21 @@ private:
 bool SdlRenderer::PumpEvents(Input& in) {
     int ww = 1, wh = 1, dw = 1, dh = 1;
     SDL_GetWindowSize(win_, &ww, &wh);
+#ifdef __EMSCRIPTEN__
+    // The page turned or was resized (or its pixel ratio changed): the canvas follows it.
+    {
+        int pw = ww, ph = wh;
+        page_size(pw, ph);
+        double cw = 0, ch = 0, ratio = 1;
+        browser::PageSize(cw, ch, ratio);
+        SDL_GetRendererOutputSize(ren_, &dw, &dh);
+        const bool sharp = std::abs(dw - int(std::floor(pw * ratio))) <= 1;
+        if (pw != ww || ph != wh || !sharp) {
+            SDL_SetWindowSize(win_, pw, ph);
+            SDL_GetWindowSize(win_, &ww, &wh);
+        }
+    }
+#endif
     SDL_GetRendererOutputSize(ren_, &dw, &dh);
     drawable_ = {float(dw), float(dh)};
     in.screenSize = drawable_;
@@ -975,8 +1004,13 @@ std::unique_ptr<Renderer> make_sdl_renderer(const WindowConfig& config, std::str
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (!open_display(error)) return nullptr;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (config.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    int width = config.width, height = config.height;
+#ifdef __EMSCRIPTEN__
+    // The canvas fills the page, in device pixels (sharp on a phone's dense screen).
+    page_size(width, height);
+#endif
     SDL_Window* w = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     config.width, config.height, flags);
+                                     width, height, flags);
     if (!w) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
