@@ -74,6 +74,8 @@ void LocalShareSheet::Share(const std::filesystem::path& file, const std::string
     ++shares_;
     subject_ = subject;
     text_ = text;
+    // Where the system has a share sheet of its own it takes the picture; otherwise ours shows.
+    if (std::filesystem::exists(file) && nk::share_with_system(file, subject, text)) return;
     nk::set_clipboard_text(text);
     if (subjectLabel_) subjectLabel_->SetText(subject);
     if (textLabel_) textLabel_->SetText(text);

@@ -1,9 +1,11 @@
 #include "platform/app/desktop.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +15,13 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
 
+#include "platform/app/browser.h"
+#else
 extern char** environ;
+#endif
 
 namespace nk {
 
@@ -29,6 +36,7 @@ namespace {
 std::mutex g_clip_mutex;
 std::string g_clip;
 
+#ifndef __EMSCRIPTEN__
 std::string find_on_path(const std::string& program) {
     const char* path = std::getenv("PATH");
     if (!path) return {};
@@ -40,6 +48,7 @@ std::string find_on_path(const std::string& program) {
     }
     return {};
 }
+#endif
 }  // namespace
 
 void set_clipboard_text(const std::string& text) {
@@ -47,8 +56,16 @@ void set_clipboard_text(const std::string& text) {
         std::lock_guard lock(g_clip_mutex);
         g_clip = text;
     }
+#ifdef __EMSCRIPTEN__
+    // The page's clipboard takes text only while the player's gesture is fresh; a refusal is quiet.
+    EM_ASM({
+        if (typeof navigator !== "undefined" && navigator.clipboard && navigator.clipboard.writeText)
+            navigator.clipboard.writeText(UTF8ToString($0)).catch(function() {});
+    }, text.c_str());
+#else
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_SetClipboardText(text.c_str()) != 0)
         log_warning(std::string("clipboard: ") + SDL_GetError());
+#endif
 }
 
 std::string clipboard_text() {
@@ -61,6 +78,15 @@ OpenResult open_url(const std::string& url) {
         log_warning("open: refused to open \"" + url + "\": not a web address");
         return OpenResult::Refused;
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser the address opens in a new tab beside the game.
+    if (!browser::OpenInNewTab(url)) {
+        log_warning("open: the browser did not open a tab for " + url);
+        return OpenResult::NoOpener;
+    }
+    log_info("open: " + url + " opened in a new tab");
+    return OpenResult::Opened;
+#else
     const std::string opener = find_on_path("xdg-open");
     if (opener.empty()) {
         log_warning("open: xdg-open is not installed; cannot open " + url);
@@ -79,6 +105,21 @@ OpenResult open_url(const std::string& url) {
     }).detach();
     log_info("open: " + url + " handed to xdg-open");
     return OpenResult::Opened;
+#endif
+}
+
+bool share_with_system(const std::filesystem::path& picture, const std::string& subject, const std::string& text) {
+#ifdef __EMSCRIPTEN__
+    // The browser's share sheet where it has one, else the picture is downloaded.
+    if (!browser::SharePicture(picture.string(), subject + " " + text)) return false;
+    log_info("share: \"" + subject + "\" handed to the browser with " + picture.string());
+    return true;
+#else
+    (void)picture;
+    (void)subject;
+    (void)text;
+    return false;  // a desktop has no system share sheet; the game shows its own
+#endif
 }
 
 }  // namespace nk

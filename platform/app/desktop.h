@@ -1,6 +1,7 @@
 #pragma once
 // What the desktop offers the game's phone services: the clipboard and the desktop's opener for
 // web addresses (xdg-open).
+#include <filesystem>
 #include <string>
 
 namespace nk {
@@ -19,5 +20,9 @@ enum class OpenResult { Opened, NoOpener, Refused };
 // Opens an http:// or https:// address with xdg-open (found on PATH), without a shell and
 // without waiting for it. Anything else is refused; a missing opener is reported, not guessed.
 OpenResult open_url(const std::string& url);
+
+// Hands a picture and its text to the system's share sheet. False when there is none (a desktop):
+// the game then shows its own sheet. In a browser: the page's share sheet, else a download.
+bool share_with_system(const std::filesystem::path& picture, const std::string& subject, const std::string& text);
 
 }  // namespace nk
