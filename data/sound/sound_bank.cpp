@@ -210,65 +210,6 @@ MusicCache& Cache() {
     return cache;
 }
 
-// The worker that makes the worlds' music in the background, one world (both tracks) at a time.
-// It is stopped and joined when the program ends, after at most the track in hand.
-class MusicMaker {
-public:
-    // The cache is made first so that it is destroyed after the worker has been joined: a game
-    // that quits while a track is being made must not have the cache pulled from under it.
-    MusicMaker() { (void)Cache(); }
-    ~MusicMaker() {
-        {
-            std::lock_guard<std::mutex> g(lock_);
-            stop_ = true;
-            queue_.clear();
-        }
-        if (thread_.joinable()) thread_.join();
-    }
-    void Add(int world) {
-        std::lock_guard<std::mutex> g(lock_);
-        if (stop_) return;
-        queue_.push_back(world);
-        if (!running_) {
-            if (thread_.joinable()) thread_.join();
-            running_ = true;
-            thread_ = std::thread([this] { Run(); });
-        }
-    }
-
-private:
-    void Run() {
-        for (;;) {
-            int world;
-            {
-                std::lock_guard<std::mutex> g(lock_);
-                if (stop_ || queue_.empty()) {
-                    running_ = false;
-                    return;
-                }
-                world = queue_.front();
-                queue_.erase(queue_.begin());
-            }
-            (void)MusicClip(world, 0);
-            // A game that is closing waits for one track at most, not for the world's second.
-            if (Stopping()) {
-                std::lock_guard<std::mutex> g(lock_);
-                running_ = false;
-                return;
-            }
-            (void)MusicClip(world, 1);
-        }
-    }
-    bool Stopping() {
-        std::lock_guard<std::mutex> g(lock_);
-        return stop_;
-    }
-    std::mutex lock_;
-    std::vector<int> queue_;
-    std::thread thread_;
-    bool running_ = false, stop_ = false;
-};
-
 }  // namespace
 
 nk::ClipRef MusicClip(int world, int track) {
@@ -303,8 +244,11 @@ nk::ClipRef ReadyMusicClip(int world, int track) {
 }
 
 void PrepareMusic(int worldCount) {
-    static MusicMaker maker;
-    for (int w = 0; w < worldCount; ++w) maker.Add(w);
+    // The engine's clip workers make them beside the effects, a track a job: a game that is
+    // closing waits for the track in hand at most.
+    (void)Cache();
+    for (int w = 0; w < worldCount; ++w)
+        for (int track = 0; track < 2; ++track) nk::MakeClipsInBackground([w, track] { (void)MusicClip(w, track); }, 2);
 }
 
 std::vector<nk::ClipRef> MusicTracks(int count, int track) {

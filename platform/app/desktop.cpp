@@ -19,6 +19,13 @@
 #include <emscripten.h>
 
 #include "platform/app/browser.h"
+
+// clang-format off
+EM_JS(void, nk_copy_text, (const char* text), {
+    if (typeof navigator !== "undefined" && navigator.clipboard && navigator.clipboard.writeText)
+        navigator.clipboard.writeText(UTF8ToString(text)).catch(function() {});
+});
+// clang-format on
 #else
 extern char** environ;
 #endif
@@ -58,10 +65,7 @@ void set_clipboard_text(const std::string& text) {
     }
 #ifdef __EMSCRIPTEN__
     // The page's clipboard takes text only while the player's gesture is fresh; a refusal is quiet.
-    EM_ASM({
-        if (typeof navigator !== "undefined" && navigator.clipboard && navigator.clipboard.writeText)
-            navigator.clipboard.writeText(UTF8ToString($0)).catch(function() {});
-    }, text.c_str());
+    nk_copy_text(text.c_str());
 #else
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_SetClipboardText(text.c_str()) != 0)
         log_warning(std::string("clipboard: ") + SDL_GetError());

@@ -485,15 +485,18 @@ uint64_t checksum(const uint32_t* p, size_t n) {
 }
 
 #ifdef __EMSCRIPTEN__
+// clang-format off
+EM_JS(void, nk_page_build_id, (char* buffer, int size), {
+    stringToUTF8(String(Module.nockoutBuildId || ""), buffer, size);
+});
+// clang-format on
+
 // The build of this page's program: the id the page gives (a hash of the .wasm it loaded), else
 // the moment this file was compiled.
 const std::string& program_build() {
     static const std::string id = [] {
         char buffer[256] = {};
-        EM_ASM({
-            var id = String(Module.nockoutBuildId || "");
-            stringToUTF8(id, $0, $1);
-        }, buffer, int(sizeof buffer));
+        nk_page_build_id(buffer, int(sizeof buffer));
         std::string s = buffer;
         if (s.empty()) {
             log_debug("atlas: the page gives no build id; the cache key uses the compile time");
