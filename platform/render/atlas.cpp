@@ -706,6 +706,7 @@ struct Atlas::Job {
         while (!exhausted && std::chrono::steady_clock::now() < until) exhausted = !runOne();
     }
     bool exhausted = false;
+    bool first = false;  // the first build of the run (a loading panel waits for it)
     void join() {
         for (std::thread& t : threads)
             if (t.joinable()) t.join();
@@ -745,6 +746,7 @@ void Atlas::startBuild(bool background) {
         job_->join();
     }
     auto job = std::make_unique<Job>();
+    job->first = version_ == 0;
     job->entries = entries_;
     job->pages = &pages_;
     job->cacheDir = cacheDir;
@@ -862,7 +864,7 @@ void Atlas::ContinueInBackground() {
     if (!job_) return;
     job_->started = true;
     if (job_->work.empty() && job_->fromCacheCount == 0) return;
-    job_->runFor(kSliceSeconds);
+    job_->runFor(job_->first ? kLoadingSliceSeconds : kSliceSeconds);
     return;
 #endif
     if (!job_ || job_->started) return;

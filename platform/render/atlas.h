@@ -154,11 +154,13 @@ public:
     // Starts a build and returns once page 0 is painted; the rest follows on worker threads once
     // ContinueInBackground is called (after the first frame is shown, so it is not slowed). A
     // browser build has no threads: each ContinueInBackground then paints for a slice of a frame
-    // (kSliceSeconds) on the calling thread, and the caller calls it after every frame.
+    // (kSliceSeconds) on the calling thread, and the caller calls it after every frame; the
+    // first build, which a loading panel waits for, takes the longer kLoadingSliceSeconds.
     // Does nothing when nothing changed since the last build.
     void BuildInBackground();
     void ContinueInBackground();
     static constexpr double kSliceSeconds = 0.008;
+    static constexpr double kLoadingSliceSeconds = 0.030;
     // The next complete page not yet taken, or -1 (a back end uploads it, then ReleasePage).
     [[nodiscard]] int TakeReadyPage();
     // Frees the pixels of a page a back end holds as a texture (its regions stay known).
