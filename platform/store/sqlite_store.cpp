@@ -131,6 +131,7 @@ public:
             throw StoreError("settings store " + file_.string() + ": cannot save: " + msg);
         }
         --depth_;
+        committed();  // the outermost release commits
     }
 
     void RollbackTransaction() noexcept override {
