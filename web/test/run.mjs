@@ -46,6 +46,9 @@ async function withPage(m, fn, profileDir) {
   }
 }
 
+// The campaign's unlocked levels, as the store keeps them ("level:stars" entries joined by "-").
+const unlocked = (s) => (s && s.UnlockedCampaign ? String(s.UnlockedCampaign).split('-').length : 0);
+
 async function coins(page) {
   const s = await readStore(page);
   return s ? Number(s.Coin || 0) : null;
@@ -161,7 +164,7 @@ test('phone: a tab killed right after a campaign win keeps its coins; a reload k
       const start = (await readStore(page)) || {};
       won = await until(async () => {
         const s = await readStore(page);
-        return s && Number(s.Coin || 0) > Number(start.Coin || 0) && Number(s.UnlockedCampaign || 0) > Number(start.UnlockedCampaign || 0) ? s : null;
+        return s && Number(s.Coin || 0) > Number(start.Coin || 0) && unlocked(s) > unlocked(start) ? s : null;
       }, 480000, 'a win of level 1-1');
       // The game marks when its writes have reached IndexedDB (a few milliseconds); the tab dies
       // then, without any unload or page-hide.
@@ -184,8 +187,7 @@ test('phone: a tab killed right after a campaign win keeps its coins; a reload k
   for (const [what, s] of [['after the killed tab', after.s], ['after a reload', after.r]]) {
     check(s, `no store ${what}`);
     check(Number(s.Coin) >= Number(won.Coin), `${what}: ${s.Coin} coins, the win left ${won.Coin}`);
-    check(Number(s.UnlockedCampaign) >= Number(won.UnlockedCampaign),
-      `${what}: unlocked ${s.UnlockedCampaign}, the win unlocked ${won.UnlockedCampaign}`);
+    check(unlocked(s) >= unlocked(won), `${what}: unlocked "${s.UnlockedCampaign}", the win left "${won.UnlockedCampaign}"`);
   }
   fs.rmSync(profile, { recursive: true, force: true });
 });
