@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "combat/arrow.h"
 #include "combat/bow.h"
 #include "combat/combat_fx.h"
 #include "combat/combat_hooks.h"
@@ -329,6 +330,14 @@ void Stickman::Poison(Stickman* target, float damage) {
     auto* dot = effect->Get<DamageOverTime>();
     if (!dot) dot = effect->Add<DamageOverTime>();
     dot->Set(this, target, damage, 2, 4);
+}
+
+void Stickman::HandOverTo(Stickman& successor) {
+    nk::World& w = GetWorld();
+    for (Arrow* a : w.FindObjectsOfType<Arrow>(true))
+        if (a->shooter.get() == this) a->shooter = &successor;
+    for (DamageOverTime* d : w.FindObjectsOfType<DamageOverTime>(true))
+        if (d->attacker.get() == this) d->attacker = &successor;
 }
 
 nk::Routine Stickman::Freeze() {

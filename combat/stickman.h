@@ -125,6 +125,9 @@ public:
     void Poison(Stickman* target, float damage);
     // The freeze of this fighter: 3 s without aiming or shooting.
     nk::Routine Freeze();
+    // A fallen fighter that a revive replaces: its arrows still in flight and the burns and
+    // poisons it laid work on for its successor, so what they fell is the successor's kill.
+    void HandOverTo(Stickman& successor);
 
     // --- Skills ---
     void HealUp();

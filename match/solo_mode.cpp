@@ -224,6 +224,7 @@ void SoloMode::RespawnPlayer() {
             ai->SetEnabled(true);
         }
     WatchPlayer(s);
+    dead->HandOverTo(*s);
     std::erase_if(sticks, [dead](const nk::Handle<Stickman>& h) { return h.get() == dead || !h; });
     if (nk::Object* platform = dead->GroundTF()) platform->Destroy();
     dead->GetObject().Destroy();

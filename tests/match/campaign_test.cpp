@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "combat/arrow.h"
 #include "combat/stickman_ai.h"
+#include "combat/stickman_template.h"
 #include "data/game_data.h"
 #include "data/player_data.h"
 #include "platform/ui/button.h"
@@ -211,6 +213,47 @@ TEST_F(CampaignTest, AWinTheDiskCannotSaveWholeKeepsNoneOfIt) {
     EXPECT_EQ(PlayerData::PlayerTotalWins(), 0);
     EXPECT_EQ(PlayerData::PlayerTotalKills(), 0);
     EXPECT_EQ(PlayerData::GetCampaignStar(0, 0), stars);
+}
+
+// The fallen fighter's arrow still in flight, or the burn it laid, fells the quota's last enemy
+// just after a revive granted at once (an instant video): the kill is the player's and the level
+// is won. It used to be credited to no one, so the field stood empty for ever.
+TEST_F(CampaignTest, AKillByTheFallenFightersArrowOrBurnAfterAnInstantReviveWinsTheLevel) {
+    for (bool arrow : {true, false}) {
+        SCOPED_TRACE(arrow ? "arrow" : "burn");
+        SetLevel(2, 2, false);
+        CampaignMode& m = Campaign();
+        Start(m);
+        Fell(Enemies(m)[0], m.Player());
+        Step(1);
+        Stickman* first = m.Player();
+        Stickman* last = Enemies(m).at(0);
+        nk::Handle<Stickman> lastHandle(last);
+        last->PlayerMaxHealth = last->PlayerCurrentHealth = 1;
+        Fell(first, last);
+        Seconds(0.6f);
+        ASSERT_TRUE(Ingame().cRespawn);
+        if (arrow) {
+            Arrow* a = BuildArrow(W());
+            const nk::Vec2 chest = last->chest->Position();
+            a->Shoot(chest + nk::Vec2{-1.5f, 0}, {1, 0}, 20, 1, 50, nk::kWhite, first);
+        } else {
+            first->Burn(last, 50);
+        }
+        // The video is earned at once: the revive comes before the arrow lands or the burn ticks.
+        Ingame().WatchVideoToRespawn();
+        ASSERT_TRUE(videoDone_);
+        videoDone_();
+        Step(1);
+        ASSERT_NE(m.Player(), first);
+        ASSERT_TRUE(lastHandle && lastHandle->IsAlive());
+        Seconds(1.0f);
+        EXPECT_FALSE(lastHandle && lastHandle->IsAlive());
+        EXPECT_EQ(m.Player()->kills, 2);
+        Seconds(5.5f);
+        EXPECT_EQ(m.GameState(), Gameplay_State::PostGame);
+        EXPECT_TRUE(m.IsGameWin);
+    }
 }
 
 TEST_F(CampaignTest, AFirstWinPaysTheGoalsMetStoresTheStarsAndOpensTheNextLevel) {
