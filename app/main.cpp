@@ -66,6 +66,8 @@ const char* kUsage =
     "  --autoplay            both sides under computer control\n"
     "  --versus-computer     the right side under computer control\n"
     "  --matches N           with --headless --autoplay: play N matches back to back\n"
+    "  --hang-after S        with --autoplay: a match still going after S seconds of game time stops\n"
+    "                        the run with an error line and exit code 3 (default 10800)\n"
     "  --level W-L           with --scene gameplay-campaign: level L of world W (from 1)\n"
     "  --debug-view          draw colliders and joints over the picture\n"
     "  --dev-shortcuts       development keys: Space wipes the profile and the inventory\n"
@@ -133,13 +135,14 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         if (a == "--frames" || a == "--seed" || a == "--matches" || a == "--scene" || a == "--data-dir" ||
             a == "--screenshot" || a == "--size" || a == "--ads" || a == "--panel" || a == "--level" ||
             a == "--record" || a == "--replay" || a == "--simulate" || a == "--csv" || a == "--ranks" ||
-            a == "--levels" || a == "--workers" || a == "--remote-config" || a == "--duel-screen" ||
+            a == "--levels" || a == "--workers" || a == "--hang-after" || a == "--remote-config" || a == "--duel-screen" ||
             a == "--match-screen" || a == "--online" || a == "--relay" || a == "--frame-stats") {
             auto v = need(i, a);
             if (!v) return a + " needs a value";
             long n = 0;
             if (a == "--frames") { if (!number(*v, n) || n < 0) return "--frames needs a whole number"; o.frames = n; }
             else if (a == "--seed") { if (!number(*v, n)) return "--seed needs a whole number"; o.seed = static_cast<uint64_t>(n); o.seedGiven = true; }
+            else if (a == "--hang-after") { if (!number(*v, n) || n < 1) return "--hang-after needs a positive number of seconds"; o.hangSeconds = static_cast<double>(n); }
             else if (a == "--matches") { if (!number(*v, n) || n < 1) return "--matches needs a positive number"; o.matches = static_cast<int>(n); }
             else if (a == "--simulate") { if (!number(*v, n) || n < 1 || n > 100000000) return "--simulate needs a positive number"; o.simulate = static_cast<int>(n); }
             else if (a == "--workers") { if (!number(*v, n) || n < 1 || n > 1024) return "--workers needs a positive number"; o.workers = static_cast<int>(n); }
@@ -338,6 +341,7 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
         int matches = opt.matches;
         if (opt.autoplay && matches == 0 && (opt.headless || !opt.record.empty())) matches = 1;
         launch.matches = opt.autoplay ? matches : 0;
+        launch.hangSeconds = opt.hangSeconds;
         launch.headless = opt.headless;
         launch.screen = opt.matchScreen;
         // Every duel draws from its own stream, seeded from the run's seed.

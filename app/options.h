@@ -21,6 +21,7 @@ struct Options {
     bool autoplay = false;
     bool versusComputer = false;
     int matches = 0;
+    double hangSeconds = 10800;  // --hang-after: the watchdog of autoplayed matches
     bool debugView = false;
     std::string ads = "normal";      // normal, instant or off
     std::string remoteConfig;        // address of the remote settings (else $NOCKOUT_REMOTE_CONFIG)

@@ -23,6 +23,11 @@ void MatchAutopilot::Update() {
     TwoPlayersMode* m = mode.get();
     if (!m) return;
     nk::World& w = GetWorld();
+    const auto name = [&] {
+        const int index = (record ? record->played : 0) + (reported_ ? 0 : 1);
+        return AutoplayWatchdog::Line("duel", seed, index, matches, watchdog.bound);
+    };
+    if (watchdog.Tick(w.Time().deltaTime, name)) return;
     waited_ += w.Time().unscaledDeltaTime;
     if (m->GameState() == Gameplay_State::Pregame && !started_) {
         if (waited_ < startDelay) return;

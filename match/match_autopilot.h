@@ -1,8 +1,12 @@
 #pragma once
 // Plays duels without a person: presses start on the pre-game screen, and once a duel is over
 // writes its summary line, then replays or ends the run after the asked number of duels.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "match/autoplay_watchdog.h"
 
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
@@ -23,6 +27,9 @@ public:
     std::function<void(const std::string&)> report;
     // Called once the asked number of duels has been played.
     std::function<void()> onDone;
+    // The run's seed, named when the watchdog stops a duel that does not end.
+    std::optional<uint64_t> seed;
+    AutoplayWatchdog watchdog;
 
     // "match 3/200: Player 1 Wins, left 4 kills 1 headshots, right 2 kills 0 headshots, ..."
     [[nodiscard]] static std::string SummaryLine(int index, int total, const TwoPlayersMode& m, long frames);

@@ -117,6 +117,8 @@ void BuildTwoPlayersScene(nk::World& w, const MatchLaunch& launch, int matchInde
         pilot->mode = mode;
         pilot->record = &w.Context<MatchRecord>();
         pilot->matches = launch.matches;
+        pilot->seed = launch.seed;
+        pilot->watchdog.bound = launch.hangSeconds;
         if (launch.matches > 0) {
             pilot->startDelay = 0;
             pilot->resultDelay = 0;

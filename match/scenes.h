@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+#include "match/autoplay_watchdog.h"
 #include <string>
 #include <vector>
 
@@ -31,6 +33,8 @@ struct MatchLaunch {
     // "ingame", "pause", and the ends of each mode ("postgame" of a duel with sample results;
     // "revive", "win", "lose" and "wheel" of the campaign and survival).
     std::string screen;
+    // With autoplay: a match still going after this much game time stops the run (the watchdog).
+    double hangSeconds = kAutoplayHangSeconds;
 };
 
 // What a run of duels has done so far (the autoplay summary and the soak read it).

@@ -32,8 +32,14 @@ std::string describe(const ChestReward& r) {
 
 void SoloAutopilot::Update() {
     SoloMode* m = mode.get();
-    if (!m || done_) return;
+    if (!m) return;
     nk::World& w = GetWorld();
+    // From the scene's start to the next scene: a match that never ends stops the run.
+    const auto name = [&] {
+        const int index = (record ? record->played : 0) + (reported_ ? 0 : 1);
+        return AutoplayWatchdog::Line(SoloMatchName(*m), seed, index, matches, watchdog.bound);
+    };
+    if (watchdog.Tick(w.Time().deltaTime, name) || done_) return;
     waited_ += w.Time().unscaledDeltaTime;
     const Gameplay_State state = m->GameState();
     if (state == Gameplay_State::Pregame && !started_) {

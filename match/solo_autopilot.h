@@ -2,8 +2,12 @@
 // Plays campaign or survival matches without a person: starts the match, takes the revive offer,
 // waits out the reward wheel and takes its prize, prints one line per match and goes on with the
 // button a player would press next (the next level after a win, the same level after a loss).
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "match/autoplay_watchdog.h"
 
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
@@ -22,6 +26,9 @@ public:
     float resultDelay = 2.0f; // real seconds on the results before the next match
     std::function<void(const std::string&)> report;
     std::function<void()> onDone;
+    // The run's seed, named when the watchdog stops a match that does not end.
+    std::optional<uint64_t> seed;
+    AutoplayWatchdog watchdog;
 
     void Update() override;
 

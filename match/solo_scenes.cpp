@@ -147,6 +147,8 @@ void finish_field(nk::World& w, const MatchLaunch& launch, Mode& mode, nk::Objec
         pilot->mode = &mode;
         pilot->record = &w.Context<SoloRecord>();
         pilot->matches = launch.matches;
+        pilot->seed = launch.seed;
+        pilot->watchdog.bound = launch.hangSeconds;
         if (launch.matches > 0) {
             pilot->startDelay = 0;
             pilot->resultDelay = 0;
@@ -174,6 +176,13 @@ void BuildSurvivalScene(nk::World& w, const MatchLaunch& launch) {
 void RegisterSoloScenes(nk::World& world, const MatchLaunch& launch) {
     world.RegisterScene(kCampaignScene, [launch](nk::World& w) { BuildCampaignScene(w, launch); });
     world.RegisterScene(kSurvivalScene, [launch](nk::World& w) { BuildSurvivalScene(w, launch); });
+}
+
+std::string SoloMatchName(const SoloMode& mode) {
+    if (const auto* sm = dynamic_cast<const SurvivalMode*>(&mode))
+        return std::string(sm->IsTryMatch() ? "today's try survival" : "survival") + " level " + std::to_string(sm->currentLevel + 1);
+    return "campaign level " + std::to_string(CampaignMode::PlayingWorld() + 1) + "-" +
+           std::to_string(CampaignMode::PlayingLevelIndex() + 1);
 }
 
 std::string SoloSummary(const SoloMode& mode) {

@@ -16,6 +16,8 @@ struct SoloRecord {
     int played = 0, wins = 0;
 };
 [[nodiscard]] const SoloRecord& PlayedSoloMatches(nk::World& world);
+// "campaign level 1-18", "survival level 5": the match as the watchdog's line names it.
+[[nodiscard]] std::string SoloMatchName(const SoloMode& mode);
 
 // Registers "gameplay-campaign" and "gameplay-survival".
 void RegisterSoloScenes(nk::World& world, const MatchLaunch& launch);

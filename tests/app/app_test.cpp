@@ -240,3 +240,29 @@ TEST(Executable, FrameStatsWriteOneLineOfTimingsPerFrameOrRefuseAFileTheyCannotW
     EXPECT_EQ(bad.code, 2) << bad.output;
     EXPECT_NE(bad.output.find("cannot write the frame timings"), std::string::npos) << bad.output;
 }
+
+TEST(Executable, AnAutoplayedMatchPastTheWatchdogsBoundStopsTheRunWithOneLine) {
+    // No match of any mode ends within 5 s of game time: each run stops at its first match.
+    struct Case {
+        const char* args;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"--scene gameplay-campaign --level 2-3 --seed 4", "autoplay: campaign level 2-3, seed 4, match 1 of 3 has not ended after 5 s"},
+        {"--scene gameplay-survival --seed 5", "autoplay: survival level 1, seed 5, match 1 of 3 has not ended after 5 s"},
+        {"--seed 6", "autoplay: duel, seed 6, match 1 of 3 has not ended after 5 s"},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = temp_dir("nockout-app-watchdog").string();
+        RunResult r = run("timeout 120", std::string("--headless --autoplay --matches 3 --hang-after 5 ") + c.args +
+                                             " --data-dir " + dir);
+        EXPECT_EQ(r.code, 3) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(std::string("error: ") + c.line), std::string::npos) << r.output;
+        size_t lines = 0;
+        for (size_t at = r.output.find("has not ended"); at != std::string::npos; at = r.output.find("has not ended", at + 1)) ++lines;
+        EXPECT_EQ(lines, 1u) << r.output;
+        EXPECT_EQ(r.output.find("match 1/3"), std::string::npos) << r.output;
+    }
+    // The bound must be a positive number of seconds.
+    EXPECT_EQ(run("", "--headless --autoplay --hang-after 0").code, 2);
+}
