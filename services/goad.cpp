@@ -63,13 +63,14 @@ void GOAD::ShowInterstial() {
 }
 
 bool GOAD::ShowRewarded(std::function<void()> onCompleted, std::function<void()> onFailed) {
-    if (duplicate_) return false;
-    rewardClose = false;
-    rewardDone = false;
-    onRewardCompleted = std::move(onCompleted);
-    onRewardFailed = std::move(onFailed);
+    if (duplicate_ || rewardPending_) return false;
     bool shown = false;
     if (service_ && service_->IsRewardedLoaded()) {
+        rewardClose = false;
+        rewardDone = false;
+        onRewardCompleted = std::move(onCompleted);
+        onRewardFailed = std::move(onFailed);
+        rewardPending_ = true;
         mute(true);
         service_->ShowRewarded();
         shown = true;
@@ -78,7 +79,7 @@ bool GOAD::ShowRewarded(std::function<void()> onCompleted, std::function<void()>
     return shown;
 }
 
-bool GOAD::IsRewardedReady() const { return service_ && service_->IsRewardedLoaded(); }
+bool GOAD::IsRewardedReady() const { return !rewardPending_ && service_ && service_->IsRewardedLoaded(); }
 
 void GOAD::InitHideBanner() {
     if (service_) service_->HideBanner();
@@ -87,6 +88,7 @@ void GOAD::InitHideBanner() {
 void GOAD::FixedUpdate() {
     if (rewardClose) {
         rewardClose = false;
+        rewardPending_ = false;
         mute(false);
         // Taken out first: a callback may ask for the next video, which sets new ones.
         auto completed = onRewardCompleted;

@@ -49,7 +49,8 @@ public:
     static void SetTimeShowAds(float v);
 
     // True when a video was ready and now shows; then exactly one of the callbacks runs once it
-    // closes (either may be empty). False runs nothing.
+    // closes (either may be empty). False runs nothing and changes nothing: also while another
+    // video shows or its outcome is still to run, so every asker gets its own outcome.
     bool ShowRewarded(std::function<void()> onCompleted, std::function<void()> onFailed);
     // An interstitial at a match end, when the spacing allows and one is loaded.
     void ShowInterstial();
@@ -69,6 +70,8 @@ private:
     static void mute(bool flag);
     AdService* service_;
     bool duplicate_ = false;
+    // A video shows, or closed and its outcome waits for the physics step.
+    bool rewardPending_ = false;
 };
 
 // The advertising object with the desktop network, kept across scenes. A second call while one

@@ -195,3 +195,36 @@ TEST_F(AdsTest, ASecondAdvertisingObjectDestroysItselfAndChangesNothing) {
     EXPECT_EQ(GOAD::instance, &first);
     EXPECT_TRUE(first.GetObject().KeptAcrossLoads());
 }
+
+TEST_F(AdsTest, ASecondRequestBeforeTheFirstVideosOutcomeIsRefusedAndChangesNothing) {
+    // Instant: the second asks in the same frame, before the physics step runs the first's
+    // outcome. Normal: it asks while the first's card shows. Either way the first asker gets its
+    // own outcome once, and the second gets nothing.
+    struct Case {
+        AdsMode mode;
+        bool closeEarly;
+    };
+    for (const Case c : {Case{AdsMode::Instant, false}, Case{AdsMode::Normal, false}, Case{AdsMode::Normal, true}}) {
+        SCOPED_TRACE(testing::Message() << "normal " << (c.mode == AdsMode::Normal) << ", closed early " << c.closeEarly);
+        world_ = std::make_unique<nk::World>();  // a new run: its own advertising object
+        GOAD& ads = Make(c.mode);
+        LocalAdService& net = Net(ads);
+        int firstDone = 0, firstFailed = 0, second = 0;
+        ASSERT_TRUE(ads.ShowRewarded([&] { ++firstDone; }, [&] { ++firstFailed; }));
+        EXPECT_FALSE(ads.IsRewardedReady());
+        EXPECT_FALSE(ads.ShowRewarded([&] { ++second; }, [&] { ++second; }));
+        if (c.mode == AdsMode::Normal) {
+            Step(30);
+            EXPECT_FALSE(ads.ShowRewarded([&] { ++second; }, [&] { ++second; }));
+            if (c.closeEarly) net.CloseCard();
+            else Step(static_cast<int>((net.rewardedSeconds + net.afterRewardSeconds) * 60));
+        }
+        Step(2);
+        EXPECT_EQ(firstDone, c.closeEarly ? 0 : 1);
+        EXPECT_EQ(firstFailed, c.closeEarly ? 1 : 0);
+        EXPECT_EQ(second, 0);
+        // Once the outcome ran, the next video is welcome again.
+        EXPECT_TRUE(ads.IsRewardedReady());
+        EXPECT_TRUE(ads.ShowRewarded(nullptr, nullptr));
+    }
+}
