@@ -97,12 +97,14 @@ void SoloIngameUI::HideRespawn() { set_active(groupRespawn, false); }
 
 void SoloIngameUI::WatchVideoToRespawn() {
     if (!cRespawn) return;
-    countingSurvive = false;
+    // The offer holds the match (a win meanwhile waits) until the video's outcome: completed by
+    // the revive, lost by a failure. With no video ready the countdown simply goes on.
     nk::Handle<SoloIngameUI> self(this);
     const bool showing = ServicesOf(GetWorld()).ShowRewarded(
         [self] {
             SoloIngameUI* ui = self.get();
             if (!ui) return;
+            ui->countingSurvive = false;
             ui->HideRespawn();
             if (SoloMode* m = ui->mode.get()) m->RespawnPlayer();
             ui->ShowPlayerHealth(1);
@@ -115,7 +117,8 @@ void SoloIngameUI::WatchVideoToRespawn() {
 }
 
 void SoloIngameUI::NoThanks() {
-    if (!cRespawn && !countingSurvive) return;
+    // Only while the panel counts down: once the video was asked for, its outcome decides.
+    if (!cRespawn) return;
     Decline();
 }
 

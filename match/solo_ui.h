@@ -30,7 +30,7 @@ public:
     std::vector<nk::Handle<nk::Object>> playerIcons;
     // The four skill buttons in the order heal, shield, arrow rain, phase shift.
     std::vector<nk::Handle<nk::UiSprite>> skillButtons;
-    // True from the player's fall until the revive is taken or declined.
+    // True from the player's fall until the revive is granted or declined (a video's outcome).
     bool countingSurvive = false;
     // The countdown of the revive panel runs (stopped by the buttons).
     bool cRespawn = false;

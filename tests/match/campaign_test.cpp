@@ -215,6 +215,38 @@ TEST_F(CampaignTest, AWinTheDiskCannotSaveWholeKeepsNoneOfIt) {
     EXPECT_EQ(PlayerData::GetCampaignStar(0, 0), stars);
 }
 
+// The last enemy falls after the revive was asked for: while the video plays (or, with none
+// ready, while the countdown goes on) the win is held; the video's outcome or the countdown's end
+// decides it.
+TEST_F(CampaignTest, AWinWhileTheReviveVideoPlaysWaitsForItsOutcome) {
+    enum class Then { Watched, ClosedEarly, NoneReady };
+    for (Then then : {Then::Watched, Then::ClosedEarly, Then::NoneReady}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        SetLevel(1, 1, false);
+        CampaignMode& m = Campaign();
+        Start(m);
+        Stickman* enemy = Enemies(m).at(0);
+        Stickman* first = m.Player();
+        Fell(first, enemy);
+        Seconds(0.6f);
+        videoReady_ = then != Then::NoneReady;
+        Ingame().WatchVideoToRespawn();
+        EXPECT_EQ(Ingame().cRespawn, then == Then::NoneReady);
+        EXPECT_TRUE(Ingame().countingSurvive);
+        if (then != Then::NoneReady) Ingame().NoThanks();  // the panel under the video takes no decline
+        Fell(enemy, first);   // the fallen fighter's last arrow
+        Seconds(5.5f);
+        EXPECT_TRUE(m.IsGameWin);
+        EXPECT_EQ(m.GameState(), Gameplay_State::Ingame);
+        if (then == Then::Watched) videoDone_();
+        if (then == Then::ClosedEarly) videoFailed_();
+        Seconds(then == Then::NoneReady ? 12.0f : 5.5f);
+        EXPECT_EQ(m.GameState(), Gameplay_State::PostGame);
+        EXPECT_EQ(m.IsGameWin, then == Then::Watched);
+        videoReady_ = true;
+    }
+}
+
 // The fallen fighter's arrow still in flight, or the burn it laid, fells the quota's last enemy
 // just after a revive granted at once (an instant video): the kill is the player's and the level
 // is won. It used to be credited to no one, so the field stood empty for ever.
