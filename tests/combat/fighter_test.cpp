@@ -241,6 +241,34 @@ TEST_F(Fighter, SkillsCostTheirPriceAndDoNothingWithoutIt) {
     EXPECT_FALSE(s->IsAlive());
 }
 
+TEST_F(Fighter, EachSkillTakesItsOwnPrice) {
+    // Four different prices, so a skill charged another's price shows in the mana left.
+    struct Case {
+        const char* skill;
+        void (nockout::Stickman::*use)();
+        float manaLeft;
+    };
+    const Case cases[] = {{"heal", &nockout::Stickman::HealUp, 70},
+                          {"shield", &nockout::Stickman::ShieldUp, 80},
+                          {"arrow rain", &nockout::Stickman::ArrowShower, 60},
+                          {"phase shift", &nockout::Stickman::Flash, 85}};
+    for (const Case& c : cases) {
+        auto* s = Spawn(true, {-8, 0});
+        s->healthManaCost = 30;
+        s->shieldManaCost = 20;
+        s->arrowRainManaCost = 40;
+        s->flashManaCost = 15;
+        s->PlayerMaxMana = s->PlayerCurrentMana = 100;
+        (s->*c.use)();
+        EXPECT_FLOAT_EQ(s->PlayerCurrentMana, c.manaLeft) << c.skill;
+        EXPECT_EQ(s->skill_use, 1) << c.skill;
+        Run(3.0f);
+        s->GetObject().Destroy();
+        for (auto* a : Arrows()) a->GetObject().Destroy();
+        Run(0.1f);
+    }
+}
+
 TEST_F(Fighter, ArrowRainSendsTwentyFiveSkillArrowsFromBeyondItsOwnEdge) {
     auto* blue = Spawn(true, {-8, 0});
     auto* red = Spawn(false, {8, 0});

@@ -76,6 +76,7 @@ TEST_F(HitRules, AttackerAndVictimEffectsApplyInListOrder) {
         {"steal before critical", {{E::Life_Steal, 10}, {E::Critical, 100}}, {}, 50, 100, 5, {"Critical", "100"}, false},
         {"steal after critical", {{E::Critical, 100}, {E::Life_Steal, 10}}, {}, 50, 100, 10, {"Critical", "100"}, false},
         {"reduce then dodge", {}, {{E::Damage_Reduce, 50}, {E::Dodge, 0}}, 50, 25, 0, {"25"}, false},
+        {"reduce removes its share", {}, {{E::Damage_Reduce, 20}}, 50, 40, 0, {"40"}, false},
         {"zero chance never rolls", {{E::Critical, 0}}, {}, 50, 50, 0, {"50"}, false},
     };
     for (const Case& c : cases) {
@@ -109,6 +110,7 @@ TEST_F(HitRules, ReflectionSendsTheCurrentDamageBackBeforeLaterEntries) {
         {{{E::Damage_Attacker, 5}}, 40, 40},                          // the amount is not applied
         {{{E::Damage_Attacker, 5}, {E::Dodge, 100}}, 40, 0},          // a later dodge keeps the reflection
         {{{E::Damage_Reduce, 50}, {E::Damage_Attacker, 1}}, 20, 20},  // an earlier reduction shrinks it
+        {{{E::Damage_Reduce, 25}, {E::Damage_Attacker, 1}}, 30, 30},  // by its own share
     };
     for (const Case& c : cases) {
         Loadout v;
@@ -176,7 +178,7 @@ TEST_F(HitRules, ImmortalRevivesOnceUnlessTheOverkillIsAFullBar) {
             EXPECT_FLOAT_EQ(blue->PlayerCurrentHealth, c.healthAfterFirst);
             EXPECT_FLOAT_EQ(blue->PlayerCurrentMana, blue->PlayerMaxMana);
             EXPECT_EQ(deaths, 0);
-            Hit(blue, "Chest", 1000, red);  // the second killing arrow kills
+            Hit(blue, "Chest", c.firstHit, red);  // the same killing arrow again kills
         }
         EXPECT_FALSE(blue->IsAlive());
         EXPECT_EQ(deaths, 1);

@@ -21,8 +21,10 @@ TEST_F(LastingEffects, BurnAndPoisonTickTwentyTimesAfterResistances) {
     const Case cases[] = {
         {{E::Burn, 20}, {}, 4, "4", nockout::fx::kFireColor},
         {{E::Burn, 20}, {{E::Resist_Fire, 50}}, 2, "2", nockout::fx::kFireColor},
+        {{E::Burn, 20}, {{E::Resist_Fire, 25}}, 3, "3", nockout::fx::kFireColor},
         {{E::Poison, 20}, {}, 4, "4", nk::kGreen},
         {{E::Poison, 20}, {{E::Resist_Poison, 50}}, 2, "4", nk::kGreen},
+        {{E::Poison, 20}, {{E::Resist_Poison, 25}}, 3, "4", nk::kGreen},
     };
     for (const Case& c : cases) {
         Loadout a, v;
@@ -41,8 +43,10 @@ TEST_F(LastingEffects, BurnAndPoisonTickTwentyTimesAfterResistances) {
         nk::Handle<nockout::DamageOverTime> dot(dots[0]);
         EXPECT_EQ(dot->GetObject().Parent(), blue->GroundTF());  // it follows the platform
         Run(2.0f);
+        ASSERT_TRUE(dot) << "the effect ended early";
         EXPECT_NEAR(dot->ticks, 10, 1);
         Run(2.1f);
+        ASSERT_TRUE(dot) << "the effect ended early";
         EXPECT_EQ(dot->ticks, 20);
         EXPECT_FLOAT_EQ(blue->PlayerCurrentHealth, 900 - 20 * c.perTick);
         EXPECT_FLOAT_EQ(red->damage_dealt, 100 + 20 * c.perTick);
@@ -52,8 +56,8 @@ TEST_F(LastingEffects, BurnAndPoisonTickTwentyTimesAfterResistances) {
             EXPECT_EQ(t.color, c.colour);
         }
         Run(0.5f);
+        ASSERT_TRUE(dot) << "the effect ended early";
         EXPECT_EQ(dot->ticks, 20);  // no twenty-first tick
-        EXPECT_TRUE(dot);
         Run(0.6f);
         EXPECT_FALSE(dot) << "the effect goes a second after its last tick";
         red->GetObject().Destroy();

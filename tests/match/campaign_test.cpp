@@ -334,6 +334,36 @@ TEST_F(CampaignTest, AFirstWinPaysTheGoalsMetStoresTheStarsAndOpensTheNextLevel)
     EXPECT_EQ(post.stars[2]->picture, "ui_star_gray");
 }
 
+TEST_F(CampaignTest, TheCoinBonusOfTheEquipmentRaisesTheCoinsOfAWin) {
+    SetLevel(1, 1, false);
+    CampaignMode& m = Campaign();
+    Start(m);
+    m.Player()->playerEquipmentEffects.push_back({Equipment_Effect_Type::Bonus_Gold, 50});
+    Fell(Enemies(m)[0], m.Player());
+    Seconds(5.5f);
+    ASSERT_EQ(m.GameState(), Gameplay_State::PostGame);
+    EXPECT_EQ(Post().totalGoldWin, 225);  // the goals' 150, half again
+}
+
+TEST_F(CampaignTest, TheWheelOfAWinTakesTheLevelAndTwentyMoreFromTheFifthWorldOn) {
+    struct Case {
+        int world, level;
+        int value;  // the wheel's difficulty: its first coin slot is (value + 1) x 30, x 40 from 20 on
+    };
+    for (const Case c : {Case{0, 5, 5}, Case{3, 5, 5}, Case{4, 5, 25}, Case{5, 0, 20}}) {
+        SCOPED_TRACE(::testing::Message() << "world " << c.world << " level " << c.level);
+        SetLevel(1, 1, false);
+        data_.worldList.at(static_cast<size_t>(c.world)).levelList.at(static_cast<size_t>(c.level)) = FirstLevel();
+        CampaignMode& m = Campaign(c.world, c.level);
+        Start(m);
+        Fell(Enemies(m).at(0), m.Player());
+        Seconds(5.5f);
+        ASSERT_EQ(m.GameState(), Gameplay_State::PostGame);
+        ASSERT_TRUE(VictorySpinUI::instance);
+        EXPECT_EQ(VictorySpinUI::instance->cRewards[0].amount, (c.value + 1) * (c.value < 20 ? 30 : 40));
+    }
+}
+
 TEST_F(CampaignTest, AReplayedLevelPaysFortyPercentOfTheCoinsAndKeepsTheBetterStars) {
     SetLevel(1, 1, false);
     PlayerData::UpdateCampaignProgress(0, 0, 3);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "combat/bow.h"
 #include "combat/stickman_ai.h"
@@ -80,6 +81,71 @@ TEST_F(SurvivalTest, ALossStillPaysTheLevelsCoinsAndKeepsTheLevel) {
     EXPECT_TRUE(post.ReplayButton->ActiveSelf());
     EXPECT_FALSE(post.NextLevelButton->ActiveSelf());
     EXPECT_FALSE(post.ContinueButton->ActiveSelf());
+}
+
+TEST_F(SurvivalTest, TheCoinBonusRaisesTheLevelsPayButNotTheKillAndHeadshotPay) {
+    for (bool win : {false, true}) {
+        SCOPED_TRACE(win);
+        SurvivalMode& m = Survival(0);
+        Start(m);
+        m.Player()->playerEquipmentEffects.push_back({Equipment_Effect_Type::Bonus_Gold, 50});
+        if (win) {
+            Fell(Enemies(m).at(0), m.Player());
+            Seconds(1.2f);
+            Fell(Enemies(m).at(0), m.Player());  // the boss
+        } else {
+            Fell(m.Player(), nullptr);
+            Seconds(0.6f);
+            m.ingame->NoThanks();
+        }
+        Seconds(5.5f);
+        ASSERT_EQ(m.GameState(), Gameplay_State::PostGame);
+        ASSERT_EQ(m.IsGameWin, win);
+        const auto& post = *dynamic_cast<SurvivalPostGameUI*>(m.postgame.get());
+        // 160 for the level, half again; a win adds 160 x 1.1^2 for two kills and 160 for no headshot.
+        EXPECT_EQ(post.totalGoldWin, static_cast<int64_t>(160 * 1.5 + (win ? 160 * std::pow(1.1, 2) + 160 : 0)));
+    }
+}
+
+TEST_F(SurvivalTest, TheBossComesOnlyOnceTheOrdinaryEnemiesHaveAllFallen) {
+    SurvivalMode& m = Survival(25);  // two or three enemies at a time
+    Start(m);
+    for (int i = 0; i < 40 && !m.IsCompleted(); ++i) {
+        Fell(Enemies(m).at(0), m.Player());
+        Seconds(0.5f);
+    }
+    ASSERT_TRUE(m.IsCompleted());
+    // The fall that reached the target left others standing: no boss yet.
+    Seconds(1.5f);
+    auto standing = Enemies(m);
+    ASSERT_FALSE(standing.empty());
+    for (Stickman* e : standing) EXPECT_FALSE(e->GetObject().Get<StickmanAI>()->boss);
+    EXPECT_FALSE(m.bossSpawned);
+    while (Enemies(m).size() > 1) {
+        Fell(Enemies(m)[0], m.Player());
+        Seconds(1.5f);
+        EXPECT_FALSE(m.bossSpawned);
+    }
+    Fell(Enemies(m).at(0), m.Player());
+    Seconds(1.2f);
+    auto boss = Enemies(m);
+    ASSERT_EQ(boss.size(), 1u);
+    EXPECT_TRUE(boss[0]->GetObject().Get<StickmanAI>()->boss);
+}
+
+TEST_F(SurvivalTest, TheStartingEnemiesFollowTheLevelBands) {
+    struct Band {
+        int level;
+        std::set<int> counts;
+    };
+    SurvivalMode& m = Survival(0);
+    for (const Band& b : {Band{9, {1}}, Band{10, {1, 2}}, Band{24, {1, 2}}, Band{25, {2, 3}}, Band{79, {2, 3}},
+                          Band{80, {3, 4}}}) {
+        m.currentLevel = b.level;
+        std::set<int> seen;
+        for (int i = 0; i < 300; ++i) seen.insert(m.NumEnemiesStart());
+        EXPECT_EQ(seen, b.counts) << "level " << b.level;
+    }
 }
 
 TEST_F(SurvivalTest, HigherLevelsSendStrongerArchersWithoutMultiArrowBowsBelowThirty) {

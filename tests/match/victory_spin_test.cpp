@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "data/inventory_system.h"
@@ -28,7 +29,9 @@ protected:
 
 TEST_F(VictorySpinTest, TheSlotsGrowWithTheDifficulty) {
     struct Row { int level; std::array<int, 3> gold; std::array<int, 3> potions; int diamonds; };
-    for (const Row r : {Row{0, {30, 40, 50}, {1, 2, 3}, 5}, Row{25, {26 * 40, 26 * 50, 26 * 60}, {2, 4, 6}, 10},
+    for (const Row r : {Row{0, {30, 40, 50}, {1, 2, 3}, 5}, Row{19, {20 * 30, 20 * 40, 20 * 50}, {1, 2, 3}, 5},
+                        Row{20, {21 * 40, 21 * 50, 21 * 60}, {2, 4, 6}, 10}, Row{59, {60 * 40, 60 * 50, 60 * 60}, {2, 4, 6}, 10},
+                        Row{25, {26 * 40, 26 * 50, 26 * 60}, {2, 4, 6}, 10},
                         Row{60, {61 * 50, 61 * 60, 61 * 70}, {10, 15, 20}, 15}}) {
         SCOPED_TRACE(r.level);
         const auto s = VictorySpinUI::BuildRewards(r.level, data_);
@@ -45,6 +48,23 @@ TEST_F(VictorySpinTest, TheSlotsGrowWithTheDifficulty) {
         if (r.level == 0) {
             EXPECT_EQ(data_.GetBowTemplate(s[7].id)->equipment.Rank, 1);
         }
+    }
+}
+
+TEST_F(VictorySpinTest, EachTiersItemSlotsReachItsTopRank) {
+    // Drawn many times, the item slots of a tier show every rank up to its top and none above.
+    struct Tier {
+        int level, topRank;
+    };
+    for (const Tier t : {Tier{19, 1}, Tier{20, 2}, Tier{59, 2}, Tier{60, 3}}) {
+        int highest = 0;
+        for (int i = 0; i < 200; ++i) {
+            const auto s = VictorySpinUI::BuildRewards(t.level, data_);
+            highest = std::max({highest, data_.GetBowTemplate(s[7].id)->equipment.Rank,
+                                data_.catalogue.Outfit(s[8].id)->equipment.Rank,
+                                data_.GetJewelTemplate(s[9].id)->equipment.Rank});
+        }
+        EXPECT_EQ(highest, t.topRank) << "level " << t.level;
     }
 }
 
