@@ -8,6 +8,7 @@
 #include "data/wallet.h"
 #include "match/campaign_mode.h"
 #include "match/match_services.h"
+#include "match/result_kit.h"
 #include "match/screen_kit.h"
 #include "match/settlement.h"
 #include "match/victory_spin_ui.h"
@@ -273,11 +274,7 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
             pre->lbMission.emplace_back(l);
         }
         nk::Handle<CampaignPregameUI> h(pre);
-        screen::Button(w, root, "ui_btn_green", "START", {0, -390}, {400, 125}, [h] { if (h) h->StartPlayGame(); })
-            ->GetObject().name = "Start";
-        nk::Object* corner = screen::Anchored(w, root, "TopLeft", {-1, 1}, {150, -80});
-        screen::Button(w, corner, "ui_btn_normal", "MENU", {0, 0}, {220, 90}, [h] { if (h) h->BackToMenu(); })
-            ->GetObject().name = "Menu";
+        kit::StartAndMenu(w, root, {0, -390}, {400, 125}, [h] { if (h) h->StartPlayGame(); }, [h] { if (h) h->BackToMenu(); });
     }
 
     auto* in = Root<CampaignIngameUI>(w, canvasObj, "CampaignIngameUI");
@@ -291,14 +288,9 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
         nk::Object* root = &post->GetObject();
         post->campaign = &mode;
         Dim(w, root, 0.55f, -5);
-        nk::Object* win = w.Create("LeftWin", root);
-        screen::Picture(w, win, "ui_ribbon", {0, 325}, {780, 135});
-        screen::Label(w, win, "VICTORY", {0, 334}, 70, kGold)->depth = 2;
-        post->LeftWin = win;
-        nk::Object* lose = w.Create("LeftLose", root);
-        screen::Picture(w, lose, "ui_ribbon", {0, 325}, {780, 135})->color = nk::Color{0.55f, 0.55f, 0.6f, 1};
-        screen::Label(w, lose, "DEFEAT", {0, 334}, 70, kRed)->depth = 2;
-        post->LeftLose = lose;
+        const kit::Banners banners = kit::ResultBanners(w, root, "VICTORY", 70, 780);
+        post->LeftWin = banners.win;
+        post->LeftLose = banners.lose;
         for (int i = 0; i < 3; ++i) {
             const float x = -150.0f + 150.0f * static_cast<float>(i);
             nk::UiSprite* s = screen::Picture(w, root, "ui_star_gray", {x, i == 1 ? 200.0f : 188.0f}, {100, 100});
@@ -331,36 +323,33 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
             post->missionRows.emplace_back(row);
         }
         // Rewards and statistics, right.
-        screen::Picture(w, root, "ui_panel", {500, -55}, {700, 360});
-        screen::Label(w, root, "REWARDS", {500, 72}, 44, kGold)->depth = 2;
-        screen::Picture(w, root, "ui_mainmenu_header_icon_gold", {320, 30}, {56, 56})->depth = 2;
-        post->lbGoldGet = screen::Label(w, root, "+0", {430, 30}, 46, kGold);
-        screen::Picture(w, root, "ui_mainmenu_header_icon_diamond", {600, 30}, {56, 56})->depth = 2;
-        post->lbDiamondGet = screen::Label(w, root, "+0", {710, 30}, 46, kBlue);
-        nk::Label* marker = screen::Label(w, root, "headshots pay diamonds", {560, -12}, 24, kBlue);
-        marker->depth = 2;
-        post->rewardDiamondOnWin = &marker->GetObject();
-        const char* names[4] = {"Kills", "Headshots", "Damage", "Arrows"};
-        nk::Handle<nk::Label>* values[4] = {&post->lbKill, &post->lbHeadshot, &post->lbDamage, &post->lbArrow};
-        for (int i = 0; i < 4; ++i) {
-            const float y = -62 - 42.0f * static_cast<float>(i);
-            screen::Label(w, root, names[i], {380, y}, 38)->depth = 2;
-            *values[i] = screen::Label(w, root, "0", {650, y}, 40, kGold);
-        }
-        for (auto* l : {&post->lbGoldGet, &post->lbDiamondGet, &post->lbKill, &post->lbHeadshot, &post->lbDamage, &post->lbArrow})
-            if (nk::Label* x = l->get()) x->depth = 2;
+        kit::RewardsLayout at;
+        at.panel = {500, -55};
+        at.panelSize = {700, 360};
+        at.headerY = 72;
+        at.currencyY = 30;
+        at.coinX = 320;
+        at.diamondX = 600;
+        at.marker = {560, -12};
+        at.statNameX = 380;
+        at.statValueX = 650;
+        at.statFirstY = -62;
+        const kit::Rewards rewards = kit::RewardsBlock(w, root, at);
+        post->lbGoldGet = rewards.gold;
+        post->lbDiamondGet = rewards.diamond;
+        post->rewardDiamondOnWin = rewards.marker;
+        post->lbKill = rewards.stats[0];
+        post->lbHeadshot = rewards.stats[1];
+        post->lbDamage = rewards.stats[2];
+        post->lbArrow = rewards.stats[3];
 
         nk::Handle<CampaignPostGameUI> h(post);
-        auto button = [&](const char* pic, const char* caption, float x, float y, float wdt, std::function<void()> f) {
-            nk::Button* b = screen::Button(w, root, pic, caption, {x, y}, {wdt, 110}, std::move(f));
-            b->GetObject().name = caption;
-            return &b->GetObject();
-        };
-        button("ui_btn_normal", "MENU", -640, -380, 280, [h] { if (h) h->BackToMenu(); });
-        button("ui_btn_blue", "REPLAY", -330, -380, 280, [h] { if (h) h->Replay(); });
-        post->NextLevelButton = button("ui_btn_green", "NEXT LEVEL", 20, -380, 360, [h] { if (h) h->NextLevel(); });
-        post->moreCoinsButton = button("ui_btn_yellow", "COINS x3", 380, -380, 300, [h] { if (h) h->GetMoreCoins(); });
-        post->giftButton = button("ui_btn_red", "GIFT", 680, -380, 240, [h] { if (h) h->OpenGift(); });
+        nk::Object* row = kit::Row(w, root, {10, -380});
+        kit::RowButton(w, row, "ui_btn_normal", "MENU", 280, [h] { if (h) h->BackToMenu(); });
+        kit::RowButton(w, row, "ui_btn_blue", "REPLAY", 280, [h] { if (h) h->Replay(); });
+        post->NextLevelButton = kit::RowButton(w, row, "ui_btn_green", "NEXT LEVEL", 360, [h] { if (h) h->NextLevel(); });
+        post->moreCoinsButton = kit::RowButton(w, row, "ui_btn_yellow", "COINS x3", 300, [h] { if (h) h->GetMoreCoins(); });
+        post->giftButton = kit::RowButton(w, row, "ui_btn_red", "GIFT", 240, [h] { if (h) h->OpenGift(); });
     }
 
     mode.pregame = pre;

@@ -71,7 +71,7 @@ private:
         std::vector<Stickman*> standing;
         for (const auto& h : m->sticks)
             if (Stickman* s = h.get(); s && s != m->Player() && s->IsAlive()) standing.push_back(s);
-        for (Stickman* s : standing) s->TakeDamageFromOtherResources(1e12f, m->Player(), 0);
+        for (Stickman* s : standing) s->TakeDamageFromOtherResources(s->PlayerCurrentHealth + 1, m->Player(), 0);
     }
     nk::Routine open() {
         SoloMode* m = mode.get();
@@ -85,7 +85,7 @@ private:
         } else if (screen == "revive" || screen == "lose") {
             if (Stickman* p = m->Player()) {
                 p->PlayerCurrentHealth = p->PlayerMaxHealth = 100;
-                p->TakeDamageFromOtherResources(1e12f, p, 0);
+                p->TakeDamageFromOtherResources(101, p, 0);
             }
             co_await nk::wait(0.8);
             if (screen == "lose")

@@ -9,6 +9,7 @@
 #include "data/settlement.h"
 #include "data/wallet.h"
 #include "match/match_services.h"
+#include "match/result_kit.h"
 #include "match/settlement.h"
 #include "match/screen_kit.h"
 #include "match/survival_mode.h"
@@ -206,11 +207,7 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         pre->lbWorld = screen::Label(w, root, "", {0, -200}, 52);
         pre->lbTarget = screen::Label(w, root, "", {0, -270}, 38);
         nk::Handle<SurvivalPregameUI> h(pre);
-        screen::Button(w, root, "ui_btn_green", "START", {0, -400}, {400, 120}, [h] { if (h) h->StartPlayGame(); })
-            ->GetObject().name = "Start";
-        nk::Object* corner = screen::Anchored(w, root, "TopLeft", {-1, 1}, {150, -80});
-        screen::Button(w, corner, "ui_btn_normal", "MENU", {0, 0}, {220, 90}, [h] { if (h) h->BackToMenu(); })
-            ->GetObject().name = "Menu";
+        kit::StartAndMenu(w, root, {0, -400}, {400, 120}, [h] { if (h) h->StartPlayGame(); }, [h] { if (h) h->BackToMenu(); });
     }
 
     auto* in = Root<SurvivalIngameUI>(w, canvasObj, "SurvivalIngameUI");
@@ -223,48 +220,48 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         nk::Object* root = &post->GetObject();
         post->survival = &mode;
         Dim(w, root, 0.55f, -5);
-        nk::Object* win = w.Create("LeftWin", root);
-        screen::Picture(w, win, "ui_ribbon", {0, 325}, {860, 135});
-        screen::Label(w, win, "LEVEL CLEARED", {0, 334}, 64, kGold)->depth = 2;
-        post->LeftWin = win;
-        nk::Object* lose = w.Create("LeftLose", root);
-        screen::Picture(w, lose, "ui_ribbon", {0, 325}, {860, 135})->color = nk::Color{0.55f, 0.55f, 0.6f, 1};
-        screen::Label(w, lose, "DEFEAT", {0, 334}, 70, kRed)->depth = 2;
-        post->LeftLose = lose;
+        const kit::Banners banners = kit::ResultBanners(w, root, "LEVEL CLEARED", 64, 860);
+        post->LeftWin = banners.win;
+        post->LeftLose = banners.lose;
 
-        screen::Picture(w, root, "ui_panel", {300, -30}, {1000, 440});
-        screen::Label(w, root, "REWARDS", {300, 140}, 44, kGold)->depth = 2;
-        screen::Picture(w, root, "ui_mainmenu_header_icon_gold", {80, 75}, {60, 60})->depth = 2;
-        post->lbGoldGet = screen::Label(w, root, "+0", {210, 75}, 48, kGold);
-        screen::Picture(w, root, "ui_mainmenu_header_icon_diamond", {420, 75}, {60, 60})->depth = 2;
-        post->lbDiamondGet = screen::Label(w, root, "+0", {540, 75}, 48, kBlue);
-        nk::Label* marker = screen::Label(w, root, "headshots pay diamonds", {480, 25}, 24, kBlue);
-        marker->depth = 2;
-        post->rewardDiamondOnWin = &marker->GetObject();
-        const char* names[4] = {"Kills", "Headshots", "Damage", "Arrows"};
-        nk::Handle<nk::Label>* values[4] = {&post->lbKill, &post->lbHeadshot, &post->lbDamage, &post->lbArrow};
-        for (int i = 0; i < 4; ++i) {
-            const float y = -35 - 52.0f * static_cast<float>(i);
-            screen::Label(w, root, names[i], {160, y}, 40)->depth = 2;
-            *values[i] = screen::Label(w, root, "0", {480, y}, 42, kGold);
-        }
-        for (auto* l : {&post->lbGoldGet, &post->lbDiamondGet, &post->lbKill, &post->lbHeadshot, &post->lbDamage, &post->lbArrow})
-            if (nk::Label* x = l->get()) x->depth = 2;
+        kit::RewardsLayout at;
+        at.panel = {300, -30};
+        at.panelSize = {1000, 440};
+        at.headerY = 140;
+        at.currencyY = 75;
+        at.coinX = 80;
+        at.diamondX = 420;
+        at.amountGap = 130;
+        at.amountSize = 48;
+        at.iconSize = 60;
+        at.marker = {480, 25};
+        at.statNameX = 160;
+        at.statValueX = 480;
+        at.statFirstY = -35;
+        at.statStep = 52;
+        at.statNameSize = 40;
+        at.statValueSize = 42;
+        const kit::Rewards rewards = kit::RewardsBlock(w, root, at);
+        post->lbGoldGet = rewards.gold;
+        post->lbDiamondGet = rewards.diamond;
+        post->rewardDiamondOnWin = rewards.marker;
+        post->lbKill = rewards.stats[0];
+        post->lbHeadshot = rewards.stats[1];
+        post->lbDamage = rewards.stats[2];
+        post->lbArrow = rewards.stats[3];
 
         nk::Handle<SurvivalPostGameUI> h(post);
-        auto button = [&](const char* pic, const char* caption, float x, float y, float wdt, std::function<void()> f) {
-            nk::Button* b = screen::Button(w, root, pic, caption, {x, y}, {wdt, 110}, std::move(f));
-            b->GetObject().name = caption;
-            return &b->GetObject();
-        };
-        button("ui_btn_normal", "MENU", -730, -390, 220, [h] { if (h) h->BackToMenu(); });
-        button("ui_btn_blue", "ARMORY", -480, -390, 250, [h] { if (h) h->LoadArmory(); });
-        button("ui_btn_blue", "SHOP", -240, -390, 200, [h] { if (h) h->LoadShop(); });
-        post->NextLevelButton = button("ui_btn_green", "NEXT LEVEL", 60, -390, 370, [h] { if (h) h->ContinueSurvival(); });
-        post->ReplayButton = button("ui_btn_green", "REPLAY", 60, -390, 370, [h] { if (h) h->ContinueSurvival(); });
-        post->ContinueButton = button("ui_btn_green", "CONTINUE", 60, -390, 370, [h] { if (h) h->ContinueSurvival(); });
-        post->moreCoinsButton = button("ui_btn_yellow", "COINS x3", 420, -390, 300, [h] { if (h) h->GetMoreCoins(); });
-        post->giftButton = button("ui_btn_red", "GIFT", 710, -390, 220, [h] { if (h) h->OpenGift(); });
+        nk::Object* row = kit::Row(w, root, {0, -390});
+        row->Get<kit::ButtonRow>()->gap = 20;
+        kit::RowButton(w, row, "ui_btn_normal", "MENU", 220, [h] { if (h) h->BackToMenu(); });
+        kit::RowButton(w, row, "ui_btn_blue", "ARMORY", 250, [h] { if (h) h->LoadArmory(); });
+        kit::RowButton(w, row, "ui_btn_blue", "SHOP", 200, [h] { if (h) h->LoadShop(); });
+        // One of the three stands in the row: the next level, the same again, or the way on after a revive.
+        post->NextLevelButton = kit::RowButton(w, row, "ui_btn_green", "NEXT LEVEL", 370, [h] { if (h) h->ContinueSurvival(); });
+        post->ReplayButton = kit::RowButton(w, row, "ui_btn_green", "REPLAY", 370, [h] { if (h) h->ContinueSurvival(); });
+        post->ContinueButton = kit::RowButton(w, row, "ui_btn_green", "CONTINUE", 370, [h] { if (h) h->ContinueSurvival(); });
+        post->moreCoinsButton = kit::RowButton(w, row, "ui_btn_yellow", "COINS x3", 300, [h] { if (h) h->GetMoreCoins(); });
+        post->giftButton = kit::RowButton(w, row, "ui_btn_red", "GIFT", 220, [h] { if (h) h->OpenGift(); });
 
         // The figure stands at the left, in the world above the interface.
         const nk::Vec2 half = GetScreenWorldSize(w);

@@ -11,6 +11,7 @@
 #include "combat/combat_hooks.h"
 #include "data/game_data.h"
 #include "data/player_data.h"
+#include "match/result_kit.h"
 #include "match/screen_kit.h"
 #include "match/two_players_mode.h"
 #include "platform/core/log.h"
@@ -320,9 +321,10 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         prev->GetObject().name = "PrevWorld";
         screen::Button(w, root, "ui_btn_arrow", "", {520, 60}, {110, 130}, [h] { if (h) h->NextWorld(); })
             ->GetObject().name = "NextWorld";
-        screen::Button(w, root, "ui_btn_green", "START", {0, -370}, {380, 120}, [h] { if (h) h->StartGame(); });
-        nk::Object* corner = screen::Anchored(w, root, "TopLeft", {-1, 1}, {150, -80});
-        screen::Button(w, corner, "ui_btn_normal", "MENU", {0, 0}, {220, 90}, [h] { if (h) h->BackToMenu(); });
+        const kit::StartMenu sm =
+            kit::StartAndMenu(w, root, {0, -370}, {380, 120}, [h] { if (h) h->StartGame(); }, [h] { if (h) h->BackToMenu(); });
+        sm.start->GetObject().name = "START";  // the duel's screens name their buttons by caption
+        sm.menu->GetObject().name = "MENU";
         screen::Label(w, root, "PLAYER 1", {-770, -385}, 44, kBlue);
         screen::Label(w, root, mode.RightName(), {770, -385}, 44, kRed);
         if (mode.VersusComputer()) {
@@ -409,9 +411,11 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         post->lbKillRight = screen::Label(w, root, "", {440, 110}, 56, kRed);
         post->lbHeadShotRight = screen::Label(w, root, "", {440, 30}, 44);
         nk::Handle<TwoPlayersPostGameUI> h(post);
-        screen::Button(w, root, "ui_btn_normal", "MENU", {-420, -380}, {300, 110}, [h] { if (h) h->BackToMenu(); });
-        screen::Button(w, root, "ui_btn_normal", "SHARE", {0, -380}, {300, 110}, [h] { if (h) h->Share(); });
-        screen::Button(w, root, "ui_btn_green", "REPLAY", {420, -380}, {300, 110}, [h] { if (h) h->Replay(); });
+        nk::Object* row = kit::Row(w, root, {0, -380});
+        row->Get<kit::ButtonRow>()->gap = 120;
+        kit::RowButton(w, row, "ui_btn_normal", "MENU", 300, [h] { if (h) h->BackToMenu(); });
+        kit::RowButton(w, row, "ui_btn_normal", "SHARE", 300, [h] { if (h) h->Share(); });
+        kit::RowButton(w, row, "ui_btn_green", "REPLAY", 300, [h] { if (h) h->Replay(); });
         post->posLeft = preview_anchor(w, "PostgamePosLeft");
         post->posRight = preview_anchor(w, "PostgamePosRight");
     }

@@ -59,6 +59,10 @@ void ArmoryItemStatsUI::show_numbers() {
     set(lbMana, plus(equimentData.Mana()));
     set(lbDamage, plus(equimentData.Damage()));
     set(lbPriceUpgrade, std::to_string(equimentData.Price()));
+    // Short of coins the button wears the grey of what cannot act; a tap still flashes the
+    // coin counter, which says why.
+    if (nk::UiSprite* s = sprUpgrade.get())
+        s->picture = Wallet::Balance(ItemType::Gold) >= equimentData.Price() ? "ui_btn_yellow" : "ui_btn_normal";
 }
 
 void ArmoryItemStatsUI::SetShow(const InventoryItem& it, const Equipment& data, ArmoryUI* armory) {
@@ -201,6 +205,7 @@ ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
     nk::Button* up = menu::Button(w, win, "ui_btn_yellow", "", {440, -300}, {360, 120}, [h] {
         if (ArmoryItemStatsUI* s = h.get()) s->Upgrade();
     });
+    ui->sprUpgrade = nk::Handle<nk::UiSprite>(up->GetObject().Get<nk::UiSprite>());
     nk::Label* upL = screen::Label(w, &up->GetObject(), "Upgrade", {0, 26}, 36);
     upL->depth = 1;
     nk::UiSprite* coin = screen::Picture(w, &up->GetObject(), "ui_mainmenu_header_icon_gold", {-70, -22}, {44, 44});

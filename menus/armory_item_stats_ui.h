@@ -32,6 +32,7 @@ public:
     nk::Handle<nk::Label> lbName, lbLevel, lbHP, lbMana, lbDamage, lbEquip, lbPriceUpgrade;
     std::array<nk::Handle<nk::Label>, kEffectLines> lbEffects;
     nk::Handle<nk::UiSprite> sprBG, sprIconBow, sprIconChar, sprIconJewel, sprEquip;
+    nk::Handle<nk::UiSprite> sprUpgrade;  // grey while the coins fall short of the price
     nk::Handle<nk::Grid> gridStar, gridlbEffects;
     std::array<nk::Handle<nk::Object>, kTileStars> starObject;
     nk::Handle<nk::Object> upgradeEffect;  // plays its particles on an upgrade

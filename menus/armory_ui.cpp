@@ -1,5 +1,7 @@
 #include "menus/armory_ui.h"
 
+#include "progression/shop_ui.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -400,11 +402,20 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
     grid->cellSize = {250, 245};
     grid->maxPerLine = 4;
     ui->gridSlot = nk::Handle<nk::Grid>(grid);
-    nk::Label* empty = screen::Label(w, p, "No items yet. Open chests in the shop to find some.", {400, -110}, 34,
-                                     nk::Color::Bytes(220, 225, 240));
+    // An empty armory says where items come from and offers the ways there.
+    nk::Label* empty = screen::Label(w, p, "No items yet. Win campaign levels for gift chests, or open chests in the shop: a free one comes every day.",
+                                     {400, -60}, 34, nk::Color::Bytes(220, 225, 240));
     empty->wrap = true;
-    empty->size = {800, 120};
+    empty->size = {800, 160};
     ui->lbEmpty = nk::Handle<nk::Label>(empty);
+    nk::Object* ways = w.Create("Ways", &empty->GetObject());
+    ways->SetLocalPosition({0, -150});
+    menu::Button(w, ways, "ui_btn_green", "CAMPAIGN", {-180, 0}, {320, 100}, [ui] {
+        if (PanelsController* pc = ui->controller.get()) pc->ShowPanel(PanelsController::kCampaign);
+    });
+    menu::Button(w, ways, "ui_btn_yellow", "SHOP", {180, 0}, {320, 100}, [ui] {
+        ShopUI::Ensure(ui->GetWorld()).OpenShopChest();
+    });
     nk::Label* tip = screen::Label(w, p, "", {400, -485}, 30, nk::Color::Bytes(255, 236, 170));
     ui->lbTip = nk::Handle<nk::Label>(tip);
 

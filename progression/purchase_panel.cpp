@@ -264,6 +264,8 @@ PurchaseEnergyUI* PurchaseEnergyUI::Build(nk::World& w, nk::Object* parent) {
         if (hp) hp->Close();
     });
     p->lbEnergyNow = ui::Text(w, win.body, "", {0, 270}, 38, 1100);
+    p->lbShort = ui::Text(w, win.body, "", {0, 222}, 32, 1100);
+    p->lbShort->color = nk::Color::Bytes(255, 140, 120);
     struct Offer {
         const char* gain;
         const char* icon;
@@ -285,14 +287,24 @@ PurchaseEnergyUI* PurchaseEnergyUI::Build(nk::World& w, nk::Object* parent) {
                                     if (hp) (hp.get()->*buy)();
                                 });
         if (*o.icon) priceCaption(w, b, o.icon, o.price);
+        if (i == 0) p->btnCoins = b;
+        if (i == 2) p->btnDiamonds = b;
     }
     holder->SetActive(false);
     return p;
 }
 
-void PurchaseEnergyUI::OnEnable() { Update(); }
+void PurchaseEnergyUI::OnEnable() {
+    if (lbShort) lbShort->text = "";
+    Update();
+}
 
 void PurchaseEnergyUI::Update() {
+    // An offer the balance cannot pay wears the grey of a button that cannot act.
+    if (nk::Button* b = btnCoins.get())
+        if (auto* s = b->GetObject().Get<nk::UiSprite>()) s->picture = PlayerData::Coin() >= 2500 ? "ui_btn_blue" : "ui_btn_normal";
+    if (nk::Button* b = btnDiamonds.get())
+        if (auto* s = b->GetObject().Get<nk::UiSprite>()) s->picture = PlayerData::Diamond() >= 100 ? "ui_btn_blue" : "ui_btn_normal";
     if (lbEnergyNow)
         lbEnergyNow->text = "Energy: " + std::to_string(PlayerData::Energy()) + "/" + std::to_string(PlayerData::MaxEnergy()) +
                             "   (a match costs 3)";
@@ -310,8 +322,10 @@ void PurchaseEnergyUI::Buy6Energy() {
             if (!Wallet::SpendQuietly(ItemType::Gold, 2500)) return false;
             PlayerData::SetEnergy(PlayerData::Energy() + 6);
             return true;
-        }))
+        })) {
+        if (lbShort && PlayerData::Coin() < 2500) lbShort->text = "Not enough coins: this offer costs 2500";
         return;
+    }
     done();
 }
 
@@ -328,8 +342,10 @@ void PurchaseEnergyUI::Buy30Energy() {
             if (!Wallet::SpendQuietly(ItemType::Diamond, 100)) return false;
             PlayerData::SetEnergy(PlayerData::Energy() + 30);
             return true;
-        }))
+        })) {
+        if (lbShort && PlayerData::Diamond() < 100) lbShort->text = "Not enough diamonds: this offer costs 100";
         return;
+    }
     done();
 }
 

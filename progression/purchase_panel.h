@@ -42,6 +42,8 @@ class PurchaseEnergyUI : public nk::Behaviour {
 public:
     std::function<void()> onPurchaseSuccess;
     nk::Handle<nk::Label> lbEnergyNow;
+    nk::Handle<nk::Label> lbShort;            // why a tapped offer did nothing
+    nk::Handle<nk::Button> btnCoins, btnDiamonds;
 
     void OnEnable() override;
     void Update() override;

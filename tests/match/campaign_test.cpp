@@ -575,3 +575,28 @@ TEST_F(CampaignTest, EnemiesOnHigherGroundHitAPlayerWhoNeverShoots) {
 
 }  // namespace
 }  // namespace nockout::testing
+
+namespace nockout::testing {
+
+// The row of result buttons closes up around the NEXT LEVEL a loss hides: even gaps, centred.
+TEST_F(CampaignTest, ALossLeavesNoHoleInTheButtonRow) {
+    SetLevel(1, 3, false);
+    CampaignMode& m = Campaign();
+    Start(m);
+    Fell(m.Player(), m.Player());
+    Seconds(0.6f);
+    Ingame().NoThanks();
+    Seconds(5.5f);
+    ASSERT_EQ(m.GameState(), Gameplay_State::PostGame);
+    CampaignPostGameUI& post = Post();
+    ASSERT_FALSE(post.NextLevelButton->ActiveSelf());
+    Step(1);
+    std::vector<nk::UiRect> shown;
+    for (auto& c : post.NextLevelButton->Parent()->Children())
+        if (c->ActiveSelf()) shown.push_back(c->Get<nk::UiSprite>()->UiBounds());
+    ASSERT_GE(shown.size(), 3u);
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_NEAR(shown[i].min.x - shown[i - 1].max.x, 30, 1) << i;
+    EXPECT_NEAR(shown.front().min.x + shown.back().max.x, 2 * 10, 2);  // the row's middle stays put
+}
+
+}  // namespace nockout::testing

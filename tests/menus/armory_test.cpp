@@ -296,3 +296,20 @@ TEST_F(ArmoryTest, ForgeTextsStayInsideTheirPanel) {
 }
 
 }  // namespace nockout::testing
+
+namespace nockout::testing {
+
+// A new player's empty armory says where items come from and leads there.
+TEST_F(MenuTest, AnEmptyArmoryOffersTheWaysToItems) {
+    PlayerData::SetDailyReward("2026:3:14:1");
+    PanelsController& pc = Menu();
+    pc.ShowPanel(PanelsController::kArmory);
+    Step(3);
+    ASSERT_NE(pc.armory.get(), nullptr);
+    ASSERT_TRUE(pc.armory->lbEmpty->GetObject().ActiveInHierarchy());
+    EXPECT_NE(pc.armory->lbEmpty->text.find("campaign"), std::string::npos);
+    Click("CAMPAIGN", &pc.armory->lbEmpty->GetObject());
+    EXPECT_EQ(pc.CurrentPanel(), PanelsController::kCampaign);
+}
+
+}  // namespace nockout::testing

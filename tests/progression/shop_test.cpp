@@ -108,10 +108,17 @@ TEST_F(ShopTest, EnergyOffersPayCapAndContinueTheWaitingStart) {
     PlayerData::SetCoin(2499);
     shop.OpenShopEnergy([&] { ++started; });
     PurchaseEnergyUI& e = *shop.energyUI;
+    // Short of coins the offer wears the grey of a button that cannot act, and a tap says why.
+    e.Update();
+    EXPECT_EQ(e.btnCoins->GetObject().Get<nk::UiSprite>()->picture, "ui_btn_normal");
+    EXPECT_EQ(e.lbShort->text, "");
     e.Buy6Energy();
     EXPECT_EQ(PlayerData::Energy(), 1);
     EXPECT_TRUE(e.GetObject().ActiveSelf());
+    EXPECT_EQ(e.lbShort->text, "Not enough coins: this offer costs 2500");
     PlayerData::SetCoin(2500);
+    e.Update();
+    EXPECT_EQ(e.btnCoins->GetObject().Get<nk::UiSprite>()->picture, "ui_btn_blue");
     e.Buy6Energy();
     EXPECT_EQ(PlayerData::Coin(), 0);
     EXPECT_EQ(PlayerData::Energy(), 7);
