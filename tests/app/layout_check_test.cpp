@@ -119,11 +119,12 @@ TEST_P(LayoutCheck, EveryScreenIsFinished) {
     const std::string size = GetParam();
     const std::vector<std::string> all = screens();
     ASSERT_GT(all.size(), 30u);
-    // Four at a time: each run is its own process with its own store.
+    // Two at a time (the six sizes run side by side already): each run is its own process with
+    // its own store.
     std::vector<RunResult> results(all.size());
     std::atomic<size_t> next{0};
     std::vector<std::thread> workers;
-    for (int t = 0; t < 4; ++t)
+    for (int t = 0; t < 2; ++t)
         workers.emplace_back([&] {
             for (size_t i; (i = next++) < all.size();) {
                 const auto dir = temp_dir("nockout-layout");
