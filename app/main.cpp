@@ -64,6 +64,8 @@ const char* kUsage =
     "  --screenshot FILE     render --frames N frames in a window, write FILE (PNG) and exit\n"
     "  --size WxH            window size (default 1280x720)\n"
     "  --autoplay            both sides under computer control\n"
+    "  --autoplay-progress   autoplay in campaign or survival that spends between matches as a player\n"
+    "                        would (claims, chests, equips, upgrades, forges, videos), an hour a day\n"
     "  --versus-computer     the right side under computer control\n"
     "  --matches N           with --headless --autoplay: play N matches back to back\n"
     "  --hang-after S        with --autoplay: a match still going after S seconds of game time stops\n"
@@ -121,6 +123,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             continue;
         }
         if (a == "--autoplay") { o.autoplay = true; continue; }
+        if (a == "--autoplay-progress") { o.autoplay = true; o.autoplayProgress = true; continue; }
         if (a == "--versus-computer") { o.versusComputer = true; continue; }
         if (a == "--debug-view") { o.debugView = true; continue; }
         if (a == "--dev-shortcuts") { o.devShortcuts = true; continue; }
@@ -334,6 +337,7 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
             world.GetInput().screenSize = {float(recording->screenWidth), float(recording->screenHeight)};
         nockout::MatchLaunch launch;
         launch.autoplay = opt.autoplay;
+        launch.progress = opt.autoplayProgress;
         launch.versusComputer = opt.versusComputer;
         // A recording holds one duel, so an autoplayed recording ends after it; a headless autoplay
         // without --matches plays one match and ends. Windowed autoplay without them is the attract

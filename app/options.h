@@ -19,6 +19,7 @@ struct Options {
     std::string screenshot;
     int width = 1280, height = 720;
     bool autoplay = false;
+    bool autoplayProgress = false;   // --autoplay-progress: autoplay that spends between matches
     bool versusComputer = false;
     int matches = 0;
     double hangSeconds = 10800;  // --hang-after: the watchdog of autoplayed matches

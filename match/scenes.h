@@ -21,6 +21,9 @@ class GameData;
 
 struct MatchLaunch {
     bool autoplay = false;        // both sides under computer control (attract mode, soak)
+    // With autoplay in campaign and survival: between matches the autopilot spends as a player
+    // would (claims, chests, equips, upgrades, forges, rewarded videos) on a clock of its own.
+    bool progress = false;
     bool versusComputer = false;  // the right side under computer control
     int matches = 0;              // with autoplay: duels to play back to back, then quit (0: no end)
     bool headless = false;        // no window and no sound: the music is not made

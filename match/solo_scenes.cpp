@@ -149,6 +149,7 @@ void finish_field(nk::World& w, const MatchLaunch& launch, Mode& mode, nk::Objec
         pilot->matches = launch.matches;
         pilot->seed = launch.seed;
         pilot->watchdog.bound = launch.hangSeconds;
+        pilot->progress = launch.progress;
         if (launch.matches > 0) {
             pilot->startDelay = 0;
             pilot->resultDelay = 0;
@@ -174,6 +175,11 @@ void BuildSurvivalScene(nk::World& w, const MatchLaunch& launch) {
 }
 
 void RegisterSoloScenes(nk::World& world, const MatchLaunch& launch) {
+    // The profile lives on its own clock from before the first screen reads the date.
+    if (launch.autoplay && launch.progress && !g_solo.clockStarted) {
+        g_solo.clock.Start();
+        g_solo.clockStarted = true;
+    }
     world.RegisterScene(kCampaignScene, [launch](nk::World& w) { BuildCampaignScene(w, launch); });
     world.RegisterScene(kSurvivalScene, [launch](nk::World& w) { BuildSurvivalScene(w, launch); });
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "match/scenes.h"
+#include "progression/progress_pilot.h"
 
 namespace nockout {
 
@@ -14,6 +15,9 @@ inline constexpr const char* kSurvivalScene = "gameplay-survival";
 // What the solo autopilot has played in this run.
 struct SoloRecord {
     int played = 0, wins = 0;
+    // The player-like spending of --autoplay-progress: the profile's clock, started by the first match.
+    PilotClock clock;
+    bool clockStarted = false;
 };
 [[nodiscard]] const SoloRecord& PlayedSoloMatches(nk::World& world);
 // "campaign level 1-18", "survival level 5": the match as the watchdog's line names it.

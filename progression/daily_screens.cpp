@@ -298,8 +298,9 @@ void DailyRewardUI::LayOut() {
     if (lbNote) lbNote->text = open ? "" : "Today's reward is claimed. Come back tomorrow for the next day!";
 }
 
-void DailyRewardUI::pay(bool doubled) {
-    if (!Claimable() || static_cast<int>(prize.size()) != kDays) return;  // one claim a day
+bool DailyRewardUI::PayToday(const std::vector<int32_t>& prize, bool doubled,
+                             const std::function<bool(int32_t, const ChestPayment&)>& openChest) {
+    if (!Claimable() || static_cast<int>(prize.size()) != kDays) return false;  // one claim a day
     const int32_t order = std::clamp(checkOrder, 0, kDays - 1);
     const int32_t p = prize[static_cast<size_t>(order)];
     const int64_t k = doubled ? 2 : 1;
@@ -318,7 +319,7 @@ void DailyRewardUI::pay(bool doubled) {
     };
     bool paid = false;
     if (p == 0) {
-        paid = ShopUI::Ensure(GetWorld()).OpenChest(doubled ? kEpicChest : kRareChest, claim);
+        paid = openChest && openChest(doubled ? kEpicChest : kRareChest, claim);
     } else {
         try {
             paid = nk::store().Atomically(claim);
@@ -326,8 +327,15 @@ void DailyRewardUI::pay(bool doubled) {
             nk::report_store_failure(e);
         }
     }
-    if (!paid) return;
+    if (!paid) return false;
     checkOrder = next;
+    return true;
+}
+
+void DailyRewardUI::pay(bool doubled) {
+    nk::World& w = GetWorld();
+    auto openChest = [&w](int32_t kind, const ChestPayment& claim) { return ShopUI::Ensure(w).OpenChest(kind, claim); };
+    if (!PayToday(prize, doubled, openChest)) return;
     if (onBack) onBack();
     GetObject().SetActive(false);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
+#include "progression/chests.h"
 #include "platform/ui/button.h"
 #include "platform/ui/widget.h"
 
@@ -74,6 +75,12 @@ public:
     // Whether today's reward is still to be claimed (today later than the last claim's day).
     [[nodiscard]] static bool Claimable();
 
+    // Pays today's prize of the cycle (day `checkOrder`), doubled or not, and moves the cycle on:
+    // coins or diamonds, or a chest opened through `openChest` (rare, epic when doubled) that
+    // settles the claim with its rewards; energy full and the shop's videos back to five. False,
+    // paying nothing, when today is claimed or the claim could not be saved.
+    static bool PayToday(const std::vector<int32_t>& prize, bool doubled,
+                         const std::function<bool(int32_t kind, const ChestPayment& claim)>& openChest);
     // The seven prizes and the last day's label from content/daily_reward.json (ContentError).
     static void LoadPrizes(std::vector<int32_t>& prize, std::string& day7Label);
     static DailyRewardUI* Build(nk::World& w, nk::Object* parent);

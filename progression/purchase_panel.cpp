@@ -223,17 +223,31 @@ void PurchasePanelUI::ShowNumVideoLeft() {
     ui::SetButton(btnVideoDiamond.get(), diamonds > 0 ? "ui_btn_green" : "ui_btn_normal", diamonds > 0);
 }
 
+bool PurchasePanelUI::PayCoinVideo() {
+    if (PlayerData::NumVideoCoinLeft() <= 0) return false;
+    // The coins and the count are one settlement.
+    return Settle([] {
+        Wallet::Earn(ItemType::Gold, kVideoCoins);
+        PlayerData::SetNumVideoCoinLeft(PlayerData::NumVideoCoinLeft() - 1);
+        return true;
+    });
+}
+
+bool PurchasePanelUI::PayDiamondVideo() {
+    if (PlayerData::NumVideoDiamondLeft() <= 0) return false;
+    return Settle([] {
+        Wallet::Earn(ItemType::Diamond, kVideoDiamonds);
+        PlayerData::SetNumVideoDiamondLeft(PlayerData::NumVideoDiamondLeft() - 1);
+        return true;
+    });
+}
+
 void PurchasePanelUI::WatchVideoGetCoin() {
     if (PlayerData::NumVideoCoinLeft() <= 0) return;
     nk::Handle<PurchasePanelUI> self(this);
     RewardedVideo::Show(GetWorld(), [self] {
         // Counted again at completion: a second tap while the video played must not pay twice.
-        if (PlayerData::NumVideoCoinLeft() <= 0) return;
-        Settle([] {
-            Wallet::Earn(ItemType::Gold, 1200);
-            PlayerData::SetNumVideoCoinLeft(PlayerData::NumVideoCoinLeft() - 1);
-            return true;
-        });
+        if (!PayCoinVideo()) return;
         if (self) self->ShowNumVideoLeft();
     });
 }
@@ -242,12 +256,7 @@ void PurchasePanelUI::WathVideoGetDiamond() {
     if (PlayerData::NumVideoDiamondLeft() <= 0) return;
     nk::Handle<PurchasePanelUI> self(this);
     RewardedVideo::Show(GetWorld(), [self] {
-        if (PlayerData::NumVideoDiamondLeft() <= 0) return;
-        Settle([] {
-            Wallet::Earn(ItemType::Diamond, 5);
-            PlayerData::SetNumVideoDiamondLeft(PlayerData::NumVideoDiamondLeft() - 1);
-            return true;
-        });
+        if (!PayDiamondVideo()) return;
         if (self) self->ShowNumVideoLeft();
     });
 }

@@ -35,6 +35,13 @@ public:
     void WathVideoGetDiamond();
     void BackToMenu();
 
+    // What one watched video of the free tab pays (1200 coins, 5 diamonds) while today's count
+    // lasts; false, paying nothing, once it is used up.
+    static bool PayCoinVideo();
+    static bool PayDiamondVideo();
+    static constexpr int64_t kVideoCoins = 1200;
+    static constexpr int64_t kVideoDiamonds = 5;
+
     static PurchasePanelUI* Build(nk::World& w, nk::Object* parent, ShopUI& shop);
 };
 
