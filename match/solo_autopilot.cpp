@@ -1,5 +1,6 @@
 #include "match/solo_autopilot.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "data/game_data.h"
@@ -185,6 +186,10 @@ void SoloAutopilot::Update() {
                     std::to_string(static_cast<long>(record->clock.PlayedSeconds() / 60)) + " min, " +
                     std::to_string(PlayerData::Coin()) + " coins, " + std::to_string(PlayerData::Diamond()) +
                     " diamonds";
+            if (GameData* data = GameData::instance) {
+                const LoadoutFigures f = WornFigures(*data);
+                line += ", HP " + std::to_string(std::lround(f.health)) + " DMG " + std::to_string(std::lround(f.damage));
+            }
         }
         if (report) report(line);
         else std::printf("%s\n", line.c_str());

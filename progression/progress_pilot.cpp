@@ -164,6 +164,12 @@ LoadoutFigures FiguresOf(const GameData& data, const InventoryItem& outfit, cons
     return f;
 }
 
+LoadoutFigures WornFigures(const GameData& data) {
+    const auto o = worn(ItemType::Outfit), b = worn(ItemType::Bow), j = worn(ItemType::Jewel);
+    if (!o || !b || !j) return {};
+    return FiguresOf(data, *o, *b, *j);
+}
+
 // --- Spending ---
 
 bool ProgressPilot::OpenChest(const GameData& data, int32_t kind, const std::string& why,

@@ -58,6 +58,9 @@ struct VideoOffer {
     std::function<void()> pay;
 };
 
+// The figures of what the profile wears now (zero when an item in use is missing).
+[[nodiscard]] LoadoutFigures WornFigures(const GameData& data);
+
 class ProgressPilot {
 public:
     // One line for every purchase, claim, equip, upgrade and forge.
