@@ -73,25 +73,33 @@ bool SoloAutopilot::extras(SoloMode& m) {
             step_ = 1;
             const bool shown = post ? active(post->moreCoinsButton) : spost && active(spost->moreCoinsButton);
             if (!shown) return false;
-            const int64_t gold = post ? post->totalGoldWin : spost->totalGoldWin;
-            const int times = post ? post->multiple : spost->multiple;
+            coinsBefore_ = PlayerData::Coin();
+            coinsTimes_ = post ? post->multiple : spost->multiple;
             if (post) post->GetMoreCoins();
             else spost->GetMoreCoins();
-            watched();
-            say("post-game video: coins x" + std::to_string(times) + ", +" + std::to_string(gold * times) + " coins");
             return false;
         }
         case 1: {  // the gift chest: free twice, then for a video
             step_ = 2;
+            // The coins video has paid by now, if there was one to watch.
+            if (coinsBefore_ >= 0 && PlayerData::Coin() > coinsBefore_) {
+                watched();
+                say("post-game video: coins x" + std::to_string(coinsTimes_) + ", +" +
+                    std::to_string(PlayerData::Coin() - coinsBefore_) + " coins");
+            }
+            coinsBefore_ = -1;
             const bool shown = post ? active(post->giftButton) : spost && active(spost->giftButton);
             if (!shown) return false;
-            if (PlayerData::WinCount() > 1) watched();
+            giftWins_ = PlayerData::WinCount();
             if (post) post->OpenGift();
             else spost->OpenGift();
             return false;
         }
         case 2: {  // the chest panel of the gift: tap through it
             step_ = 3;
+            // A gift for a video resets the count once it paid.
+            if (giftWins_ > 1 && PlayerData::WinCount() == 0) watched();
+            giftWins_ = 0;
             if (ShopUI* shop = ShopUI::instance)
                 if (CongratsPanelUI* panel = shop->chestPanel.get(); panel && panel->GetObject().ActiveSelf()) {
                     std::string line = "gift chest:";

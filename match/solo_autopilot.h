@@ -5,6 +5,7 @@
 #include <cstdint>
 // With `progress` it also does what a player does between matches: the post-game videos and gift,
 // then the menus' claims, chests, equipment, upgrades and forge, each with a line of its own.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ private:
     int step_ = 0;
     int videosAsked_ = 0;
     long stepFrame_ = 0;
+    int64_t coinsBefore_ = -1;
+    int coinsTimes_ = 0;
+    int32_t giftWins_ = 0;
     std::vector<VideoOffer> offers_;
     bool started_ = false, reported_ = false, done_ = false;
     long startFrame_ = 0;
