@@ -122,7 +122,7 @@ bool SoloAutopilot::extras(SoloMode& m) {
             }
             VideoOffer offer = std::move(offers_.front());
             offers_.erase(offers_.begin());
-            if (!MatchServices::ShowRewarded(std::move(offer.pay), nullptr)) {
+            if (!ServicesOf(GetWorld()).ShowRewarded(std::move(offer.pay), nullptr)) {
                 offers_.clear();  // no video ready: the rest waits for the next time
                 return false;
             }

@@ -176,9 +176,12 @@ void BuildSurvivalScene(nk::World& w, const MatchLaunch& launch) {
 
 void RegisterSoloScenes(nk::World& world, const MatchLaunch& launch) {
     // The profile lives on its own clock from before the first screen reads the date.
-    if (launch.autoplay && launch.progress && !g_solo.clockStarted) {
-        g_solo.clock.Start();
-        g_solo.clockStarted = true;
+    if (launch.autoplay && launch.progress) {
+        SoloRecord& record = world.Context<SoloRecord>();
+        if (!record.clockStarted) {
+            record.clock.Start();
+            record.clockStarted = true;
+        }
     }
     world.RegisterScene(kCampaignScene, [launch](nk::World& w) { BuildCampaignScene(w, launch); });
     world.RegisterScene(kSurvivalScene, [launch](nk::World& w) { BuildSurvivalScene(w, launch); });
