@@ -38,6 +38,7 @@ function(nockout_web_targets)
   target_link_options(nockout PRIVATE
     ${NOCKOUT_WEB_COMMON_LINK}
     -lidbfs.js
+    -lwebsocket.js
     -sFETCH=1
     -sFORCE_FILESYSTEM=1
     "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\",\"callMain\",\"ccall\",\"cwrap\"]"

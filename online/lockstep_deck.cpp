@@ -55,16 +55,6 @@ bool EventOf(const json& j, int side, ReplayEvent& e) {
     return true;
 }
 
-void Feed(nk::Input& in, const ReplayEvent& e) {
-    const nk::Vec2 at{static_cast<float>(e.x), static_cast<float>(e.y)};
-    switch (e.kind) {
-        case ReplayEvent::Kind::Press: in.Press(e.pointer, at); break;
-        case ReplayEvent::Kind::Move: in.Move(e.pointer, at); break;
-        case ReplayEvent::Kind::Release: in.Release(e.pointer, at); break;
-        case ReplayEvent::Kind::Key: in.KeyPress(static_cast<nk::Key>(e.key)); break;
-    }
-}
-
 }  // namespace
 
 LockstepDeck::LockstepDeck(OnlineLink& link, ReplayFile setup, int side, int delayFrames)
@@ -252,7 +242,7 @@ float LockstepDeck::BeforeFrame(nk::World& world, double now) {
     }
     for (ReplayEvent& e : merged) {
         e.frame = run_;
-        Feed(in, e);
+        FeedRecordedEvent(in, e);
         file_.events.push_back(e);
     }
     file_.frameUnits.push_back(1);

@@ -27,7 +27,9 @@ ReplayResult result_of(const nk::World& world, const TwoPlayersMode& m) {
     return r;
 }
 
-void feed(nk::Input& in, const ReplayEvent& e) {
+}  // namespace
+
+void FeedRecordedEvent(nk::Input& in, const ReplayEvent& e) {
     const nk::Vec2 at{static_cast<float>(e.x), static_cast<float>(e.y)};
     switch (e.kind) {
         case ReplayEvent::Kind::Press: in.Press(e.pointer, at); break;
@@ -36,8 +38,6 @@ void feed(nk::Input& in, const ReplayEvent& e) {
         case ReplayEvent::Kind::Key: in.KeyPress(static_cast<nk::Key>(e.key)); break;
     }
 }
-
-}  // namespace
 
 TwoPlayersMode* FindDuel(const nk::World& world) { return world.FindObjectOfType<TwoPlayersMode>(true); }
 
@@ -94,7 +94,7 @@ float MatchRecorder::BeforeFrame(nk::World& world, float realDelta) {
         tidy.push_back(e);
     }
     for (const ReplayEvent& e : tidy) {
-        feed(in, e);
+        FeedRecordedEvent(in, e);
         file_.events.push_back(e);
     }
 
@@ -130,7 +130,7 @@ float MatchPlayer::BeforeFrame(nk::World& world, float realDelta) {
         startTime_ = world.Time().time;
     }
     in.screenSize = {static_cast<float>(file_.screenWidth), static_cast<float>(file_.screenHeight)};
-    while (nextEvent_ < file_.events.size() && file_.events[nextEvent_].frame == frame_) feed(in, file_.events[nextEvent_++]);
+    while (nextEvent_ < file_.events.size() && file_.events[nextEvent_].frame == frame_) FeedRecordedEvent(in, file_.events[nextEvent_++]);
     return static_cast<float>(static_cast<double>(file_.frameUnits[frame_]) / kFrameUnitsPerSecond);
 }
 

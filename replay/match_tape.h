@@ -18,6 +18,7 @@
 
 namespace nk {
 class World;
+class Input;
 }
 
 namespace nockout {
@@ -68,6 +69,9 @@ private:
     int divergedAt_ = 0;
     ReplayResult seen_;
 };
+
+// Feeds one recorded event to the input, as it was first fed.
+void FeedRecordedEvent(nk::Input& in, const ReplayEvent& e);
 
 // The duel controller of the world's scene, or null.
 [[nodiscard]] TwoPlayersMode* FindDuel(const nk::World& world);

@@ -4,6 +4,26 @@
 
 namespace nk {
 
+namespace {
+class NeverOpened final : public MessageChannel {
+public:
+    explicit NeverOpened(std::string reason) : reason_(std::move(reason)) {}
+    void Send(std::string) override {}
+    std::optional<std::string> Receive() override { return std::nullopt; }
+    State GetState() const override { return State::Closed; }
+    std::string CloseReason() const override { return reason_; }
+    int CloseCode() const override { return 0; }
+    void Close() override {}
+
+private:
+    std::string reason_;
+};
+}  // namespace
+
+std::unique_ptr<MessageChannel> ClosedChannel(std::string reason) {
+    return std::make_unique<NeverOpened>(std::move(reason));
+}
+
 bool ParseSocketAddress(const std::string& url, SocketAddress& out) {
     SocketAddress a;
     std::string rest;

@@ -192,25 +192,11 @@ private:
     int code_ = 0;
 };
 
-class ClosedChannel final : public MessageChannel {
-public:
-    explicit ClosedChannel(std::string reason) : reason_(std::move(reason)) {}
-    void Send(std::string) override {}
-    std::optional<std::string> Receive() override { return std::nullopt; }
-    State GetState() const override { return State::Closed; }
-    std::string CloseReason() const override { return reason_; }
-    int CloseCode() const override { return 0; }
-    void Close() override {}
-
-private:
-    std::string reason_;
-};
-
 }  // namespace
 
 std::unique_ptr<MessageChannel> OpenWebSocket(const std::string& url) {
     SocketAddress address;
-    if (!ParseSocketAddress(url, address)) return std::make_unique<ClosedChannel>("not a WebSocket address: " + url);
+    if (!ParseSocketAddress(url, address)) return ClosedChannel("not a WebSocket address: " + url);
     return std::make_unique<LwsChannel>(address);
 }
 

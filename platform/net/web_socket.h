@@ -28,6 +28,8 @@ public:
 // "ws://host:port/path" (or "wss://"); a channel that is Closed at once with a reason when the
 // address cannot be used.
 [[nodiscard]] std::unique_ptr<MessageChannel> OpenWebSocket(const std::string& url);
+// A channel that never opened, closed with this reason.
+[[nodiscard]] std::unique_ptr<MessageChannel> ClosedChannel(std::string reason);
 
 // The parts of a WebSocket address; false when it is not one.
 struct SocketAddress {

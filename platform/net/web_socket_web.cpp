@@ -100,22 +100,7 @@ private:
 
 std::unique_ptr<MessageChannel> OpenWebSocket(const std::string& url) {
     SocketAddress address;
-    if (!ParseSocketAddress(url, address)) {
-        class Refused final : public MessageChannel {
-        public:
-            explicit Refused(std::string r) : reason_(std::move(r)) {}
-            void Send(std::string) override {}
-            std::optional<std::string> Receive() override { return std::nullopt; }
-            State GetState() const override { return State::Closed; }
-            std::string CloseReason() const override { return reason_; }
-            int CloseCode() const override { return 0; }
-            void Close() override {}
-
-        private:
-            std::string reason_;
-        };
-        return std::make_unique<Refused>("not a WebSocket address: " + url);
-    }
+    if (!ParseSocketAddress(url, address)) return ClosedChannel("not a WebSocket address: " + url);
     return std::make_unique<BrowserChannel>(url);
 }
 
