@@ -3,9 +3,9 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "platform/core/log.h"
@@ -241,6 +241,13 @@ struct Physics::Impl : b2ContactListener, b2ContactFilter, b2DestructionListener
             if (joints[i]->dirty_) joints[i]->Rebuild();
     }
 
+    // The bits of a float (std::bit_cast is missing from the browser build's library).
+    static uint32_t BitsOf(float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    }
+
     // A body's frame, its angle remembered from the last reading of the same matrix column.
     static Frame BodyFrameOf(RigidBody& rb) {
         const Object& o = rb.GetObject();
@@ -248,8 +255,7 @@ struct Physics::Impl : b2ContactListener, b2ContactFilter, b2DestructionListener
         f.world = o.WorldMatrix();
         f.pos = f.world.t;
         const float sy = o.LocalScale().y < 0 ? -1.0f : 1.0f;
-        const uint32_t key[3] = {std::bit_cast<uint32_t>(f.world.c), std::bit_cast<uint32_t>(f.world.d),
-                                 std::bit_cast<uint32_t>(sy)};
+        const uint32_t key[3] = {BitsOf(f.world.c), BitsOf(f.world.d), BitsOf(sy)};
         if (!rb.angleKnown_ || key[0] != rb.angleKey_[0] || key[1] != rb.angleKey_[1] || key[2] != rb.angleKey_[2]) {
             rb.angleDeg_ = std::atan2(-f.world.c * sy, f.world.d * sy) * kRad2Deg;
             std::copy(key, key + 3, rb.angleKey_);

@@ -1,9 +1,9 @@
 #include "platform/ui/ui_canvas.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
@@ -169,7 +169,7 @@ void UiAnchor::Apply() {
     // Written only when it differs (bit for bit): an anchor standing still leaves the world
     // matrices of its subtree as they are.
     const Vec2 now = GetObject().LocalPosition();
-    if (std::bit_cast<uint64_t>(now) != std::bit_cast<uint64_t>(at)) GetObject().SetLocalPosition(at);
+    if (std::memcmp(&now, &at, sizeof now) != 0) GetObject().SetLocalPosition(at);
 }
 
 }  // namespace nk
