@@ -262,9 +262,12 @@ TEST(NullRenderer, HasNoPictureToSave) {
 // The window lives in a child process: the GL driver's own allocations and threads stay out of
 // this one, whose leak check they would otherwise trouble.
 TEST(SdlRenderer, SavesTheDrawnFrame) {
-    const std::string png = testing::TempDir() + "nk_frame.png";
-    const auto jpg = next_numbered_file(testing::TempDir(), "nk_shot", ".jpg");
-    std::filesystem::remove(png);
+    // A folder of this process's own: two test runs at once must not share the files.
+    const std::string dir = testing::TempDir() + "nk_frame_" + std::to_string(getpid()) + "/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string png = dir + "nk_frame.png";
+    const auto jpg = next_numbered_file(dir, "nk_shot", ".jpg");
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -299,9 +302,8 @@ TEST(SdlRenderer, SavesTheDrawnFrame) {
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
     EXPECT_GT(std::filesystem::file_size(png), 100u);
     EXPECT_TRUE(std::filesystem::exists(jpg));
-    EXPECT_NE(next_numbered_file(testing::TempDir(), "nk_shot", ".jpg"), jpg);
-    std::filesystem::remove(png);
-    std::filesystem::remove(jpg);
+    EXPECT_NE(next_numbered_file(dir, "nk_shot", ".jpg"), jpg);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Camera, NarrowScreensSeeMoreAboveAndBelowNotLessAtTheSides) {

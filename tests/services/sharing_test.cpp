@@ -137,7 +137,9 @@ TEST_F(SharingTest, RateOpensTheStorePageWithTheDesktopOpener) {
     const fs::path got = dir_ / "opened.txt";
     {
         std::ofstream s(bin / "xdg-open");
-        s << "#!/bin/sh\nprintf '%s|' \"$@\" > '" << got.string() << "'\n";
+        // Written aside and moved into place: the file appears only once it is whole.
+        s << "#!/bin/sh\nprintf '%s|' \"$@\" > '" << got.string() << ".part' && mv '" << got.string() << ".part' '"
+          << got.string() << "'\n";
     }
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
