@@ -138,7 +138,7 @@ TEST_F(SharingTest, RateOpensTheStorePageWithTheDesktopOpener) {
     {
         std::ofstream s(bin / "xdg-open");
         // Written aside and moved into place: the file appears only once it is whole.
-        s << "#!/bin/sh\nprintf '%s|' \"$@\" > '" << got.string() << ".part' && mv '" << got.string() << ".part' '"
+        s << "#!/bin/sh\nprintf '%s|' \"$@\" > '" << got.string() << ".part' && /bin/mv '" << got.string() << ".part' '"
           << got.string() << "'\n";
     }
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
