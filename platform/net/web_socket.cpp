@@ -4,6 +4,7 @@
 #include <libwebsockets.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -39,6 +40,14 @@ public:
     }
 
     ~LwsChannel() override {
+        // A channel closed just before it goes (the game quitting after saying it leaves) gets a
+        // moment to write what it still holds and its close.
+        if (closeAsked_.load() && context_ != nullptr && thread_.joinable()) {
+            for (int i = 0; i < 40 && GetState() != State::Closed; ++i) {
+                lws_cancel_service(context_);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
         stop_.store(true);
         if (context_ != nullptr) lws_cancel_service(context_);
         if (thread_.joinable()) thread_.join();
@@ -127,16 +136,22 @@ private:
             }
             return 0;
         case LWS_CALLBACK_CLIENT_WRITEABLE: {
-            if (closeAsked_.load()) {
+            std::string text;
+            bool more = false;
+            bool closeNow = false;
+            {
+                std::lock_guard lock(mutex_);
+                // What was sent before the close goes out first.
+                closeNow = out_.empty() && closeAsked_.load();
+                if (out_.empty() && !closeNow) return 0;
+            }
+            if (closeNow) {
                 lws_close_reason(wsi, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
                 fail("closed");
                 return -1;
             }
-            std::string text;
-            bool more = false;
             {
                 std::lock_guard lock(mutex_);
-                if (out_.empty()) return 0;
                 text = std::move(out_.front());
                 out_.pop_front();
                 more = !out_.empty();
@@ -145,7 +160,7 @@ private:
             std::memcpy(buffer.data() + LWS_PRE, text.data(), text.size());
             if (lws_write(wsi, buffer.data() + LWS_PRE, text.size(), LWS_WRITE_TEXT) < static_cast<int>(text.size()))
                 return -1;
-            if (more) lws_callback_on_writable(wsi);
+            if (more || closeAsked_.load()) lws_callback_on_writable(wsi);
             return 0;
         }
         case LWS_CALLBACK_EVENT_WAIT_CANCELLED:

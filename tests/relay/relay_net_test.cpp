@@ -194,6 +194,22 @@ TEST(RelayNet, APlayerWhoseSocketIsCutComesBackToTheSameSeat) {
     EXPECT_TRUE(WaitFor([&] { return bo.Find("back").has_value(); }));
 }
 
+// A game that says it leaves and quits in the same breath: its last words go out before its
+// close, so the other side hears it has gone instead of waiting for it to come back.
+TEST(RelayNet, APlayerWhoLeavesAndQuitsAtOnceIsGoneNotAway) {
+    RunningRelay relay(relay::ServerOptions{});
+    ASSERT_TRUE(relay.server.Ok());
+    auto ann = std::make_unique<Client>(relay.server.Url());
+    Client bo(relay.server.Url());
+    Pair(*ann, bo);
+    ann->Say({{"op", "leave"}});
+    ann->channel->Close();
+    ann.reset();
+    ASSERT_TRUE(WaitFor([&] { return bo.Find("gone").has_value() || bo.Find("away").has_value(); }));
+    EXPECT_TRUE(bo.Find("gone").has_value());
+    EXPECT_FALSE(bo.Find("away").has_value());
+}
+
 TEST(RelayNet, TwoRelaysShareTheirRoomsThroughRedis) {
     const std::string server = "/usr/bin/redis-server";
     if (access(server.c_str(), X_OK) != 0) GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
