@@ -129,6 +129,14 @@ struct LwsRelay::Impl final : Transport {
             }
             return 0;
         }
+        case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE: {
+            // 1001 "going away": a browser tab closing or a game quitting. A socket cut without
+            // a close frame is only away and keeps its seat for a while.
+            const auto* bytes = static_cast<const unsigned char*>(in);
+            if (session->id != 0 && len >= 2 && ((bytes[0] << 8) | bytes[1]) == LWS_CLOSE_STATUS_GOINGAWAY)
+                core->WentAway(session->id, Now());
+            return 0;
+        }
         case LWS_CALLBACK_CLOSED: {
             if (session->id == 0) return 0;
             core->Closed(session->id, Now());

@@ -311,6 +311,13 @@ void RelayCore::leave(ConnId id, Conn& conn, double now) {
     transport_.Close(id, close_code::kNormal, "left");
 }
 
+void RelayCore::WentAway(ConnId id, double now) {
+    auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    unseat(it->second, now, true);
+    it->second.closing = true;
+}
+
 void RelayCore::Closed(ConnId id, double now) {
     auto it = conns_.find(id);
     if (it == conns_.end()) return;

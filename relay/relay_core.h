@@ -121,6 +121,9 @@ public:
     void Opened(ConnId conn, std::string address, double now);
     void Received(ConnId conn, std::string_view text, bool binary, double now);
     void Closed(ConnId conn, double now);
+    // The client closed saying it is going away (a closed tab, a quitting game): its seat is
+    // given up at once, as if it had said "leave", instead of being kept for a return.
+    void WentAway(ConnId conn, double now);
     // Idle connections, expired seats and rooms, due delayed messages, directory refresh.
     void Tick(double now);
     // Gives every room back to the directory (the relay is stopping).

@@ -224,6 +224,20 @@ TEST_F(RelayFixture, ADroppedSeatIsKeptForItsPlayerAndGetsWhatWasSaid) {
     EXPECT_EQ(transport.closed.at(6).first, close_code::kUnknownRoom);
 }
 
+// A close that says it is going away (a closed tab) is leaving: no grace, and no way back.
+TEST_F(RelayFixture, APlayerGoingAwayGivesTheSeatUpAtOnce) {
+    const std::string code = Pair();
+    const std::string token = transport.Of(2, "room")[0]["token"];
+    core->WentAway(2, now);
+    core->Closed(2, now);
+    EXPECT_TRUE(transport.Of(1, "away").empty());
+    ASSERT_EQ(transport.Of(1, "gone").size(), 1u);
+    EXPECT_EQ(transport.Of(1, "gone")[0]["side"], 1);
+    core->Opened(3, "10.0.0.1", now);
+    Say(3, {{"op", "resume"}, {"code", code}, {"token", token}});
+    EXPECT_EQ(transport.closed.at(3).first, close_code::kUnknownRoom);
+}
+
 TEST_F(RelayFixture, RoomsEndWhenTheirPlayersHaveGoneAndMemoryStaysBounded) {
     config.maxRooms = 3;
     Make();
