@@ -40,7 +40,7 @@ Rewards RewardsBlock(nk::World& w, nk::Object* root, const RewardsLayout& at) {
     out.gold = screen::Label(w, root, "+0", {at.coinX + at.amountGap, at.currencyY}, at.amountSize, kGold);
     screen::Picture(w, root, "ui_mainmenu_header_icon_diamond", {at.diamondX, at.currencyY}, {at.iconSize, at.iconSize})->depth = 2;
     out.diamond = screen::Label(w, root, "+0", {at.diamondX + at.amountGap, at.currencyY}, at.amountSize, kBlue);
-    nk::Label* marker = screen::Label(w, root, "headshots pay diamonds", at.marker, 24, kBlue);
+    nk::Label* marker = screen::Label(w, root, "headshots pay diamonds", at.marker, 34, kBlue);
     marker->depth = 2;
     out.marker = &marker->GetObject();
     const char* names[4] = {"Kills", "Headshots", "Damage", "Arrows"};

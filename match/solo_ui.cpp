@@ -209,7 +209,7 @@ void SoloPauseUI::ToMenu() {
 namespace solo_screen {
 
 nk::UiSprite* Dim(nk::World& w, nk::Object* parent, float alpha, int depth) {
-    nk::UiSprite* dim = screen::Picture(w, parent, "white", {0, 0}, {6000, 3000});
+    nk::UiSprite* dim = screen::Picture(w, parent, "white", {0, 0}, {12000, 12000});
     dim->color = nk::Color{0, 0, 0, alpha};
     dim->blocksPointer = true;
     dim->depth = depth;
@@ -318,6 +318,7 @@ SoloIngameUI* BuildSoloIngameScreen(nk::World& w, nk::Object* canvas, SoloMode& 
 
     // The revive offer.
     nk::Object* rev = w.Create("groupRespawn", root);
+    nk::FitToWindow(*rev, {1080, 640});
     {
         Dim(w, rev, 0.6f, 60);
         screen::Picture(w, rev, "ui_panel", {0, 20}, {1000, 560})->depth = 61;
@@ -350,6 +351,7 @@ SoloPauseUI* BuildSoloPauseScreen(nk::World& w, nk::Object* canvas, SoloMode& mo
     using namespace solo_screen;
     (void)canvas;
     nk::Object* root = &pause->GetObject();
+    nk::FitToWindow(*root, {520, 620});
     pause->mode = &mode;
     Dim(w, root, 0.55f, 50);
     screen::Label(w, root, "PAUSED", {0, 200}, 90, kGold)->depth = 51;

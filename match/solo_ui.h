@@ -101,11 +101,13 @@ SoloPauseUI* BuildSoloPauseScreen(nk::World& w, nk::Object* canvas, SoloMode& mo
 }  // namespace nockout
 
 #include "platform/core/world.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace nockout::solo_screen {
 template <class T>
 T* Root(nk::World& w, nk::Object* canvas, const char* name) {
     nk::Object* o = w.Create(name, canvas);
+    nk::FitToWindow(*o);
     T* t = o->Add<T>();
     o->SetActive(false);
     return t;

@@ -1,5 +1,6 @@
 #include "match/two_players_ui.h"
 
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -60,7 +61,7 @@ Stickman* MakePreviewFigure(TwoPlayersMode& mode, nk::Transform& anchor, bool le
     return s;
 }
 
-void PlacePreviewAnchor(nk::Transform& anchor, nk::Vec2 feetUi, float heightUi) {
+void PlacePreviewAnchor(nk::Transform& anchor, const nk::Object& screen, nk::Vec2 feetUi, float heightUi) {
     nk::World& w = anchor.GetWorld();
     nk::Camera* cam = nk::Camera::Main(w);
     nk::UiCanvas* canvas = w.FindObjectOfType<nk::UiCanvas>();
@@ -68,6 +69,11 @@ void PlacePreviewAnchor(nk::Transform& anchor, nk::Vec2 feetUi, float heightUi) 
         nk::log_warning("two players: no camera or interface canvas to place the preview figures on");
         return;
     }
+    // The feet are placed on the screen, which may be shrunk to fit the window.
+    if (auto* fit = const_cast<nk::Object&>(screen).Get<nk::UiFit>()) fit->Apply();
+    const nk::Affine m = canvas->UiMatrix(screen);
+    feetUi = m.Apply(feetUi);
+    heightUi *= std::sqrt(std::fabs(m.Det()));
     // World units per interface pixel, through the screen.
     const float unitsPerUi = canvas->Scaler().Scale() * cam->UnitsPerPixel();
     const float k = heightUi * unitsPerUi / (kPreviewScale * kPreviewFigureHeight);
@@ -85,11 +91,11 @@ void TwoPlayersPregameUI::OnEnable() {
     SetWorld(mode->currentWorld);
     destroy_previews(previews_);
     if (nk::Transform* a = posLeft.get()) {
-        PlacePreviewAnchor(*a, figureFeet, figureHeight);
+        PlacePreviewAnchor(*a, GetObject(), figureFeet, figureHeight);
         if (Stickman* s = MakePreviewFigure(*mode, *a, true)) previews_.emplace_back(&s->GetObject());
     }
     if (nk::Transform* a = posRight.get()) {
-        PlacePreviewAnchor(*a, {-figureFeet.x, figureFeet.y}, figureHeight);
+        PlacePreviewAnchor(*a, GetObject(), {-figureFeet.x, figureFeet.y}, figureHeight);
         if (Stickman* s = MakePreviewFigure(*mode, *a, false)) previews_.emplace_back(&s->GetObject());
     }
 }
@@ -238,11 +244,11 @@ void TwoPlayersPostGameUI::OnEnable() {
     if (!mode) return;
     destroy_previews(previews_);
     if (nk::Transform* a = posLeft.get()) {
-        PlacePreviewAnchor(*a, figureFeet, figureHeight);
+        PlacePreviewAnchor(*a, GetObject(), figureFeet, figureHeight);
         if (Stickman* s = MakePreviewFigure(*mode, *a, true)) previews_.emplace_back(&s->GetObject());
     }
     if (nk::Transform* a = posRight.get()) {
-        PlacePreviewAnchor(*a, {-figureFeet.x, figureFeet.y}, figureHeight);
+        PlacePreviewAnchor(*a, GetObject(), {-figureFeet.x, figureFeet.y}, figureHeight);
         if (Stickman* s = MakePreviewFigure(*mode, *a, false)) previews_.emplace_back(&s->GetObject());
     }
     auto set = [](const nk::Handle<nk::Label>& l, std::string text) {
@@ -283,6 +289,7 @@ nk::Transform* preview_anchor(nk::World& w, const char* name) { return w.Create(
 template <class T>
 T* screen_root(nk::World& w, nk::Object* canvas, const char* name) {
     nk::Object* o = w.Create(name, canvas);
+    nk::FitToWindow(*o);
     T* t = o->Add<T>();
     o->SetActive(false);
     return t;
@@ -385,8 +392,9 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
     auto* pause = screen_root<TwoPlayersPauseUI>(w, canvasObj, "TwoPlayersPauseUI");
     {
         nk::Object* root = &pause->GetObject();
+        nk::FitToWindow(*root, {520, 620});
         pause->twoplayers = &mode;
-        nk::UiSprite* dim = screen::Picture(w, root, "white", {0, 0}, {4000, 3000});
+        nk::UiSprite* dim = screen::Picture(w, root, "white", {0, 0}, {12000, 12000});
         dim->color = nk::Color{0, 0, 0, 0.55f};
         dim->blocksPointer = true;
         dim->depth = 50;

@@ -105,9 +105,9 @@ private:
 
 // The preview figure of a side: a default fighter shown on the interface above an anchor.
 Stickman* MakePreviewFigure(TwoPlayersMode& mode, nk::Transform& anchor, bool left);
-// Moves and scales a preview anchor so that its figure stands with its feet at an interface
-// point and is `height` interface pixels tall, on the screen as it is now.
-void PlacePreviewAnchor(nk::Transform& anchor, nk::Vec2 feetUi, float heightUi);
+// Moves and scales a preview anchor so that its figure stands with its feet at a point of the
+// screen object and is `height` of its pixels tall, on the screen as it is now.
+void PlacePreviewAnchor(nk::Transform& anchor, const nk::Object& screen, nk::Vec2 feetUi, float heightUi);
 
 // Builds the interface canvas with the four screens (hidden) and links them to the mode.
 void BuildTwoPlayersScreens(nk::World& world, TwoPlayersMode& mode);

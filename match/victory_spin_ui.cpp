@@ -8,6 +8,7 @@
 #include "match/match_services.h"
 #include "match/screen_kit.h"
 #include "match/solo_ui.h"
+#include "platform/ui/ui_canvas.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
@@ -219,6 +220,7 @@ void VictorySpinUI::CloseSpin() {
 VictorySpinUI* BuildVictorySpin(nk::World& w, nk::Object* canvas) {
     using namespace solo_screen;
     nk::Object* root = w.Create("VictorySpinUI", canvas);
+    nk::FitToWindow(*root);
     auto* v = root->Add<VictorySpinUI>();
     constexpr int kDepth = 200;
     Dim(w, root, 0.75f, kDepth);
@@ -293,10 +295,10 @@ VictorySpinUI* BuildVictorySpin(nk::World& w, nk::Object* canvas) {
     v->Continue = button("ui_btn_green", "CONTINUE", {230, -318}, [h] { if (h) h->CloseSpin(); });
     // The way to the second spin is written on its button, under the caption.
     if (nk::Label* caption = v->SpinAgain->GetObject().GetInChildren<nk::Label>(true)) {
-        caption->GetObject().SetLocalPosition({0, 14});
+        caption->GetObject().SetLocalPosition({0, 16});
         caption->fontSize = 46;
     }
-    screen::Label(w, &v->SpinAgain->GetObject(), "watch a video", {0, -28}, 26)->depth = kDepth + 12;
+    screen::Label(w, &v->SpinAgain->GetObject(), "watch a video", {0, -31}, 34)->depth = kDepth + 12;
     root->SetActive(false);
     VictorySpinUI::instance = v;
     // The shop opens the wheel of the scene on show.

@@ -9,6 +9,7 @@
 #include "platform/core/random.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
+#include "progression/ui_kit.h"
 #include "services/shop_link.h"
 
 namespace nockout {
@@ -80,7 +81,8 @@ void ArmoryItemStatsUI::SetShow(const InventoryItem& it, const Equipment& data, 
         set(lbEquip, equip ? "Unequip" : "Equip");
     }
     equimentData.Level = it.level;
-    set(lbName, equimentData.EquipmentName);
+    // A long name takes a smaller font, then a second line, inside the tile's column.
+    ui::SetFitted(lbName.get(), equimentData.EquipmentName, 46, 440);
     show_numbers();
     for (size_t i = 0; i < lbEffects.size(); ++i) {
         nk::Label* l = lbEffects[i].get();
@@ -138,11 +140,13 @@ void ArmoryItemStatsUI::Close() {
 }
 
 ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
-    nk::Object* win = menu::Dialog(w, parent, "ItemStats", {1280, 800});
+    nk::Object* win = menu::Dialog(w, parent, "ItemStats", {1320, 860});
+    // A little low, so its close button stays clear of the counters along the top.
+    win->SetLocalPosition({0, -40});
     auto* ui = win->Add<ArmoryItemStatsUI>();
     // A burst of light behind the tile on every upgrade.
     // Made before the tile, on the window: drawn over the window and under the tile.
-    nk::UiSprite* glow = screen::Picture(w, win, "ui_glow", {-370, 90}, {520, 520});
+    nk::UiSprite* glow = screen::Picture(w, win, "ui_glow", {-370, 100}, {520, 520});
     glow->color = nk::Color::Bytes(255, 236, 140);
     nk::Object* fx = &glow->GetObject();
     fx->name = "UpgradeEffect";
@@ -155,7 +159,7 @@ ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
     fx->SetActive(false);
     ui->upgradeEffect = nk::Handle<nk::Object>(fx);
     // The tile on the left: frame, picture and stars.
-    ArmorySlot* look = MakeArmorySlot(w, win, "Look", {-370, 90}, 340, false);
+    ArmorySlot* look = MakeArmorySlot(w, win, "Look", {-370, 100}, 340, false);
     ui->sprBG = look->sprBG;
     ui->sprIconBow = look->sprIconBow;
     ui->sprIconChar = look->sprIconChar;
@@ -163,8 +167,8 @@ ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
     ui->gridStar = look->gridStar;
     ui->starObject = look->starObject;
     if (nk::Label* l = look->lbLevel.get()) l->GetObject().SetActive(false);
-    ui->lbName = nk::Handle<nk::Label>(screen::Label(w, win, "", {-370, -140}, 46));
-    ui->lbLevel = nk::Handle<nk::Label>(screen::Label(w, win, "", {-370, -200}, 38, nk::Color::Bytes(255, 226, 120)));
+    ui->lbName = nk::Handle<nk::Label>(screen::Label(w, win, "", {-370, -145}, 46));
+    ui->lbLevel = nk::Handle<nk::Label>(screen::Label(w, win, "", {-370, -215}, 38, nk::Color::Bytes(255, 226, 120)));
 
     // Stats on the right.
     const char* names[] = {"Health", "Mana", "Damage"};
@@ -195,14 +199,14 @@ ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
     }
 
     nk::Handle<ArmoryItemStatsUI> h(ui);
-    nk::Button* eq = menu::Button(w, win, "ui_btn_green", "", {60, -300}, {340, 120}, [h] {
+    nk::Button* eq = menu::Button(w, win, "ui_btn_green", "", {70, -300}, {300, 116}, [h] {
         if (ArmoryItemStatsUI* s = h.get()) s->Equip();
     });
     ui->sprEquip = nk::Handle<nk::UiSprite>(eq->GetObject().Get<nk::UiSprite>());
     nk::Label* eqL = screen::Label(w, &eq->GetObject(), "Equip", {0, 2}, 48);
     eqL->depth = 1;
     ui->lbEquip = nk::Handle<nk::Label>(eqL);
-    nk::Button* up = menu::Button(w, win, "ui_btn_yellow", "", {440, -300}, {360, 120}, [h] {
+    nk::Button* up = menu::Button(w, win, "ui_btn_yellow", "", {420, -300}, {320, 116}, [h] {
         if (ArmoryItemStatsUI* s = h.get()) s->Upgrade();
     });
     ui->sprUpgrade = nk::Handle<nk::UiSprite>(up->GetObject().Get<nk::UiSprite>());
@@ -214,7 +218,7 @@ ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
     price->pivot = {0, 0.5f};
     price->depth = 1;
     ui->lbPriceUpgrade = nk::Handle<nk::Label>(price);
-    nk::Button* close = menu::Button(w, win, "ui_btn_close", "", {600, 360}, {110, 110}, [h] {
+    nk::Button* close = menu::Button(w, win, "ui_btn_close", "", {620, 385}, {110, 110}, [h] {
         if (ArmoryItemStatsUI* s = h.get()) s->Close();
     });
     close->GetObject().name = "Close";

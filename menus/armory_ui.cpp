@@ -339,7 +339,7 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
         n->pivot = {0, 0.5f};
         nk::Bar* b = screen::Bar(w, stat, {-700, y}, {kBarWidth + 8, 40}, fill);
         bh = nk::Handle<nk::Bar>(b);
-        nk::Label* v = screen::Label(w, stat, "", {-497, y}, 30);
+        nk::Label* v = screen::Label(w, stat, "", {-497, y}, 34);
         v->depth = 3;
         lh = nk::Handle<nk::Label>(v);
     };
@@ -351,7 +351,7 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
         const nk::Vec2 at{-760 + i * 220.0f, -380};
         nk::UiSprite* empty = screen::Picture(w, stat, "ui_armory_slot_gray", at, {150, 150});
         empty->color = nk::Color{1, 1, 1, 0.35f};
-        nk::Label* cap = screen::Label(w, &empty->GetObject(), slotNames[i], {0, 0}, 30, nk::Color{1, 1, 1, 0.7f});
+        nk::Label* cap = screen::Label(w, &empty->GetObject(), slotNames[i], {0, 0}, 34, nk::Color{1, 1, 1, 0.7f});
         cap->depth = 1;
         ArmorySlot* s = MakeArmorySlot(w, stat, std::string("Using ") + slotNames[i], at, 150, true);
         s->placeholder = nk::Handle<nk::Object>(&cap->GetObject());
@@ -379,7 +379,7 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
     chance->size = {660, 100};
     ui->lbChance = nk::Handle<nk::Label>(chance);
     // The hint breaks into lines inside the panel's frame, above the three places.
-    nk::Label* hint = screen::Label(w, forge, "Three items of one kind make one new item.", {-540, 145}, 28,
+    nk::Label* hint = screen::Label(w, forge, "Three items of one kind make one new item.", {-540, 145}, 33,
                                     nk::Color::Bytes(220, 225, 240));
     hint->wrap = true;
     hint->size = {560, 80};
@@ -416,7 +416,7 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
     menu::Button(w, ways, "ui_btn_yellow", "SHOP", {180, 0}, {320, 100}, [ui] {
         ShopUI::Ensure(ui->GetWorld()).OpenShopChest();
     });
-    nk::Label* tip = screen::Label(w, p, "", {400, -485}, 30, nk::Color::Bytes(255, 236, 170));
+    nk::Label* tip = screen::Label(w, p, "", {400, -485}, 34, nk::Color::Bytes(255, 236, 170));
     ui->lbTip = nk::Handle<nk::Label>(tip);
 
     nk::Object* tr = screen::Anchored(w, p, "Toggle", {1, 1}, {-200, -215});

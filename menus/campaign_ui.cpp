@@ -7,6 +7,7 @@
 #include "match/animated_background_controller.h"
 #include "menus/menu_kit.h"
 #include "menus/panels_controller.h"
+#include "platform/ui/ui_canvas.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -185,6 +186,8 @@ void CampaignUI::Close() {
 
 CampaignUI* BuildCampaignPanel(nk::World& w, nk::Object* panels, PanelsController* pc) {
     nk::Object* p = menu::Panel(w, panels, "Campaign");
+    // The page of levels and its arrows need less than the whole reference screen.
+    nk::FitToWindow(*p, {1780, 1080});
     pc->panels[PanelsController::kCampaign] = nk::Handle<nk::Object>(p);
     auto* ui = p->Add<CampaignUI>();
     ui->controller = nk::Handle<PanelsController>(pc);

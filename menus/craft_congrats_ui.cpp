@@ -79,7 +79,7 @@ void CraftCongratsUI::Continue() {
 CraftCongratsUI* BuildCraftCongrats(nk::World& w, nk::Object* parent) {
     nk::Object* root = w.Create("CraftCongrats", parent);
     root->Add<nk::Panel>();
-    nk::UiSprite* dim = screen::Picture(w, root, "ui_dim", {0, 0}, {6000, 6000});
+    nk::UiSprite* dim = screen::Picture(w, root, "ui_dim", {0, 0}, {12000, 12000});
     dim->color = nk::Color{0, 0, 0, 0.75f};
     dim->blocksPointer = true;
     auto* ui = root->Add<CraftCongratsUI>();

@@ -10,6 +10,7 @@ namespace nockout::menu {
 nk::Object* Panel(nk::World& w, nk::Object* parent, const std::string& name) {
     nk::Object* o = w.Create(name, parent);
     o->Add<nk::Panel>();
+    nk::FitToWindow(*o);
     o->SetActive(false);
     return o;
 }
@@ -80,7 +81,8 @@ nk::Button* Button(nk::World& w, nk::Object* parent, const std::string& picture,
 nk::Object* Dialog(nk::World& w, nk::Object* parent, const std::string& name, nk::Vec2 size) {
     nk::Object* root = w.Create(name, parent);
     root->Add<nk::Panel>();
-    nk::UiSprite* dim = screen::Picture(w, root, "ui_dim", {0, 0}, {6000, 6000});
+    nk::FitToWindow(*root, size + nk::Vec2{120, 120});
+    nk::UiSprite* dim = screen::Picture(w, root, "ui_dim", {0, 0}, {12000, 12000});
     dim->color = nk::Color{0, 0, 0, 0.6f};
     dim->blocksPointer = true;
     nk::UiSprite* win = screen::Picture(w, root, "ui_panel", {0, 0}, size);

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "data/game_data.h"
+#include "data/inventory_system.h"
 #include "match/animated_background_controller.h"
 #include "match/plain_backdrop.h"
 #include "menus/armory_ui.h"
@@ -54,6 +55,8 @@ nk::PanelEntry panel_entry(const char* name, const char* help, int index) {
 
 void build_out_menu(nk::World& w, nk::Object* panels, PanelsController* pc) {
     nk::Object* p = menu::Panel(w, panels, "OutMenu");
+    // Three columns side by side; the window's edges carry the outer two.
+    nk::FitToWindow(*p, {1560, 1080});
     pc->panels[PanelsController::kOutMenu] = nk::Handle<nk::Object>(p);
     auto* ui = p->Add<OutMenuUI>();
     ui->panels = nk::Handle<PanelsController>(pc);
@@ -240,6 +243,19 @@ void add_shop_back_keys(nk::PanelRegistry& r) {
     for (const char* name : {"chest-common", "chest-rare", "chest-epic"}) refine(name, [=] { return shown(chest()); });
 }
 
+// A new profile owns nothing to show in the detail panel: it gets the bow whose name takes the
+// most room, the hardest case for the panel.
+void give_longest_named_bow(ArmoryUI& armory) {
+    const GameData* g = GameData::instance;
+    const BowTemplateData* longest = nullptr;
+    if (g)
+        for (const BowTemplateData& b : g->catalogue.Bows())
+            if (!longest || b.equipment.EquipmentName.size() > longest->equipment.EquipmentName.size()) longest = &b;
+    if (!longest || !InventorySystem::AddItem(ItemType::Bow, longest->equipment.ID, 1)) return;
+    nk::log_info("menu: the inventory was empty; it now holds a " + longest->equipment.EquipmentName + " to show");
+    armory.ShowInventory();
+}
+
 void show_rate_prompt(nk::World& w, int32_t type) {
     RateGameUI& r = EnsureRatePrompt(w);
     r.Show(type);
@@ -258,12 +274,15 @@ nk::PanelRegistry& MenuPanels() {
                        c->ShowLoadout();
                    }
                }});
-        r.Add({"armory-item", "the armory's detail panel of the first listed item", [](nk::World& w) {
+        r.Add({"armory-item", "the armory's detail panel of the first listed item (an empty inventory is given "
+                                  "the bow of the longest name)",
+               [](nk::World& w) {
                    PanelsController* c = controller_in(w);
                    if (!c) return;
                    c->ShowPanel(PanelsController::kArmory);
                    c->ShowLoadout();
                    ArmoryUI* a = c->armory.get();
+                   if (a && a->ItemSlots.empty()) give_longest_named_bow(*a);
                    ArmorySlot* first = a && !a->ItemSlots.empty() ? a->ItemSlots.front().get() : nullptr;
                    if (first) first->ClickItem();
                    else nk::log_warning("menu: the inventory lists no item to show");

@@ -1,5 +1,7 @@
 #include "menus/ui_world_anchor.h"
 
+#include <cmath>
+
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui_canvas.h"
@@ -11,10 +13,12 @@ void UiWorldAnchor::Apply() {
     auto* canvas = GetObject().GetInParent<nk::UiCanvas>();
     nk::Camera* cam = nk::Camera::Main(GetWorld());
     if (!t || !canvas || !cam) return;
-    const nk::Vec2 ui = canvas->UiMatrix(GetObject()).Apply({0, 0});
+    const nk::Affine m = canvas->UiMatrix(GetObject());
+    const nk::Vec2 ui = m.Apply({0, 0});
     const nk::Vec2 screen = canvas->UiToScreen(ui);
     t->SetPosition(cam->ScreenToWorld(screen));
-    const float k = pixelsPerUnit * canvas->Scaler().Scale() * cam->UnitsPerPixel();
+    // The spot's own scale counts: a screen shrunk to fit the window shrinks its figure too.
+    const float k = pixelsPerUnit * std::sqrt(std::fabs(m.Det())) * canvas->Scaler().Scale() * cam->UnitsPerPixel();
     t->SetLocalScale({k, k});
 }
 

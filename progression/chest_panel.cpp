@@ -1,6 +1,7 @@
 #include "progression/chest_panel.h"
 
 #include "data/game_data.h"
+#include "platform/ui/ui_canvas.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/grid.h"
@@ -155,11 +156,12 @@ void ChestAnimate::OpenIt() {
 
 CongratsPanelUI* CongratsPanelUI::Build(nk::World& w, nk::Object* parent) {
     nk::Object* root = w.Create("ChestRewardPanel", parent);
+    nk::FitToWindow(*root, {1300, 1000});
     auto* panel = root->Add<CongratsPanelUI>();
-    nk::UiSprite* dim = ui::Pic(w, root, "ui_dim", {0, 0}, {4000, 3000});
+    nk::UiSprite* dim = ui::Pic(w, root, "ui_dim", {0, 0}, {12000, 12000});
     dim->blocksPointer = true;
     // An opaque night behind the chest: the panels it opens over must not show through.
-    ui::Pic(w, root, "white", {0, 0}, {4000, 3000})->color = nk::Color::Bytes(16, 12, 30, 255);
+    ui::Pic(w, root, "white", {0, 0}, {12000, 12000})->color = nk::Color::Bytes(16, 12, 30, 255);
     panel->lbTitle = ui::Text(w, root, "Chest opened!", {0, 345}, 60, 900);
 
     // The light the rewards fly out of, behind the chest.

@@ -254,7 +254,7 @@ DailyRewardUI* DailyRewardUI::Build(nk::World& w, nk::Object* parent) {
         // The doubled claim of day 7 opens an epic chest instead: the slot says so.
         if (last) {
             ui->sprPrizeIcon.back()->GetObject().SetLocalPosition({-85, 0});
-            nk::Label* x2 = ui::Text(w, slot, "x2: Epic chest", {90, 0}, 30, 170);
+            nk::Label* x2 = ui::Text(w, slot, "x2:\nEpic chest", {90, 0}, 32, 180);
             x2->color = nk::Color::Bytes(255, 214, 92);
         }
     }

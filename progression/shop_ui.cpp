@@ -95,6 +95,7 @@ ShopUI* BuildShop(nk::World& w) {
     auto* anchor = group->Add<nk::UiAnchor>();
     anchor->side = {1, 1};
     anchor->offset = {-40, -100};  // under the advert banner of the top centre
+    nk::FitToWindow(*group);        // the counters shrink with the screens they sit over
     nk::Handle<ShopUI> hs(shop);
     Counter energy = makeCounter(w, group, "ui_mainmenu_header_icon_energy", {-925, 0}, 250, [hs] {
         if (hs) hs->OpenShopEnergy(nullptr);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/game_utils.h"
+#include "platform/ui/ui_canvas.h"
 #include "platform/core/world.h"
 
 namespace nockout::ui {
@@ -30,7 +31,7 @@ void SetFitted(nk::Label* l, const std::string& text, float size, float maxWidth
     l->wrap = false;
     if (maxWidth <= 0) return;
     // Smaller down to a size still read on a tablet; a longer text takes a second line.
-    const float floor = std::min(size, 26.0f);
+    const float floor = std::min(size, 28.0f);
     while (l->fontSize > floor && l->PrintedSize().x > maxWidth) l->fontSize -= 1;
     if (l->PrintedSize().x > maxWidth) {
         l->wrap = true;
@@ -84,8 +85,10 @@ Window MakeWindow(nk::World& w, nk::Object* parent, const std::string& name, con
                   std::function<void()> onClose) {
     Window win;
     win.root = w.Create(name, parent);
+    // The frame sits 70 below the centre; its ribbon and close button stand out over its top.
+    nk::FitToWindow(*win.root, {size.x + 100, size.y + 220});
     // The dim covers any screen shape and keeps presses from reaching what lies under it.
-    nk::UiSprite* dim = Pic(w, win.root, "ui_dim", {0, 0}, {4000, 3000});
+    nk::UiSprite* dim = Pic(w, win.root, "ui_dim", {0, 0}, {12000, 12000});
     dim->blocksPointer = true;
     dim->color = nk::kWhite;
     nk::Object* frame = w.Create("Frame", win.root);

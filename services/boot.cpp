@@ -196,8 +196,10 @@ void build_panel(nk::World& w, GameLoader& loader) {
     canvas->priority = 250;
     canvas->sortingOrder = 800;
     nk::Object* panel = w.Create("LoadPanel", canvasObj);
-    flat(w, panel, "Back", {0, 0}, {6000, 4000}, nk::Color::Bytes(22, 28, 48), 0)->blocksPointer = true;
-    flat(w, panel, "Ground", {0, -640}, {6000, 500}, nk::Color::Bytes(34, 44, 70), 1);
+    nk::FitToWindow(*panel, {1700, 1000});
+    flat(w, panel, "Back", {0, 0}, {12000, 12000}, nk::Color::Bytes(22, 28, 48), 0)->blocksPointer = true;
+    // The ground starts under the tip and runs past the bottom of any window, however tall.
+    flat(w, panel, "Ground", {0, -390}, {12000, 12000}, nk::Color::Bytes(34, 44, 70), 1)->pivot = {0.5f, 1};
     text(w, panel, "Title", "NOCKOUT", {0, 230}, 170, nk::Color::Bytes(255, 214, 92), 2);
     text(w, panel, "Subtitle", "ARCHERY DUEL", {0, 100}, 56, nk::Color::Bytes(210, 222, 255), 2);
     const float barY = -170;

@@ -56,16 +56,23 @@ void LocalAdService::build() {
     canvas->priority = 300;
     canvas->sortingOrder = 900;
 
-    // The banner: a slim strip along the top edge.
-    nk::Object* banner = w.Create("AdBanner", canvasObj);
+    // The banner: a slim strip along the top edge, on a canvas of its own under the loading
+    // panel (a scene being loaded shows no advert over it).
+    nk::Object* bannerCanvas = w.Create("AdBannerCanvas", &GetObject());
+    auto* bc = bannerCanvas->Add<nk::UiCanvas>();
+    bc->priority = 300;
+    bc->sortingOrder = 700;
+    nk::Object* banner = w.Create("AdBanner", bannerCanvas);
     auto* anchor = banner->Add<nk::UiAnchor>();
     anchor->side = {0, 1};
-    // A standard banner: a strip at the top centre, clear of the corner buttons.
+    // A standard banner: a strip at the top centre, clear of the corner buttons; it shrinks with
+    // the screens under it.
     anchor->offset = {0, -27};
-    picture(w, banner, "BannerStrip", "white", {0, 0}, {960, 54}, nk::Color::Bytes(250, 214, 90, 235), 0);
-    picture(w, banner, "BannerTag", "white", {-440, 0}, {64, 36}, nk::Color::Bytes(60, 120, 200), 1);
-    label(w, banner, "AD", {-440, 0}, 24, nk::kWhite, 2);
-    bannerText_ = label(w, banner, "Nockout: Archery Duel - now on your phone", {40, 0}, 28,
+    nk::FitToWindow(*banner);
+    picture(w, banner, "BannerStrip", "white", {0, 0}, {1040, 54}, nk::Color::Bytes(250, 214, 90, 235), 0);
+    picture(w, banner, "BannerTag", "white", {-470, 0}, {76, 40}, nk::Color::Bytes(60, 120, 200), 1);
+    label(w, banner, "AD", {-470, 0}, 32, nk::kWhite, 2);
+    bannerText_ = label(w, banner, "Nockout: Archery Duel - now on your phone", {40, 0}, 34,
                         nk::Color::Bytes(60, 40, 20), 2);
     bannerText_->outline = false;
     banner->SetActive(false);
@@ -73,7 +80,8 @@ void LocalAdService::build() {
 
     // The advert card over the whole screen.
     nk::Object* card = w.Create("AdCard", canvasObj);
-    auto* dim = picture(w, card, "AdDim", "white", {0, 0}, {6000, 4000}, nk::Color::Bytes(6, 8, 18, 240), 10);
+    nk::FitToWindow(*card, {1380, 880});
+    auto* dim = picture(w, card, "AdDim", "white", {0, 0}, {12000, 12000}, nk::Color::Bytes(6, 8, 18, 240), 10);
     dim->blocksPointer = true;
     auto* panel = picture(w, card, "AdPanel", "ui_panel", {0, 10}, {1240, 760}, nk::kWhite, 11);
     panel->drawMode = nk::DrawMode::Sliced;

@@ -38,6 +38,7 @@ void LocalShareSheet::Awake() {
     canvas->priority = 280;
     canvas->sortingOrder = 850;
     nk::Object* overlay = w.Create("ShareSheet", canvasObj);
+    nk::FitToWindow(*overlay, {1280, 900});
     auto sprite = [&](const char* name, const char* pic, nk::Vec2 pos, nk::Vec2 size, nk::Color c, int depth) {
         nk::Object* o = w.Create(name, overlay);
         o->SetLocalPosition(pos);
@@ -48,7 +49,7 @@ void LocalShareSheet::Awake() {
         s->depth = depth;
         return s;
     };
-    sprite("Dim", "white", {0, 0}, {6000, 4000}, nk::Color::Bytes(6, 8, 18, 200), 0)->blocksPointer = true;
+    sprite("Dim", "white", {0, 0}, {12000, 12000}, nk::Color::Bytes(6, 8, 18, 200), 0)->blocksPointer = true;
     sprite("Sheet", "ui_panel", {0, -20}, {1180, 800}, nk::kWhite, 1)->drawMode = nk::DrawMode::Sliced;
     line(w, overlay, "SHARE", {0, 250}, 80, nk::Color::Bytes(255, 214, 92));
     line(w, overlay, "Subject", {0, 150}, 34, nk::Color::Bytes(200, 210, 240));

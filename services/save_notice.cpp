@@ -79,7 +79,8 @@ SaveFailureNotice* MakeSaveFailureNotice(nk::World& w) {
     canvas->priority = 300;
     canvas->sortingOrder = 900;  // above every screen and the loading panel
     nk::Object* panel = w.Create("NoticePanel", canvasObj);
-    flat(w, panel, "Dim", {0, 0}, {6000, 4000}, nk::Color{0, 0, 0, 0.6f}, 0)->blocksPointer = true;
+    nk::FitToWindow(*panel, {1440, 740});
+    flat(w, panel, "Dim", {0, 0}, {12000, 12000}, nk::Color{0, 0, 0, 0.6f}, 0)->blocksPointer = true;
     flat(w, panel, "Frame", {0, 0}, {1340, 640}, nk::Color::Bytes(250, 196, 64), 1);
     flat(w, panel, "Box", {0, 0}, {1320, 620}, nk::Color::Bytes(40, 22, 26), 2);
     text(w, panel, "Title", SaveFailureNotice::kTitle, {0, 220}, 64, nk::Color::Bytes(255, 120, 100), 3);

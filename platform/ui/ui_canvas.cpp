@@ -12,10 +12,7 @@
 
 namespace nk {
 
-float UiScaler::Scale() const {
-    float sx = screen.x / kUiReference.x, sy = screen.y / kUiReference.y;
-    return std::max(1e-4f, std::min(sx, sy));
-}
+float UiScaler::Scale() const { return std::max(1e-4f, std::min(screen.x, screen.y) / kUiReference.y); }
 Vec2 UiScaler::Visible() const { return screen / Scale(); }
 Vec2 UiScaler::ToUi(Vec2 p) const {
     float s = Scale();
@@ -155,6 +152,42 @@ void UiCanvas::OnPointerCancel(int pointer) {
     presses_.erase(it);
 }
 
+// The scale of o's parents down from the canvas (their fits brought up to date first).
+static Vec2 parentScale(const Object& o, const Object& canvas) {
+    Vec2 k{1, 1};
+    for (Object* a = o.Parent(); a && a != &canvas; a = a->Parent()) {
+        if (auto* fit = a->Get<UiFit>(); fit && fit->Enabled()) fit->Apply();
+        k = {k.x * a->LocalScale().x, k.y * a->LocalScale().y};
+    }
+    return k;
+}
+
+float UiFit::Factor() const {
+    auto* canvas = GetObject().GetInParent<UiCanvas>();
+    if (!canvas || design.x <= 0 || design.y <= 0) return 1;
+    const Vec2 room = canvas->VisibleSize();
+    const float wanted = std::min({1.0f, room.x / design.x, room.y / design.y});
+    // Under a shrunk screen a smaller part (an offer over the battlefield) may take back the size
+    // its own room allows.
+    float above = 1;
+    for (const Object* a = GetObject().Parent(); a && a != &canvas->GetObject(); a = a->Parent())
+        above *= std::fabs(a->LocalScale().x);
+    return above > 0 ? wanted / above : wanted;
+}
+
+void UiFit::Apply() {
+    const float f = Factor();
+    const Vec2 now = GetObject().LocalScale();
+    if (now.x != f || now.y != f) GetObject().SetLocalScale({f, f});
+}
+
+UiFit* FitToWindow(Object& root, Vec2 design) {
+    UiFit* fit = root.Get<UiFit>();
+    if (!fit) fit = root.Add<UiFit>();
+    fit->design = design;
+    return fit;
+}
+
 void UiAnchor::Apply() {
     UiCanvas* canvas = canvas_.get();
     const Object& self = GetObject();
@@ -164,8 +197,13 @@ void UiAnchor::Apply() {
         canvasParent_ = self.Parent();
     }
     if (!canvas) return;
+    const Vec2 k = &canvas->GetObject() == &self ? Vec2{1, 1} : parentScale(self, canvas->GetObject());
     Vec2 half = canvas->VisibleSize() * 0.5f;
-    const Vec2 at{side.x * half.x + offset.x, side.y * half.y + offset.y};
+    if (k.x != 0 && k.y != 0) half = {half.x / std::fabs(k.x), half.y / std::fabs(k.y)};
+    // An object that fits itself keeps its offset in its own shrunk pixels.
+    Vec2 off = offset;
+    if (auto* fit = self.Get<UiFit>(); fit && fit->Enabled()) off *= fit->Factor();
+    const Vec2 at{side.x * half.x + off.x, side.y * half.y + off.y};
     // Written only when it differs (bit for bit): an anchor standing still leaves the world
     // matrices of its subtree as they are.
     const Vec2 now = GetObject().LocalPosition();

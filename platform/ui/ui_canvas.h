@@ -1,7 +1,9 @@
 #pragma once
-// The interface root: a virtual 1920x1080 canvas scaled to fit any window, so the whole
-// reference area is always visible (wider or taller screens show more around it), and the
-// router that hands pointers to buttons and scroll views before the battlefield sees them.
+// The interface root: a virtual canvas whose shorter side is 1080 pixels on any window, so a
+// letter takes the same share of the screen on a phone, a tablet or a portrait window (wider or
+// taller screens show more around the centre; UiFit shrinks a screen that needs more room than
+// the window has), and the router that hands pointers to buttons and scroll views before the
+// battlefield sees them.
 #include <algorithm>
 #include <vector>
 
@@ -14,6 +16,7 @@ class Widget;
 class Button;
 class ScrollView;
 
+// The screen every layout is drawn for: a landscape phone. Its height is the canvas's shorter side.
 inline constexpr Vec2 kUiReference{1920, 1080};
 
 // Pure mapping, usable without a world (tests, layout).
@@ -68,8 +71,27 @@ private:
     bool registered_ = false;
 };
 
+// Shrinks its object (a screen's root, centred on the canvas) uniformly so that an area of
+// `design` virtual pixels fits inside the visible screen, never drawing it larger than the
+// canvas's own pixels (under a shrunk parent it may grow back to that). Anchored objects under it
+// still reach the window's edges.
+class UiFit : public Behaviour {
+public:
+    Vec2 design = kUiReference;
+    // The scale that fits `design` into what the canvas shows (1 when it fits already).
+    [[nodiscard]] float Factor() const;
+    void Apply();
+    void Start() override { Apply(); }
+    void LateUpdate() override { Apply(); }
+};
+
+// Adds a UiFit for `design` to a screen's root.
+UiFit* FitToWindow(Object& root, Vec2 design = kUiReference);
+
 // Keeps an object at a fixed distance from an edge or corner of the visible screen.
-// side: -1 left/bottom, 0 centre, +1 right/top on each axis; offset in virtual pixels.
+// side: -1 left/bottom, 0 centre, +1 right/top on each axis; offset in virtual pixels of its
+// parent (under a fitted screen the offset shrinks with the screen, the edge stays the window's;
+// an object fitted itself counts its offset in its own pixels).
 class UiAnchor : public Behaviour {
 public:
     Vec2 side{0, 0};

@@ -66,50 +66,7 @@ std::vector<std::string> screens() {
 
 // Screens still unfinished at a size (each fails the check with the problems it prints). The list
 // only shrinks: a mended screen passes, and the test asks for its line to go.
-const std::set<std::string> kUnfinished = {
-    "800x1000 --scene gameplay-2players --match-screen ingame",
-    "800x1000 --scene gameplay-2players --match-screen pause",
-    "800x1000 --scene gameplay-2players --match-screen postgame",
-    "800x1000 --scene gameplay-2players --match-screen pregame",
-    "800x1000 --scene gameplay-campaign --match-screen ingame",
-    "800x1000 --scene gameplay-campaign --match-screen lose",
-    "800x1000 --scene gameplay-campaign --match-screen pause",
-    "800x1000 --scene gameplay-campaign --match-screen pregame",
-    "800x1000 --scene gameplay-campaign --match-screen revive",
-    "800x1000 --scene gameplay-campaign --match-screen wheel",
-    "800x1000 --scene gameplay-campaign --match-screen win",
-    "800x1000 --scene gameplay-survival --match-screen ingame",
-    "800x1000 --scene gameplay-survival --match-screen lose",
-    "800x1000 --scene gameplay-survival --match-screen pause",
-    "800x1000 --scene gameplay-survival --match-screen pregame",
-    "800x1000 --scene gameplay-survival --match-screen revive",
-    "800x1000 --scene gameplay-survival --match-screen wheel",
-    "800x1000 --scene gameplay-survival --match-screen win",
-    "800x1000 --scene menu --panel advert",
-    "800x1000 --scene menu --panel armory",
-    "800x1000 --scene menu --panel armory-item",
-    "800x1000 --scene menu --panel campaign",
-    "800x1000 --scene menu --panel chest-common",
-    "800x1000 --scene menu --panel chest-epic",
-    "800x1000 --scene menu --panel chest-rare",
-    "800x1000 --scene menu --panel chests",
-    "800x1000 --scene menu --panel daily-missions",
-    "800x1000 --scene menu --panel daily-reward",
-    "800x1000 --scene menu --panel energy",
-    "800x1000 --scene menu --panel forge",
-    "800x1000 --scene menu --panel free-rewards",
-    "800x1000 --scene menu --panel interstitial",
-    "800x1000 --scene menu --panel leaderboard",
-    "800x1000 --scene menu --panel main-menu",
-    "800x1000 --scene menu --panel quit",
-    "800x1000 --scene menu --panel rate-game",
-    "800x1000 --scene menu --panel rate-game-5stars",
-    "800x1000 --scene menu --panel settings",
-    "800x1000 --scene menu --panel share",
-    "800x1000 --scene menu --panel shop",
-    "800x1000 --scene menu --panel today-deal",
-    "800x1000 --scene menu --panel today-try",
-};
+const std::set<std::string> kUnfinished = {};
 
 class LayoutCheck : public ::testing::TestWithParam<const char*> {};
 

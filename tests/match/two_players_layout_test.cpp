@@ -124,9 +124,10 @@ TEST_F(MatchTest, TwoPlayerScreensKeepFiguresClearOfLabelsAndButtonsAtEverySize)
     }
 }
 
-// The clock stays below the advert banner (a strip 54 units high along the top centre) and the
-// pre-game title below the currency counters the menu leaves shown (their lower edge 140 units
-// under the top), at every screen shape.
+// The clock stays below the advert banner (a strip 54 units high along the top centre, shrunk
+// with the screens on a window narrower than the phone's) and the pre-game title below the
+// currency counters the menu leaves shown (their lower edge 140 units under the top), at every
+// screen shape.
 TEST_F(MatchTest, TheDuelClockAndTitleClearTheBannerAndTheCounters) {
     for (nk::Vec2 size : {nk::Vec2{2340, 1080}, nk::Vec2{1280, 720}, nk::Vec2{1024, 768}, nk::Vec2{800, 1000}}) {
         const std::string where = std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y));
@@ -144,6 +145,7 @@ TEST_F(MatchTest, TheDuelClockAndTitleClearTheBannerAndTheCounters) {
         Step(2);
         nk::Label* clock = m.ingame->timeText.get();
         ASSERT_NE(clock, nullptr) << where;
-        EXPECT_LE(clock->UiBounds().Center().y + clock->PrintedSize().y / 2, top - 54) << where;
+        const float banner = 54 * m.ingame->GetObject().LocalScale().y;
+        EXPECT_LE(clock->UiBounds().Center().y + clock->PrintedSize().y / 2, top - banner) << where;
     }
 }

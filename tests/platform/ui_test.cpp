@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/tween.h"
@@ -76,7 +77,7 @@ struct Field : PointerReceiver {
 
 }  // namespace
 
-TEST(UiScaler, KeepsTheReferenceAreaVisibleOnEveryAspect) {
+TEST(UiScaler, TheShorterSideHoldsTheReferenceHeightOnEveryShape) {
     struct Row {
         Vec2 screen;
         float scale;
@@ -87,7 +88,8 @@ TEST(UiScaler, KeepsTheReferenceAreaVisibleOnEveryAspect) {
         {{2340, 1080}, 1.0f, {2340, 1080}},      // 19.5:9 phone: wider, more to the sides
         {{2560, 1080}, 1.0f, {2560, 1080}},      // 21:9
         {{1280, 720}, 2.0f / 3.0f, {1920, 1080}},
-        {{1440, 1080}, 0.75f, {1920, 1440}},     // 4:3: taller, more above and below
+        {{1440, 1080}, 1.0f, {1440, 1080}},      // 4:3 tablet: letters as large as on a phone
+        {{800, 1000}, 800.0f / 1080, {1080, 1350}},  // portrait: the width is the shorter side
         {{3840, 2160}, 2.0f, {1920, 1080}},      // high DPI
     };
     for (const Row& r : rows) {
@@ -96,8 +98,7 @@ TEST(UiScaler, KeepsTheReferenceAreaVisibleOnEveryAspect) {
         EXPECT_NEAR(s.Scale(), r.scale, 1e-5f);
         EXPECT_NEAR(s.Visible().x, r.visible.x, 0.01f);
         EXPECT_NEAR(s.Visible().y, r.visible.y, 0.01f);
-        EXPECT_GE(s.Visible().x, kUiReference.x - 0.01f);
-        EXPECT_GE(s.Visible().y, kUiReference.y - 0.01f);
+        EXPECT_NEAR(std::min(s.Visible().x, s.Visible().y), kUiReference.y, 0.01f);
         // The top-left pixel is the top-left of the visible area; the mapping goes both ways.
         Vec2 tl = s.ToUi({0, 0});
         EXPECT_NEAR(tl.x, -r.visible.x / 2, 0.01f);
@@ -117,10 +118,56 @@ TEST(UiAnchor, FollowsTheScreenEdgeWhenTheWindowChanges) {
     ui.Frames(1);
     EXPECT_NEAR(o->LocalPosition().x, 1170 - 100, 0.01f);
     EXPECT_NEAR(o->LocalPosition().y, 540 - 50, 0.01f);
-    ui.w.GetInput().screenSize = {1440, 1080};  // 4:3: the canvas grows in height
+    ui.w.GetInput().screenSize = {1440, 1080};  // 4:3: the canvas narrows
     ui.Frames(1);
-    EXPECT_NEAR(o->LocalPosition().x, 960 - 100, 0.01f);
-    EXPECT_NEAR(o->LocalPosition().y, 720 - 50, 0.01f);
+    EXPECT_NEAR(o->LocalPosition().x, 720 - 100, 0.01f);
+    EXPECT_NEAR(o->LocalPosition().y, 540 - 50, 0.01f);
+}
+
+// A screen drawn for the landscape phone, on windows of every shape (each reached by a resize
+// from 1920x1080): it shrinks only as far as it must to show whole, its anchored corner stays on
+// the window's corner, and a smaller part of it (an offer) takes back the size its own room allows.
+TEST(UiFit, AScreenShowsWholeAndItsAnchorsKeepTheWindowEdges) {
+    const Vec2 windows[] = {{1920, 1080}, {2340, 1080}, {1024, 768}, {800, 1000}, {3000, 1000}, {600, 1400}};
+    for (Vec2 win : windows) {
+        SCOPED_TRACE(testing::Message() << win.x << "x" << win.y);
+        Ui ui;
+        Object* root = ui.w.Create("screen", ui.canvasObj);
+        FitToWindow(*root);
+        UiSprite* back = ui.Sprite(root, {0, 0}, kUiReference, "back");
+        Object* corner = ui.w.Create("corner", root);
+        auto* a = corner->Add<UiAnchor>();
+        a->side = {1, 1};
+        a->offset = {-100, -50};
+        Object* offer = ui.w.Create("offer", root);
+        FitToWindow(*offer, {1000, 600});
+        UiSprite* card = ui.Sprite(offer, {0, 0}, {1000, 600}, "card");
+        ui.Frames(1);
+        ui.w.GetInput().screenSize = win;
+        ui.Frames(1);
+
+        auto onScreen = [&](const Widget& wgt) {
+            const UiRect r = wgt.UiBounds();
+            return UiRect{ui.Screen({r.min.x, r.max.y}), ui.Screen({r.max.x, r.min.y})};
+        };
+        const UiRect drawn = onScreen(*back);
+        EXPECT_GE(drawn.min.x, -0.5f);
+        EXPECT_GE(drawn.min.y, -0.5f);
+        EXPECT_LE(drawn.max.x, win.x + 0.5f);
+        EXPECT_LE(drawn.max.y, win.y + 0.5f);
+        // As large as the window allows, and never larger than on the phone's scale.
+        const float phone = std::min(win.x, win.y) / kUiReference.y;
+        const float want = std::min({phone, win.x / kUiReference.x, win.y / kUiReference.y});
+        EXPECT_NEAR(drawn.Size().x, kUiReference.x * want, 0.5f);
+        EXPECT_NEAR(drawn.Size().y, kUiReference.y * want, 0.5f);
+
+        const Vec2 c = ui.Screen(ui.canvas->UiMatrix(*corner).Apply({0, 0}));
+        EXPECT_NEAR(c.x, win.x - 100 * want, 0.5f);
+        EXPECT_NEAR(c.y, 50 * want, 0.5f);
+
+        const float cardWant = std::min({phone, win.x / 1000, win.y / 600});
+        EXPECT_NEAR(onScreen(*card).Size().x, 1000 * cardWant, 0.5f);
+    }
 }
 
 TEST(Grid, LaysOutActiveChildrenInRowsAndAgainAfterChanges) {
