@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,13 +47,19 @@ nk::UiRect FigureBox(nk::World& w, nk::Object& figure) {
     return out;
 }
 
+// The scale a label is drawn at on the interface (a screen shrunk to fit the window shrinks it).
+float DrawnScale(nk::Label& l) {
+    nk::UiCanvas* canvas = l.GetObject().GetInParent<nk::UiCanvas>();
+    return canvas ? std::sqrt(std::fabs(canvas->UiMatrix(l.GetObject()).Det())) : 1.0f;
+}
+
 // Labels with text and buttons shown on a screen, as interface rectangles.
 std::vector<Box> ScreenBoxes(nk::Object& screen) {
     std::vector<Box> out;
     for (nk::Label* l : screen.GetAllInChildren<nk::Label>()) {
         if (l->text.empty() || !l->GetObject().ActiveInHierarchy()) continue;
         const nk::Vec2 c = l->UiBounds().Center();
-        const nk::Vec2 half = l->PrintedSize() * 0.5f;
+        const nk::Vec2 half = l->PrintedSize() * (0.5f * DrawnScale(*l));
         out.push_back({{c - half, c + half}, "label \"" + l->text + "\""});
     }
     for (nk::Button* b : screen.GetAllInChildren<nk::Button>())
@@ -140,12 +147,12 @@ TEST_F(MatchTest, TheDuelClockAndTitleClearTheBannerAndTheCounters) {
         for (nk::Label* l : m.pregame->GetObject().GetAllInChildren<nk::Label>())
             if (l->text == "TWO PLAYERS") title = l;
         ASSERT_NE(title, nullptr) << where;
-        EXPECT_LE(title->UiBounds().Center().y + title->PrintedSize().y / 2, top - 140) << where;
+        EXPECT_LE(title->UiBounds().Center().y + title->PrintedSize().y * DrawnScale(*title) / 2, top - 140) << where;
         m.StartGame();
         Step(2);
         nk::Label* clock = m.ingame->timeText.get();
         ASSERT_NE(clock, nullptr) << where;
         const float banner = 54 * m.ingame->GetObject().LocalScale().y;
-        EXPECT_LE(clock->UiBounds().Center().y + clock->PrintedSize().y / 2, top - banner) << where;
+        EXPECT_LE(clock->UiBounds().Center().y + clock->PrintedSize().y * DrawnScale(*clock) / 2, top - banner) << where;
     }
 }
