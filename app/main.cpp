@@ -84,7 +84,7 @@ const char* kUsage =
     "  --csv FILE            with --simulate: one row per duel into FILE\n"
     "  --ranks LIST          with --simulate: item ranks to draw from, e.g. 1,3,5 (default 1-5)\n"
     "  --levels LIST         with --simulate: item levels to draw from, e.g. 0,10 (default 0)\n"
-    "  --workers N           with --simulate: processes to use (default every core)\n"
+    "  --workers N           with --simulate: threads to use (default every core)\n"
     "  --panel NAME          with --scene menu: open this panel or overlay (names below)\n"
     "  --match-screen NAME   with a match scene: open it on this screen; gameplay-2players has pregame,\n"
     "                        ingame, pause and postgame; gameplay-campaign and gameplay-survival have\n"

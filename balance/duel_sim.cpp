@@ -1,6 +1,12 @@
 #include "balance/duel_sim.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #include "combat/stickman.h"
 #include "data/item_catalogue.h"
@@ -11,6 +17,7 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/store/settings_store.h"
 #include "services/goad.h"
 #include "services/shop_link.h"
 
@@ -36,7 +43,7 @@ Loadout draw(const ItemCatalogue& c, int rank, int level, nk::Random& r) {
     return l;
 }
 
-// What a duel leaves behind in this process's statics is cleared before the next one.
+// What a duel leaves behind in this thread's statics is cleared before the next one.
 void forget_the_duel() {
     AnimatedBackgroundController::instance = nullptr;
     GOAD::instance = nullptr;
@@ -127,6 +134,48 @@ DuelOutcome PlayDuel(const DuelPlan& plan) {
     }
     forget_the_duel();
     return out;
+}
+
+DuelThread::DuelThread(const GameData& tables)
+    : store_(nk::make_memory_store()), tables_(tables), outerStore_(nk::current_store()), outerTables_(GameData::instance) {
+    nk::set_store(store_.get());
+    GameData::instance = &tables_;
+}
+
+DuelThread::~DuelThread() {
+    GameData::instance = outerTables_;
+    nk::set_store(outerStore_);
+}
+
+bool PlayDuelsOnThreads(const GameData& tables, int count, int threads, const std::function<DuelPlan(int job)>& plan,
+                        const std::function<void(int job, const DuelOutcome& outcome)>& done, std::string& error) {
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex m;  // done() and the error, one worker at a time
+    auto work = [&] {
+        try {
+            DuelThread own(tables);
+            for (int job = next++; job < count && !failed; job = next++) {
+                const DuelOutcome out = PlayDuel(plan(job));
+                std::lock_guard lock(m);
+                done(job, out);
+            }
+        } catch (const std::exception& e) {
+            std::lock_guard lock(m);
+            if (!failed.exchange(true)) error = std::string("a duel stopped: ") + e.what();
+        }
+    };
+    std::vector<std::thread> pool;
+    const int n = std::max(1, std::min(threads, count));
+    pool.reserve(static_cast<size_t>(n));
+    try {
+        for (int i = 0; i < n; ++i) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had (a browser page has none): the ones started share the work.
+    }
+    if (pool.empty()) work();
+    for (std::thread& t : pool) t.join();
+    return !failed;
 }
 
 const char* DamageSourceName(int source) noexcept {

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 #include "balance/balance_table.h"
 #include "balance/duel_sim.h"
@@ -12,7 +11,6 @@
 #include "platform/core/byte_files.h"
 #include "platform/core/log.h"
 #include "platform/core/workers.h"
-#include "platform/store/settings_store.h"
 
 namespace nockout {
 
@@ -43,11 +41,8 @@ int RunBalanceSimulation(const SimulateSettings& s) {
         return 2;
     }
     nk::set_log_quiet(true);
-    // Each worker gets its own copy of the tables and of this empty store when it starts.
-    auto store = nk::make_memory_store();
-    nk::set_store(store.get());
-    GameData tables = GameData::LoadContent(GameData::DefaultContentDir());
-    GameData::instance = &tables;
+    // Each worker thread plays with its own copy of these tables and an empty store of its own.
+    const GameData tables = GameData::LoadContent(GameData::DefaultContentDir());
 
     nk::LineWriter csv;
     if (!s.csv.empty()) {
@@ -65,16 +60,9 @@ int RunBalanceSimulation(const SimulateSettings& s) {
     int done = 0, lastShown = -1;
     bool writeFailed = false;
     std::string error;
-    const bool ok = nk::run_in_workers(
-        s.duels, workers,
-        [&](int job) {
-            const DuelOutcome out = PlayDuel(PlanDuel(tables.catalogue, grid, MatchSeed(s.seed, job)));
-            return std::string(reinterpret_cast<const char*>(&out), sizeof out);
-        },
-        [&](int, const std::string& bytes) {
-            if (bytes.size() != sizeof(DuelOutcome)) return;
-            DuelOutcome out;
-            std::memcpy(&out, bytes.data(), sizeof out);
+    const bool ok = PlayDuelsOnThreads(
+        tables, s.duels, workers, [&](int job) { return PlanDuel(tables.catalogue, grid, MatchSeed(s.seed, job)); },
+        [&](int, const DuelOutcome& out) {
             table.Add(out);
             if (csv.IsOpen() && !csv.Write(CsvRow(out))) writeFailed = true;
             ++done;
@@ -88,11 +76,9 @@ int RunBalanceSimulation(const SimulateSettings& s) {
         error);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (!csv.Close()) writeFailed = true;
-    GameData::instance = nullptr;
-    nk::set_store(nullptr);
 
     std::printf("%s", table.Text().c_str());
-    std::printf("%d duels in %.1f s on %d processes: %.0f duels a minute\n", done, seconds, workers,
+    std::printf("%d duels in %.1f s on %d threads: %.0f duels a minute\n", done, seconds, workers,
                 seconds > 0 ? done * 60.0 / seconds : 0.0);
     if (writeFailed) {
         std::fprintf(stderr, "nockout: cannot write %s\n", s.csv.c_str());

@@ -1,6 +1,7 @@
 // The balance simulator's speed. The floor is a world with no scene stepped through the same
 // 3,720 frames a duel takes (the frame loop alone); one simulated duel on one core is measured
-// against it, and the whole simulator on every core gives duels a minute.
+// against it, and the whole simulator on N worker threads (what --simulate does) and on N child
+// processes (what it did before) gives duels a minute.
 //
 //   balance_bench [--benchmark_filter=...]   (run it on a quiet machine; say how loaded it was)
 #include <benchmark/benchmark.h>
@@ -75,11 +76,31 @@ void BM_SimulatorEveryCore(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(done) * 60 / workers, benchmark::Counter::kIsRate);
 }
 
+void BM_SimulatorThreads(benchmark::State& state) {
+    Setup& s = setup();
+    const int workers = static_cast<int>(state.range(0));
+    const int duels = workers * 20;
+    long done = 0;
+    for (auto _ : state) {
+        std::string error;
+        const uint64_t base = g_seed;
+        g_seed += static_cast<uint64_t>(duels);
+        nockout::PlayDuelsOnThreads(
+            *s.tables, duels, workers,
+            [&](int job) { return nockout::PlanDuel(s.tables->catalogue, {}, base + static_cast<uint64_t>(job)); },
+            [&](int, const nockout::DuelOutcome&) { ++done; }, error);
+    }
+    state.counters["duels_per_minute"] = benchmark::Counter(static_cast<double>(done) * 60, benchmark::Counter::kIsRate);
+    state.counters["per_core_per_minute"] =
+        benchmark::Counter(static_cast<double>(done) * 60 / workers, benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FloorEmptyWorldFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneDuelOneCore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorEmptyWorldFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimulatorEveryCore)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_SimulatorThreads)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 BENCHMARK_MAIN();

@@ -12,7 +12,7 @@ namespace nockout::fx {
 
 // Every floating word or number the fight shows: (content, colour, position). Tests and the
 // statistics overlay listen here.
-inline nk::Event<const std::string&, nk::Color, nk::Vec2> OnText;
+inline thread_local nk::Event<const std::string&, nk::Color, nk::Vec2> OnText;
 
 // A floating text of duration 1.
 void Text(nk::World& world, const std::string& content, nk::Color color, nk::Vec2 position);

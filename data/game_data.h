@@ -41,7 +41,7 @@ struct TodayTry {
 
 class GameData {
 public:
-    static inline GameData* instance = nullptr;
+    static inline thread_local GameData* instance = nullptr;
 
     static inline const std::string kTodayTryKey = "TodayTryData";
     static inline const std::string kTodayTryDefault = "2019:10:8:0:0:0:0";

@@ -15,11 +15,11 @@ public:
     static inline const std::string kStoreKey = "MyItemInventory";
     static inline const std::string kLegacyFileName = "PlayerSave.txt";
 
-    static inline std::vector<InventoryItem> inventory;
-    static inline int32_t MaxInventorySize = 1000;
-    static inline int32_t NextUniqueID = 0;
-    static inline std::string dataPath;
-    static inline bool fromPersistentPath = false;
+    static inline thread_local std::vector<InventoryItem> inventory;
+    static inline thread_local int32_t MaxInventorySize = 1000;
+    static inline thread_local int32_t NextUniqueID = 0;
+    static inline thread_local std::string dataPath;
+    static inline thread_local bool fromPersistentPath = false;
 
     // Builds the inventory from the store key, else from the legacy file in the data directory,
     // else creates the default loadout (unique ids 0, 1, 2) and equips it. Throws StoredDataError
@@ -68,7 +68,7 @@ public:
 
 private:
     static std::optional<InventoryItem> add_unsaved(ItemType type, int32_t itemID, int32_t level);
-    static inline bool blocked_ = false;
+    static inline thread_local bool blocked_ = false;
 };
 
 }  // namespace nockout

@@ -54,8 +54,9 @@ private:
     std::atomic<int32_t> value_{0};
 };
 
-RememberedInt g_sound("Sound", 1);
-RememberedInt g_music("Music", 1);
+// Remembered per thread, as the store they read is the thread's.
+thread_local RememberedInt g_sound("Sound", 1);
+thread_local RememberedInt g_music("Music", 1);
 
 // A truncating read: 16,777,217 is stored as 16,777,216.0f and reads back as 16,777,216.
 int64_t get_count(const char* key) {

@@ -27,15 +27,15 @@ struct CampaignProgressEntry {
 class PlayerData {
 public:
     // (new total, change)
-    static inline nk::Event<int64_t, int64_t> OnCoinChange;
-    static inline nk::Event<int64_t, int64_t> OnDiamondChange;
+    static inline thread_local nk::Event<int64_t, int64_t> OnCoinChange;
+    static inline thread_local nk::Event<int64_t, int64_t> OnDiamondChange;
     // (new energy, change)
-    static inline nk::Event<int32_t, int32_t> OnEnergyChange;
+    static inline thread_local nk::Event<int32_t, int32_t> OnEnergyChange;
     // music on
-    static inline nk::Event<bool> OnMusicChange;
+    static inline thread_local nk::Event<bool> OnMusicChange;
 
     // The reset deletes the whole profile; it reacts only while this is on (never for players).
-    static inline bool DevelopmentShortcuts = false;
+    static inline thread_local bool DevelopmentShortcuts = false;
 
     // Counts kept as 32-bit floats in the store: a write rounds to the nearest float, a read
     // truncates toward zero, so whole numbers above 16,777,216 are not kept exactly.

@@ -12,7 +12,7 @@ namespace nockout {
 class Wallet {
 public:
     // (currency, price) of a purchase the player could not afford: ItemType::Gold or ItemType::Diamond.
-    static inline nk::Event<ItemType, int64_t> OnNotEnough;
+    static inline thread_local nk::Event<ItemType, int64_t> OnNotEnough;
 
     // The coins (ItemType::Gold) or diamonds (ItemType::Diamond) held; 0 for any other type.
     [[nodiscard]] static int64_t Balance(ItemType currency);

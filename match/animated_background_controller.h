@@ -24,12 +24,12 @@ struct BackdropHooks {
 
 class AnimatedBackgroundController : public nk::Behaviour {
 public:
-    static inline AnimatedBackgroundController* instance = nullptr;
+    static inline thread_local AnimatedBackgroundController* instance = nullptr;
 
     // Where the painted backdrops and the synthesised music come from: the art and sound of each
     // world. A backdrop is built under `parent` and covers a 16:9 view of the battle camera.
     // A device that plays nothing: no track is ever waited for.
-    static inline bool musicSilent = false;
+    static inline thread_local bool musicSilent = false;
     // The number of worlds the controller builds backdrops for.
     static constexpr int kDefaultWorldCount = 6;
 

@@ -34,7 +34,7 @@ class VictorySpinUI : public nk::Behaviour {
 public:
     static constexpr int kSlots = 10;
     // The wheel of the battle scene; the settlements open it through ShowVictorySpin.
-    static inline nk::Handle<VictorySpinUI> instance;
+    static inline thread_local nk::Handle<VictorySpinUI> instance;
 
     std::array<ChestReward, kSlots> cRewards{};
     std::vector<nk::Handle<SpinSlotTile>> items;

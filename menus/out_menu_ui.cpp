@@ -20,7 +20,7 @@ void set_shown(const nk::Handle<nk::Object>& badge, bool on) {
 
 // Each missing hook is reported once per run, not on every refresh.
 void warn_missing(const char* what) {
-    static std::vector<std::string> told;
+    thread_local std::vector<std::string> told;
     for (const auto& t : told)
         if (t == what) return;
     told.emplace_back(what);

@@ -140,7 +140,7 @@ struct RememberedTicks {
     std::atomic<uint64_t> epoch{0};
     std::atomic<int64_t> ticks{0};
 };
-RememberedTicks g_ticks[3];
+thread_local RememberedTicks g_ticks[3];  // per thread, as the store they read is the thread's
 
 RememberedTicks& rememberedFor(int32_t id) {
     if (id == kCommonChest) return g_ticks[0];

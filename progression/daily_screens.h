@@ -58,7 +58,7 @@ class DailyRewardUI : public nk::Behaviour {
 public:
     static constexpr int32_t kDays = 7;
     // The 0-based day the next claim pays (set by the menu's arrival step).
-    static inline int32_t checkOrder = 0;
+    static inline thread_local int32_t checkOrder = 0;
     std::function<void()> onBack;
     std::vector<nk::Handle<nk::UiSprite>> sprBGItem, sprFGItem;
     std::vector<nk::Handle<nk::Label>> lbPrize;

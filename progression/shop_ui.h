@@ -21,7 +21,7 @@ class PurchaseEnergyUI;
 
 class ShopUI : public nk::Behaviour {
 public:
-    static inline ShopUI* instance = nullptr;
+    static inline thread_local ShopUI* instance = nullptr;
 
     nk::Handle<PurchasePanelUI> purchaseUI;
     nk::Handle<CongratsPanelUI> chestPanel;

@@ -27,7 +27,7 @@ class GameData;
 // kept; a later copy destroys itself and changes nothing.
 class GameDataHolder : public nk::Behaviour {
 public:
-    static inline GameDataHolder* instance = nullptr;
+    static inline thread_local GameDataHolder* instance = nullptr;
 
     // `data` is the table object to carry (already loaded by the caller) or none to load the
     // authored content here. Either way it becomes GameData::instance.
@@ -37,7 +37,7 @@ public:
 
     [[nodiscard]] GameData& Data() const { return *data_; }
     // How many times this run's start-up steps ran (once).
-    static inline int startUps = 0;
+    static inline thread_local int startUps = 0;
 
     void Awake() override;
     void Update() override;
@@ -58,7 +58,7 @@ private:
 
 class GameLoader : public nk::Behaviour {
 public:
-    static inline GameLoader* instance = nullptr;
+    static inline thread_local GameLoader* instance = nullptr;
     static constexpr float kBarWidth = 1585;
 
     nk::Handle<nk::UiSprite> sprLoad;

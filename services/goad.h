@@ -20,8 +20,8 @@ namespace nockout {
 class GOAD : public nk::Behaviour {
 public:
     // Raised with true when an advert starts and false when it ends: the battle's music goes quiet.
-    static inline nk::Event<bool> OnMuteForAdvert;
-    static inline GOAD* instance = nullptr;
+    static inline thread_local nk::Event<bool> OnMuteForAdvert;
+    static inline thread_local GOAD* instance = nullptr;
 
     static inline const std::string kCanShowAdKey = "CanShowAd";
     static inline const std::string kTimeShowAdsKey = "TimeShowAds";

@@ -15,7 +15,7 @@ namespace nockout {
 
 class GOFA : public nk::Behaviour {
 public:
-    static inline GOFA* instance = nullptr;
+    static inline thread_local GOFA* instance = nullptr;
     static inline const char* kTimeShowAdKey = "game_time_show_ad";
     static inline const char* kRateGameKey = "user_rate_gameplay";
     static inline const char* kMaxEnergyKey = "game_max_energy";

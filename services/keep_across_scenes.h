@@ -25,7 +25,7 @@ void ReleaseSingleInstance(T* self, T*& instance) {
 
 class KeepAcrossScenes : public nk::Behaviour {
 public:
-    static inline KeepAcrossScenes* instance = nullptr;
+    static inline thread_local KeepAcrossScenes* instance = nullptr;
     void Awake() override { ClaimSingleInstance(this, instance); }
     void OnDestroy() override { ReleaseSingleInstance(this, instance); }
 };

@@ -56,7 +56,7 @@ ScreenCapture EngineCapture();
 
 class RAVA : public nk::Behaviour {
 public:
-    static inline RAVA* instance = nullptr;
+    static inline thread_local RAVA* instance = nullptr;
     static inline const std::string kShareFileName = "shared img.png";
     static inline const std::string kShareSubject = "I'm playing this awesome game!";
     static inline const std::string kDefaultStoreUrl = "https://nockout.game/store";

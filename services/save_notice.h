@@ -17,7 +17,7 @@ namespace nockout {
 
 class SaveFailureNotice : public nk::Behaviour {
 public:
-    static inline SaveFailureNotice* instance = nullptr;
+    static inline thread_local SaveFailureNotice* instance = nullptr;
     static inline const char* kTitle = "Progress could not be saved";
 
     nk::Handle<nk::Object> panel;

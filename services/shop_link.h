@@ -10,9 +10,9 @@ namespace nockout {
 
 struct ShopLink {
     // The rating prompt's kind from the remote settings: 0 normal, 1 five stars with coins, 2 none.
-    static inline int32_t remoteRateGameType = 0;
+    static inline thread_local int32_t remoteRateGameType = 0;
     // Raised with every kind the remote settings give; the shop takes it as its `RateGameType`.
-    static inline nk::Event<int32_t> OnRateGameType;
+    static inline thread_local nk::Event<int32_t> OnRateGameType;
 
     // `ShopUI.CheckEnoughCoin(amount)`: true when the player has the coins; otherwise the wallet's
     // not-enough event flashes the shop's counter (a line in the log without a shop).

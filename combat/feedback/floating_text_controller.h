@@ -22,7 +22,7 @@ public:
     // The floating-text template (a builder of a fresh copy).
     std::function<nk::Object*(nk::World&)> floatingText;
     // The first live controller; a later one removes itself.
-    static inline nk::Handle<FloatingTextController> instance;
+    static inline thread_local nk::Handle<FloatingTextController> instance;
 
     // Returns the new text object (nullptr without a template).
     nk::Object* ShowFloatingText(const std::string& content, nk::Color color, float duration, nk::Vec2 position);

@@ -33,7 +33,7 @@ public:
     ParticleEffect Creep_Appear, Boss_Appear, Hit_Blood, Tear_Blood, Fire_Burn, Poison_Toxic, Headshot,
         Heal, Freeze, Shield, Mana, Flash_Out, Flash_In, Respawn, Shield_Break;
     // The first live controller; a later one removes itself.
-    static inline nk::Handle<ParticlesController> instance;
+    static inline thread_local nk::Handle<ParticlesController> instance;
 
     static constexpr float kFollowLifetime = 5.0f;  // autoDestroy of PlayParticleAndFollow
     // Share of the blood particles shown (ParticleSystem::scale); the battle scene sets it from

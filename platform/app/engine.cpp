@@ -52,7 +52,7 @@ void report_frame(const char* what) {
 }  // namespace
 
 namespace {
-Engine* g_current = nullptr;
+thread_local Engine* g_current = nullptr;  // the engine running on this thread, if any
 }
 
 Engine* Engine::Current() { return g_current; }

@@ -51,14 +51,16 @@ private:
     Voice next_ = 0;
 };
 
-AudioDevice* g_device = nullptr;
+// The device the running match plays on, per thread like the store: a duel on a worker thread
+// plays into a silent device of its own.
+thread_local AudioDevice* g_device = nullptr;
 
 }  // namespace
 
 std::unique_ptr<AudioDevice> make_null_audio() { return std::make_unique<NullAudio>(); }
 
 AudioDevice& audio() {
-    static NullAudio fallback;
+    thread_local NullAudio fallback;
     return g_device ? *g_device : fallback;
 }
 

@@ -19,4 +19,21 @@ inline void log_error(std::string_view l) { log(LogLevel::Error, l); }
 void set_log_quiet(bool quiet) noexcept;  // stop echoing Debug/Info to stderr (headless soaks)
 void set_log_silent(bool silent) noexcept;  // echo nothing at all; lines are still kept (fuzzing)
 
+// While one lives, the lines logged on its thread are kept in it instead of with the process's
+// (take_log_lines on that thread reads them): two duels played at once on two threads each keep
+// their own. They still go to stderr as usual. Made and dropped on the same thread.
+class RunLog {
+public:
+    RunLog();
+    ~RunLog();
+    RunLog(const RunLog&) = delete;
+    RunLog& operator=(const RunLog&) = delete;
+
+private:
+    friend void log(LogLevel, std::string_view);
+    friend std::vector<std::string> take_log_lines();
+    RunLog* outer_;
+    std::vector<std::string> lines_;
+};
+
 }  // namespace nk

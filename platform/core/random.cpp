@@ -64,7 +64,9 @@ int Random::Sign() noexcept { return Range(-1.0f, 1.0f) >= 0.0f ? 1 : -1; }
 bool Random::Percent(float chance) noexcept { return Range(0.0f, 100.0f) < chance; }
 
 Random& rng() noexcept {
-    static Random source;
+    // One stream per thread: a match runs on one thread, and two matches on two threads
+    // draw from streams of their own.
+    thread_local Random source;
     return source;
 }
 

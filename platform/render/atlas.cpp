@@ -234,6 +234,7 @@ Atlas& atlas() {
 void Atlas::Register(const std::string& name, int w, int h, Painter painter) {
     w = std::clamp(w, 1, maxPageSize - 2 * kPad);
     h = std::clamp(h, 1, maxPageSize - 2 * kPad);
+    std::lock_guard lock(entriesLock_);
     for (Entry& e : entries_)
         if (e.name == name) {
             e = {name, w, h, std::move(painter)};
@@ -245,16 +246,21 @@ void Atlas::Register(const std::string& name, int w, int h, Painter painter) {
 }
 
 bool Atlas::Registered(const std::string& name) const {
+    std::lock_guard lock(entriesLock_);
     return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == name; });
 }
 
 bool Atlas::PaintInto(const std::string& name, Canvas& canvas, float w, float h) const {
-    for (const Entry& e : entries_) {
-        if (e.name != name) continue;
-        canvas.PaintPicture(e.painter, static_cast<float>(e.w), static_cast<float>(e.h), w, h);
-        return true;
+    Entry found;
+    {
+        std::lock_guard lock(entriesLock_);
+        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == name; });
+        if (it == entries_.end()) return false;
+        found = *it;
     }
-    return false;
+    // Painted outside the lock: a painter may ask the atlas for a picture of its own.
+    canvas.PaintPicture(found.painter, static_cast<float>(found.w), static_cast<float>(found.h), w, h);
+    return true;
 }
 
 bool PaintToPng(int w, int h, const Painter& painter, const std::filesystem::path& file, std::string& error) {
@@ -747,7 +753,10 @@ void Atlas::startBuild(bool background) {
     }
     auto job = std::make_unique<Job>();
     job->first = version_ == 0;
-    job->entries = entries_;
+    {
+        std::lock_guard lock(entriesLock_);
+        job->entries = entries_;
+    }
     job->pages = &pages_;
     job->cacheDir = cacheDir;
 

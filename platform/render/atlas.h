@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -212,6 +213,9 @@ private:
     struct Job;
     void registerBuiltins();
     void startBuild(bool background);
+    // The pictures registered. A battle scene registers what it draws as it is built, so worlds
+    // built at once on two threads (the balance simulator's) take this lock to register and ask.
+    mutable std::mutex entriesLock_;
     std::vector<Entry> entries_;
     std::vector<std::string> first_;
     std::vector<std::pair<std::string, AtlasRegion>> regions_;  // sorted by name

@@ -1,13 +1,14 @@
 #include "platform/render/components.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/core/world.h"
 
 namespace nk {
 
 namespace {
-long g_seq = 0;
+thread_local long g_seq = 0;  // per thread, as a world is stepped on one
 std::vector<std::string>& layers() {
     static std::vector<std::string> l{"Background", "Default", "Upper", "UpOfUp"};
     return l;
@@ -15,6 +16,9 @@ std::vector<std::string>& layers() {
 }  // namespace
 
 int SortingLayerIndex(const std::string& name) {
+    // A layer named for the first time keeps its place for every world, whichever thread asks.
+    static std::mutex m;
+    std::lock_guard lock(m);
     auto& l = layers();
     auto it = std::find(l.begin(), l.end(), name);
     if (it != l.end()) return static_cast<int>(it - l.begin());

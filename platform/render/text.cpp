@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <tuple>
 
 #include "platform/core/log.h"
@@ -17,23 +18,37 @@ const char* const kRegular[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 const char* const kBold[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                              "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"};
 
+// A font is used by one thread only (FreeType's rule for a face), so each thread that lays out
+// text (the game's; a simulated duel's on its worker) opens its own. Opening, closing and the
+// library's start and end are one thread at a time, as they share FreeType's library.
+std::mutex& library_lock() {
+    static std::mutex m;
+    return m;
+}
+
 struct FontCache {
     std::map<std::tuple<int, bool, int>, TTF_Font*> fonts;
     bool ready = false;
     bool warned = false;
     ~FontCache() {
+        std::lock_guard lock(library_lock());
         for (auto& [k, f] : fonts)
             if (f) TTF_CloseFont(f);
         if (ready) TTF_Quit();
     }
 };
 FontCache& cache() {
-    static FontCache c;
+    thread_local FontCache c;
     return c;
 }
 
 TTF_Font* font(int px, bool bold, int outline) {
     FontCache& c = cache();
+    px = std::clamp(px, 4, 512);
+    auto key = std::make_tuple(px, bold, outline);
+    if (c.ready)
+        if (auto it = c.fonts.find(key); it != c.fonts.end()) return it->second;
+    std::lock_guard lock(library_lock());
     if (!c.ready) {
         if (TTF_Init() != 0) {
             if (!c.warned) log_warning(std::string("text: SDL_ttf unavailable: ") + TTF_GetError());
@@ -42,8 +57,6 @@ TTF_Font* font(int px, bool bold, int outline) {
         }
         c.ready = true;
     }
-    px = std::clamp(px, 4, 512);
-    auto key = std::make_tuple(px, bold, outline);
     if (auto it = c.fonts.find(key); it != c.fonts.end()) return it->second;
     TTF_Font* f = nullptr;
     for (const char* path : bold ? kBold : kRegular)

@@ -16,8 +16,10 @@
 namespace nk {
 namespace {
 
-SettingsStore* g_store = nullptr;
-std::function<void(const std::string&)> g_failure_handler;
+// The store is the running match's: each thread that runs one sets its own (the game runs on
+// its main thread; the balance simulator's duels each on a worker thread with a store of its own).
+thread_local SettingsStore* g_store = nullptr;
+thread_local std::function<void(const std::string&)> g_failure_handler;
 std::atomic<uint64_t> g_store_epoch{1};
 std::optional<std::filesystem::path> g_data_dir;
 
@@ -45,6 +47,8 @@ SettingsStore& store() {
     if (!g_store) throw StoreError("the settings store was used before it was opened");
     return *g_store;
 }
+
+SettingsStore* current_store() noexcept { return g_store; }
 
 void set_store(SettingsStore* s) noexcept {
     g_store = s;

@@ -104,9 +104,11 @@ decltype(auto) SettingsStore::Atomically(Fn&& fn) {
 // A store kept in memory only, for tests and tools.
 [[nodiscard]] std::unique_ptr<SettingsStore> make_memory_store();
 
-// The process-wide store the game reads and writes. Set once at start-up.
+// The store the game reads and writes. Set once at start-up, on the thread that runs the game: a
+// thread running a match of its own (the balance simulator's) sets its own.
 SettingsStore& store();
 void set_store(SettingsStore* s) noexcept;
+[[nodiscard]] SettingsStore* current_store() noexcept;  // this thread's, or nullptr
 // Grows whenever the store is replaced (set_store) or wiped behind its keys' owners
 // (forget_store_reads): a value remembered from the store stays good while this stays the same,
 // so a running match need not read a setting again every time it plays a sound.

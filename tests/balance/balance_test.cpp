@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <latch>
+#include <map>
 #include <set>
+#include <stdexcept>
+#include <thread>
 
 #include "balance/balance_table.h"
 #include "balance/duel_sim.h"
@@ -108,6 +112,59 @@ TEST_F(BalanceTest, ADuelIsTheSameWhateverRanBeforeIt) {
     EXPECT_GT(dealt, 0.0f);
     (void)PlayDuel(b);
     EXPECT_TRUE(same(PlayDuel(a), first));
+}
+
+TEST_F(BalanceTest, TwoDuelsAtOnceOnTwoThreadsEndAsOneAfterTheOther) {
+    const DuelPlan a = PlanDuel(Tables().catalogue, {}, 31);
+    const DuelPlan b = PlanDuel(Tables().catalogue, {}, 32);
+    const DuelOutcome aAlone = PlayDuel(a);
+    const DuelOutcome bAlone = PlayDuel(b);
+    ASSERT_FALSE(same(aAlone, bAlone));  // two different duels, or the check below proves nothing
+
+    DuelOutcome aThere, bThere;
+    std::latch start(2);
+    auto play = [&](const DuelPlan& plan, DuelOutcome& out) {
+        DuelThread own(Tables());
+        start.arrive_and_wait();  // both worlds step at the same time
+        out = PlayDuel(plan);
+    };
+    std::thread left(play, std::cref(a), std::ref(aThere));
+    std::thread right(play, std::cref(b), std::ref(bThere));
+    left.join();
+    right.join();
+    EXPECT_TRUE(same(aThere, aAlone));
+    EXPECT_TRUE(same(bThere, bAlone));
+    // This thread's store and tables are as they were.
+    EXPECT_EQ(nk::current_store(), store_.get());
+    EXPECT_EQ(GameData::instance, &Tables());
+}
+
+TEST_F(BalanceTest, TheWorkerThreadsPlayEveryJobOnceWithItsOwnPlan) {
+    constexpr int kJobs = 4;
+    auto plan = [](int job) { return PlanDuel(Tables().catalogue, {}, 40 + static_cast<uint64_t>(job)); };
+    std::map<int, DuelOutcome> heard;
+    std::string error;
+    ASSERT_TRUE(PlayDuelsOnThreads(
+        Tables(), kJobs, 3, plan, [&](int job, const DuelOutcome& out) { EXPECT_TRUE(heard.emplace(job, out).second) << job; },
+        error))
+        << error;
+    ASSERT_EQ(heard.size(), static_cast<size_t>(kJobs));
+    for (const auto& [job, out] : heard) {
+        EXPECT_EQ(out.seed, plan(job).seed);
+        EXPECT_TRUE(same(out, PlayDuel(plan(job)))) << job;
+    }
+
+    // A duel that throws stops the run with its message.
+    heard.clear();
+    EXPECT_FALSE(PlayDuelsOnThreads(
+        Tables(), kJobs, 2,
+        [&](int job) {
+            if (job == 0) throw std::runtime_error("no such bow");
+            return plan(job);
+        },
+        [&](int job, const DuelOutcome& out) { heard.emplace(job, out); }, error));
+    EXPECT_NE(error.find("no such bow"), std::string::npos) << error;
+    EXPECT_EQ(heard.count(0), 0u);
 }
 
 TEST(BalanceTable, RatesIntervalsAndVerdicts) {
