@@ -46,6 +46,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "platform/render/atlas.h"
 #include "platform/store/settings_store.h"
 #include "services/boot.h"
 #include "services/service_panels.h"
@@ -57,6 +58,8 @@ const char* kUsage =
     "  --headless            run without a window or sound, as fast as the CPU allows\n"
     "  --verbose             print the debug and info lines of the log too (warnings and errors always show)\n"
     "  --export-icon FILE    write the game's icon as a PNG and exit\n"
+    "  --export-pages DIR    paint the pages of every picture into DIR as the game keeps them, and exit\n"
+    "  --pages-build ID      with --export-pages: the pages are for the build ID (the browser build's)\n"
     "  --frames N            stop after N frames of the game (0: after the first frame shown)\n"
     "  --seed S              seed the random source (a seeded headless run replays exactly)\n"
     "  --scene NAME          start in this scene\n"
@@ -120,6 +123,11 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         if (a == "--export-icon") {
             if (i + 1 >= args.size()) return a + " needs a file";
             o.exportIcon = args[++i];
+            continue;
+        }
+        if (a == "--export-pages" || a == "--pages-build") {
+            if (i + 1 >= args.size()) return a + (a == "--export-pages" ? " needs a folder" : " needs a build id");
+            (a == "--export-pages" ? o.exportPages : o.pagesBuild) = args[++i];
             continue;
         }
         if (a == "--autoplay") { o.autoplay = true; continue; }
@@ -198,6 +206,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             return o.scene + " has no screen \"" + o.matchScreen + "\"; it has " + list;
         }
     }
+    if (!o.pagesBuild.empty() && o.exportPages.empty()) return "--pages-build goes with --export-pages";
     if (o.layoutCheck && o.screenshot.empty()) o.headless = true;  // a check needs no window
     if (!o.screenshot.empty() && o.headless) return "--screenshot needs a window; drop --headless";
     if (!o.screenshot.empty() && o.frames < 0) o.frames = 30;
@@ -217,6 +226,29 @@ int RunSimulation(const Options& o) {
     s.workers = o.workers;
     s.seed = o.seedGiven ? o.seed : (static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}());
     return RunBalanceSimulation(s);
+}
+
+// The pages of every picture of the game, painted here and written as the atlas keeps them, for
+// a build that would otherwise paint them itself at its start (a browser page paints slowly):
+// that build reads them as long as its pictures, their sizes and its build id are these.
+int ExportPages(const Options& o) {
+    nk::Atlas& a = nk::atlas();
+    a.cacheDir = o.exportPages;
+    a.programBuild = o.pagesBuild;
+    GameData& tables = BattleTables();
+    RegisterGameArt(&tables.catalogue, std::max(1, tables.GetWorldCount()));
+    std::error_code ec;
+    std::filesystem::create_directories(a.cacheDir, ec);
+    a.Build();
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(a.cacheDir, ec))
+        files += e.path().filename().string().rfind("atlas-", 0) == 0;
+    if (ec || files < a.LastBuild().pages) {
+        std::fprintf(stderr, "nockout: cannot write the pages into %s\n", o.exportPages.c_str());
+        return 1;
+    }
+    std::printf("%d pages of %zu pictures in %s\n", a.LastBuild().pages, a.Names().size(), o.exportPages.c_str());
+    return 0;
 }
 
 // Everything a running game holds. It lives on the heap: a browser page runs the frames after
@@ -487,6 +519,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (!opt.exportPages.empty()) return nockout::ExportPages(opt);
     // A run that fetches remote settings shows its whole log, so the outcome can be read.
     if (!opt.remoteConfig.empty()) nk::set_log_quiet(false);
     if (!opt.exportSounds.empty()) {

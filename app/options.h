@@ -11,6 +11,8 @@ struct Options {
     bool headless = false;
     bool verbose = false;  // echo the debug and info lines of the log too
     std::string exportIcon;  // write the icon PNG here, then exit
+    std::string exportPages;  // paint every picture's pages into this folder, then exit
+    std::string pagesBuild;   // the build those pages are for (--pages-build)
     long frames = -1;
     uint64_t seed = 0;
     bool seedGiven = false;

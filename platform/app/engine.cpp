@@ -123,6 +123,11 @@ bool Engine::Open(const EngineConfig& config, std::string& error) {
         times_->csv << "frame,update_ms,draw_ms,present_ms,physics_steps\n";
     }
     if (!config.headless && atlas().cacheDir.empty()) atlas().cacheDir = default_cache_dir();
+#ifdef __EMSCRIPTEN__
+    // The page comes with the pictures' pages painted when it was built (scripts/web): a phone
+    // reads them instead of painting every picture in the page.
+    if (atlas().shippedDir.empty()) atlas().shippedDir = "/pages";
+#endif
     // Without a display nothing else is opened: the player gets one line, not the sound
     // device's complaints as well.
     if (!config.headless && !open_display(error)) return false;

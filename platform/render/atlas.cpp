@@ -583,11 +583,12 @@ struct Atlas::Job {
     std::vector<Entry> entries;                 // a copy: painters run while the game registers more
     std::vector<Placed> work;                   // pictures to paint, in page order
     std::unique_ptr<std::atomic<int>[]> left;   // per page: pictures still to paint
-    std::vector<char> fromCache;                // per page: read back from the cache
+    std::vector<char> fromCache;                // per page: read back (kFromCache or kShipped)
     std::vector<int64_t> pagePixels;            // per page: its pictures' pixels
     std::vector<std::vector<size_t>> byPage;    // per page: indexes into work
     std::vector<AtlasPage>* pages = nullptr;
     std::filesystem::path cacheDir;
+    std::filesystem::path shippedDir;
     uint64_t key = 0;
     std::atomic<size_t> next{0};
     std::atomic<bool> stop{false};
@@ -599,38 +600,49 @@ struct Atlas::Job {
     int workerCount = 1;
     bool started = false;           // the workers were started
     std::atomic<int> rejected{0};
-    int fromCacheCount = 0;
+    std::atomic<int> rejectedShipped{0};
+    int fromCacheCount = 0;  // pages to read back, from either place
+    int shippedCount = 0;    // of those, from the shipped pages
     std::mutex m;
     std::vector<int> ready;
     std::vector<std::thread> threads;
 
-    std::filesystem::path file(int page) const { return cacheDir / ("atlas-" + hex(key) + "-" + std::to_string(page) + ".page"); }
+    static constexpr char kFromCache = 1, kShipped = 2;
+    std::string fileName(int page) const { return "atlas-" + hex(key) + "-" + std::to_string(page) + ".page"; }
+    std::filesystem::path file(int page) const { return cacheDir / fileName(page); }
+    std::filesystem::path source(int page) const {
+        return (fromCache[page] == kShipped ? shippedDir : cacheDir) / fileName(page);
+    }
 
     bool readHeader(int page, std::FILE* f, CacheHeader& h) const {
         const AtlasPage& p = (*pages)[page];
         return std::fread(&h, sizeof h, 1, f) == 1 && h.magic == kCacheMagic && h.format == kCacheFormat && h.key == key &&
                h.page == page && h.width == p.width && h.height == p.height;
     }
-    // The header of the page's file matches (its pixels are checked when read).
-    bool cached(int page) const {
-        if (cacheDir.empty()) return false;
-        std::FILE* f = std::fopen(file(page).c_str(), "rb");
-        if (!f) return false;
-        CacheHeader h;
-        bool ok = readHeader(page, f, h);
-        std::fclose(f);
-        return ok;
+    // Where a file of the page with a matching header is (its pixels are checked when read):
+    // the cache first, then the shipped pages; 0 when neither has one.
+    char cached(int page) const {
+        for (auto [dir, from] : {std::pair{&cacheDir, kFromCache}, std::pair{&shippedDir, kShipped}}) {
+            if (dir->empty()) continue;
+            std::FILE* f = std::fopen((*dir / fileName(page)).c_str(), "rb");
+            if (!f) continue;
+            CacheHeader h;
+            bool ok = readHeader(page, f, h);
+            std::fclose(f);
+            if (ok) return from;
+        }
+        return 0;
     }
     bool load(int page) {
         AtlasPage& p = (*pages)[page];
-        std::FILE* f = std::fopen(file(page).c_str(), "rb");
+        std::FILE* f = std::fopen(source(page).c_str(), "rb");
         if (!f) return false;
         CacheHeader h;
         bool ok = readHeader(page, f, h) && std::fread(p.pixels.data(), 4, p.pixels.size(), f) == p.pixels.size() &&
                   std::fgetc(f) == EOF && checksum(p.pixels.data(), p.pixels.size()) == h.sum;
         std::fclose(f);
         if (!ok) {
-            log_warning("atlas: the cached page " + file(page).string() + " is damaged; painting it again");
+            log_warning("atlas: the kept page " + source(page).string() + " is damaged; painting it again");
             std::fill(p.pixels.data(), p.pixels.data() + p.pixels.size(), 0u);
         }
         return ok;
@@ -693,6 +705,7 @@ struct Atlas::Job {
                 finish(page, false);
             } else {
                 ++rejected;
+                if (fromCache[page] == kShipped) ++rejectedShipped;
                 paintPage(page);  // rare: the whole page on this worker
             }
             return true;
@@ -759,6 +772,7 @@ void Atlas::startBuild(bool background) {
     }
     job->pages = &pages_;
     job->cacheDir = cacheDir;
+    job->shippedDir = shippedDir;
 
     // Page 0: the built-in pictures and those asked for first; the rest on pages cut to the
     // page height, so they are painted and handed over one after another.
@@ -816,7 +830,7 @@ void Atlas::startBuild(bool background) {
     KeyHash k;
     k.number(kCacheFormat);
     k.text(paintingVersion);
-    k.text(program_build());
+    k.text(programBuild.empty() ? program_build() : programBuild);
     k.number(pageW);
     k.number(restH);
     for (const Placed& pl : job->work) {
@@ -830,9 +844,10 @@ void Atlas::startBuild(bool background) {
     job->key = k.h;
     for (size_t p = firstRest; p < pageCount; ++p) {
         job->fromCache[p] = job->cached(static_cast<int>(p));
-        job->fromCacheCount += job->fromCache[p];
+        job->fromCacheCount += job->fromCache[p] != 0;
+        job->shippedCount += job->fromCache[p] == Job::kShipped;
     }
-    if (!cacheDir.empty() && job->fromCacheCount < int(pageCount) - firstRest) {
+    if (!cacheDir.empty() && job->fromCacheCount - job->shippedCount < int(pageCount) - firstRest) {
         // Pages of other versions are of no more use.
         std::error_code ec;
         const std::string mine = "atlas-" + hex(job->key) + "-";
@@ -859,7 +874,8 @@ void Atlas::startBuild(bool background) {
     n = std::max(1, std::min<int>(n, static_cast<int>(job->work.size() + pageCount)));
     job->workerCount = n;
     log_debug("the atlas holds " + std::to_string(job->entries.size()) + " pictures on " + std::to_string(pageCount) +
-              " pages, " + std::to_string(job->fromCacheCount) + " of them read from the cache" +
+              " pages, " + std::to_string(job->fromCacheCount) + " of them read back (" +
+              std::to_string(job->shippedCount) + " shipped)" +
               (job_ && job_->pagesLeft > 0 ? " (the build under way started again)" : ""));
     job_ = std::move(job);
     if (!background) {
@@ -915,6 +931,7 @@ Atlas::BuildStats Atlas::LastBuild() const {
     if (!job_) return s;
     for (size_t p = job_->firstRest; p < job_->byPage.size(); ++p) s.pages += !job_->byPage[p].empty();
     s.pagesFromCache = job_->fromCacheCount - job_->rejected;
+    s.pagesShipped = job_->shippedCount - job_->rejectedShipped;
     s.pagesRejected = job_->rejected;
     return s;
 }

@@ -133,7 +133,9 @@ struct AtlasPage {
 //   Cache: one file per page in the cache directory, named by a hash of the painting code's
 //          version, the build of the program and every picture's name and size; each file
 //          carries that key, its page's size and a checksum of its pixels. A file that does
-//          not match in every respect is painted again and replaced, never used.
+//          not match in every respect is painted again and replaced, never used. Pages the
+//          cache lacks are looked for in the shipped directory (pages painted when the game was
+//          built, under the same rules); that directory is only read, never written.
 class Atlas {
 public:
     Atlas();
@@ -190,6 +192,11 @@ public:
 
     // Where painted pages are kept between runs; empty keeps none.
     std::filesystem::path cacheDir;
+    // Pages painted when the game was built, shipped with it (the browser build's); empty: none.
+    std::filesystem::path shippedDir;
+    // The program's build in the cache key; empty: this program's own. Set to paint the pages
+    // another build will look for (the browser build's pages, painted when it is built).
+    std::string programBuild;
     // The version of the game's painting code and its palette: a change repaints everything.
     std::string paintingVersion;
     int maxPageSize = 4096;
@@ -200,6 +207,7 @@ public:
     struct BuildStats {
         int pages = 0;           // pages after page 0
         int pagesFromCache = 0;  // of those, read back instead of painted
+        int pagesShipped = 0;    // of those, read from the shipped pages
         int pagesRejected = 0;   // cache files that did not match and were painted again
     };
     [[nodiscard]] BuildStats LastBuild() const;

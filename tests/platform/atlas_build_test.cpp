@@ -136,3 +136,81 @@ TEST(AtlasBuild, CachedPagesAreReadBackUnlessDamagedOrStale) {
     EXPECT_EQ(static_cast<int>(pageFiles().size()), pages);
     std::filesystem::remove_all(dir);
 }
+
+// Pages painted for another build (the browser's, when the game is built) are read from the
+// shipped folder by that build only; a damaged one is painted again into the cache, and the
+// shipped folder is never written.
+TEST(AtlasBuild, ShippedPagesServeTheBuildTheyWerePaintedFor) {
+    const auto shipped = FreshDir("nockout-atlas-shipped");
+    const int pages = [&] {
+        Atlas painter;
+        painter.cacheDir = shipped;
+        painter.programBuild = "page build 7";
+        Fill(painter);
+        painter.Build();
+        return painter.LastBuild().pages;
+    }();
+    ASSERT_GE(pages, 2);
+    auto files = [](const std::filesystem::path& dir) {
+        std::vector<std::pair<std::string, uintmax_t>> out;
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+            out.push_back({it->path().filename().string(), it->file_size()});
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto shippedFiles = files(shipped);
+    ASSERT_EQ(static_cast<int>(shippedFiles.size()), pages);
+
+    const struct {
+        const char* build;  // the running program's build ("" = this test program's own)
+        int shipped;        // pages read from the shipped folder
+    } cases[] = {{"page build 7", pages}, {"page build 8", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.build);
+        const auto cache = FreshDir("nockout-atlas-own-cache");
+        Atlas a;
+        a.cacheDir = cache;
+        a.shippedDir = shipped;
+        a.programBuild = c.build;
+        Fill(a);
+        a.Build();
+        EXPECT_EQ(a.LastBuild().pagesShipped, c.shipped);
+        EXPECT_EQ(a.LastBuild().pagesFromCache, c.shipped);
+        ExpectPictures(a);
+        // What was painted here is kept in the cache; what was shipped is not copied.
+        EXPECT_EQ(static_cast<int>(files(cache).size()), pages - c.shipped);
+        EXPECT_EQ(files(shipped), shippedFiles);
+        std::filesystem::remove_all(cache);
+    }
+
+    {  // one pixel of one shipped page changed
+        std::fstream f(shipped / shippedFiles[0].first, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(-4, std::ios::end);
+        f.put('\x5a');
+    }
+    const auto cache = FreshDir("nockout-atlas-own-cache");
+    auto build = [&] {
+        auto a = std::make_unique<Atlas>();
+        a->cacheDir = cache;
+        a->shippedDir = shipped;
+        a->programBuild = "page build 7";
+        Fill(*a);
+        a->Build();
+        return a;
+    };
+    auto damaged = build();
+    EXPECT_EQ(damaged->LastBuild().pagesRejected, 1);
+    EXPECT_EQ(damaged->LastBuild().pagesShipped, pages - 1);
+    ExpectPictures(*damaged);
+    EXPECT_EQ(files(shipped), shippedFiles);
+    EXPECT_EQ(files(cache).size(), 1u);
+    // The next start takes the page painted again from its own cache, the rest as shipped.
+    auto next = build();
+    EXPECT_EQ(next->LastBuild().pagesRejected, 0);
+    EXPECT_EQ(next->LastBuild().pagesFromCache, pages);
+    EXPECT_EQ(next->LastBuild().pagesShipped, pages - 1);
+    ExpectPictures(*next);
+    std::filesystem::remove_all(cache);
+    std::filesystem::remove_all(shipped);
+}
