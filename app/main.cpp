@@ -259,11 +259,12 @@ struct Session {
         ~StopSounds() { nk::StopClipWorkers(); }  // however the run ends, no sound is half made
     } stopSounds;
     nk::Engine engine;
+    // The online lobby and duels; its hooks are the engine's, its screens the world's.
+    std::unique_ptr<OnlineSession> online;
     std::optional<GameData> gameData;
     std::optional<nk::World> world;
     std::optional<TapeDeck> tapes;
     std::string first;  // the scene the boot scene opens
-    std::optional<OnlineRun> online;
     ~Session() {
         GameData::instance = nullptr;
         nk::set_store(nullptr);
@@ -295,20 +296,17 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
     nk::set_store(s->store.get());
     nk::rng().Seed(opt.seedGiven ? opt.seed : static_cast<uint64_t>(std::random_device{}()));
 
-    // An online duel meets the other player before anything opens: both devices then start the
-    // same duel from its first frame.
-    std::optional<nockout::MatchLaunch> onlineLaunch;
-    if (!opt.online.empty()) {
+    // The command line's online duel goes through the two-player pre-game's lobby, as a
+    // player's would; without a relay there is nothing to join.
+    const bool online = !opt.online.empty();
+    if (online) {
         if (!opt.replay.empty()) {
             std::fprintf(stderr, "nockout: --online and --replay do not go together\n");
             return fail(2);
         }
-        onlineLaunch.emplace();
-        onlineLaunch->seed = opt.seedGiven ? opt.seed : static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}();
-        std::string why;
-        if (!s->online.emplace().Meet(opt, *onlineLaunch, why)) {
-            std::fprintf(stderr, "nockout: online: %s\n", why.c_str());
-            return fail(RelayAddress(opt.relay).empty() ? 2 : 1);
+        if (RelayAddress(opt.relay).empty()) {
+            std::fprintf(stderr, "nockout: online: no online server is set: give --relay URL or set NOCKOUT_RELAY\n");
+            return fail(2);
         }
     }
 
@@ -383,20 +381,19 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
         // Every duel draws from its own stream, seeded from the run's seed.
         launch.seed = opt.seedGiven ? opt.seed : static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}();
         if (recording) ApplyRecording(*recording, launch);
-        if (onlineLaunch) {
-            const MatchLaunch agreed = *onlineLaunch;
-            launch.seed = agreed.seed;
-            launch.left = agreed.left;
-            launch.right = agreed.right;
-            launch.autoplay = agreed.autoplay;
-            launch.versusComputer = agreed.versusComputer;
-            launch.matches = agreed.matches;
+        if (online) {
+            // The computer plays the online duels (from the lobby), not a duel of this device.
+            launch.autoplay = false;
+            launch.matches = 0;
             launch.screen.clear();
-            world.GetInput().screenSize = {float(s->online->Width()), float(s->online->Height())};
-            s->online->Drive(engine, opt.record);
         }
         else if (recording) tapes.Play(engine, *recording);
         else if (!opt.record.empty()) tapes.Record(engine, RecordingSetup(launch, int(world.GetInput().screenSize.x), int(world.GetInput().screenSize.y)), opt.record);
+        // ONLINE on the two-player pre-game, and the command line's room.
+        if (!recording) {
+            s->online = MakeOnlineSession(opt);
+            s->online->Attach(engine, world);
+        }
         // Every picture of the game, painted into the atlas once.
         nockout::GameData& tables = nockout::BattleTables();
         nockout::RegisterGameArt(&tables.catalogue, std::max(1, tables.GetWorldCount()));
@@ -407,7 +404,7 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
         if (opt.scene.empty()) first = opt.autoplay ? nockout::kTwoPlayersScene : nockout::kMenuScene;
         nockout::RegisterProgressionScenes(world);
         // A recording holds one duel from the first frame on.
-        if (recording || !opt.record.empty() || onlineLaunch) first = nockout::kTwoPlayersScene;
+        if (recording || !opt.record.empty() || online) first = nockout::kTwoPlayersScene;
     }
     // --- end of game scenes ---
     if (!world.HasScene(first)) {
@@ -424,7 +421,7 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
     boot.remoteConfigUrl = opt.remoteConfig;
     // The boot panel shows the pictures being painted while the world runs; a recording or
     // a replay needs the same frames every time, so the world waits behind the engine's bar.
-    const bool taped = recording || !opt.record.empty() || onlineLaunch;
+    const bool taped = recording || (!opt.record.empty() && !online);
     engine.holdWorldWhileLoading = taped;
     engine.GetRenderer().startupBar = taped;
     boot.workProgress = [&engine] { return engine.StartupProgress(); };
@@ -572,7 +569,8 @@ int main(int argc, char** argv) {
             const std::string name = screen.Name();
             const bool shot = !opt.screenshot.empty();
             nk::Engine& engine = session->engine;
-            engine.onFrame = [&watch, &engine, name, shot, file = opt.screenshot](nk::World& w) {
+            engine.onFrame = [&watch, &engine, name, shot, file = opt.screenshot, before = engine.onFrame](nk::World& w) {
+                if (before) before(w);
                 if (!watch->Frame(w)) return;
                 for (const std::string& p : watch->Problems()) std::printf("layout: %s\n", p.c_str());
                 std::printf("layout: %s at %dx%d: %zu problem%s\n", name.c_str(), int(w.GetInput().screenSize.x),
@@ -584,7 +582,8 @@ int main(int argc, char** argv) {
             };
         }
         const int ran = session->engine.Run(*session->world);
-        code = session->online ? session->online->Finish(ran) : session->tapes->Finish(ran);
+        code = session->tapes->Finish(ran);
+        if (session->online) code = session->online->Finish(code);
         if (watch && !watch->Done()) {
             std::fprintf(stderr, "nockout: the screen never settled for the layout check\n");
             code = 3;

@@ -29,6 +29,11 @@ void MatchAutopilot::Update() {
     };
     if (watchdog.Tick(w.Time().deltaTime, name)) return;
     waited_ += w.Time().unscaledDeltaTime;
+    if (m->GameState() != Gameplay_State::Pregame && !started_) {
+        // A duel that opened already under way (an online duel, started in its lobby).
+        started_ = true;
+        startFrame_ = w.Time().frameCount;
+    }
     if (m->GameState() == Gameplay_State::Pregame && !started_) {
         if (waited_ < startDelay) return;
         started_ = true;

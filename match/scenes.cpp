@@ -74,6 +74,8 @@ public:
 
 const MatchRecord& PlayedMatches(nk::World& world) { return world.Context<MatchRecord>(); }
 
+OnlineEntry& OnlineEntryOf(nk::World& world) { return world.Context<OnlineEntry>(); }
+
 std::vector<std::string> MatchScreens(const std::string& scene) {
     if (scene == kTwoPlayersScene) return {"pregame", "ingame", "pause", "postgame"};
     if (scene == "gameplay-campaign" || scene == "gameplay-survival")
@@ -99,6 +101,8 @@ void BuildTwoPlayersScene(nk::World& w, const MatchLaunch& launch, int matchInde
     mode->computerLevel = launch.computerLevel;
     if (launch.seed) mode->matchSeed = MatchSeed(*launch.seed, matchIndex);
     mode->SetLoadouts(launch.left, launch.right);
+    mode->onRematch = launch.onRematch;
+    mode->onLeave = launch.onLeave;
 
     // One drag surface per person: each half of the screen, or all of it for one person.
     const bool onePerson = !launch.autoplay && launch.versusComputer;

@@ -1,6 +1,7 @@
 #pragma once
 // The battle scenes of the match layer and how the executable starts them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,7 +39,17 @@ struct MatchLaunch {
     std::string screen;
     // With autoplay: a match still going after this much game time stops the run (the watchdog).
     double hangSeconds = kAutoplayHangSeconds;
+    // An online duel: the results' replay asks the other player for a rematch in the same room,
+    // and the way to the menu leaves the room, through these.
+    std::function<void()> onRematch, onLeave;
 };
+
+// The two-player pre-game's way to the online duel: the online layer fills it, and the screen
+// shows ONLINE beside its start while it is set.
+struct OnlineEntry {
+    std::function<void(nk::World&)> open;
+};
+[[nodiscard]] OnlineEntry& OnlineEntryOf(nk::World& world);
 
 // What a run of duels has done so far (the autoplay summary and the soak read it).
 struct MatchRecord {

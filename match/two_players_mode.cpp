@@ -178,6 +178,10 @@ void TwoPlayersMode::Endgame() {
 }
 
 void TwoPlayersMode::Replay() {
+    if (onRematch) {
+        onRematch();
+        return;
+    }
     if (GameData* gd = GameData::instance; gd && gd->hooks.loadScene) {
         gd->LoadGame(2, 0, 0);
         return;
@@ -188,6 +192,10 @@ void TwoPlayersMode::Replay() {
 void TwoPlayersMode::BackToMenu() {
     nk::World& w = GetWorld();
     w.Time().timeScale = 1;
+    if (onLeave) {
+        onLeave();
+        return;
+    }
     // The scene loader leads to this duel's pre-game while the game has no menu.
     if (GameData* gd = GameData::instance; gd && gd->hooks.loadScene) {
         gd->LoadMenu();

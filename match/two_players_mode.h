@@ -3,6 +3,7 @@
 // Every death scores a kill for the other side and the fallen archer is replaced at once; when
 // the clock runs out, more kills win, then more headshots, else a draw. Nothing is earned or kept.
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "match/game.h"
@@ -71,6 +72,10 @@ public:
     // The other player of an online duel has gone: the duel ends now as a win for `winner`
     // (0 left, 1 right), whatever the score.
     void Forfeit(int winner);
+
+    // An online duel's rematch and leaving (see MatchLaunch); empty in a duel on one device.
+    std::function<void()> onRematch, onLeave;
+    [[nodiscard]] bool Online() const noexcept { return static_cast<bool>(onRematch); }
 
     // The post-game and pause buttons.
     void Replay();

@@ -13,6 +13,7 @@
 #include "data/game_data.h"
 #include "data/player_data.h"
 #include "match/result_kit.h"
+#include "match/scenes.h"
 #include "match/screen_kit.h"
 #include "match/two_players_mode.h"
 #include "platform/core/log.h"
@@ -332,6 +333,13 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
             kit::StartAndMenu(w, root, {0, -370}, {380, 120}, [h] { if (h) h->StartGame(); }, [h] { if (h) h->BackToMenu(); });
         sm.start->GetObject().name = "START";  // the duel's screens name their buttons by caption
         sm.menu->GetObject().name = "MENU";
+        // Two people on two devices: the online duel's lobby opens over this screen.
+        if (!mode.VersusComputer() && OnlineEntryOf(w).open) {
+            nk::World* world = &w;
+            screen::Button(w, root, "ui_btn_blue", "ONLINE", {420, -370}, {280, 110}, [world] {
+                if (auto& open = OnlineEntryOf(*world).open) open(*world);
+            })->GetObject().name = "ONLINE";
+        }
         screen::Label(w, root, "PLAYER 1", {-770, -385}, 44, kBlue);
         screen::Label(w, root, mode.RightName(), {770, -385}, 44, kRed);
         if (mode.VersusComputer()) {
@@ -423,7 +431,8 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         row->Get<kit::ButtonRow>()->gap = 120;
         kit::RowButton(w, row, "ui_btn_normal", "MENU", 300, [h] { if (h) h->BackToMenu(); });
         kit::RowButton(w, row, "ui_btn_normal", "SHARE", 300, [h] { if (h) h->Share(); });
-        kit::RowButton(w, row, "ui_btn_green", "REPLAY", 300, [h] { if (h) h->Replay(); });
+        // Online, the same two players meet again in their room.
+        kit::RowButton(w, row, "ui_btn_green", mode.Online() ? "REMATCH" : "REPLAY", 300, [h] { if (h) h->Replay(); });
         post->posLeft = preview_anchor(w, "PostgamePosLeft");
         post->posRight = preview_anchor(w, "PostgamePosRight");
     }

@@ -57,8 +57,8 @@ bool EventOf(const json& j, int side, ReplayEvent& e) {
 
 }  // namespace
 
-LockstepDeck::LockstepDeck(OnlineLink& link, ReplayFile setup, int side, int delayFrames)
-    : link_(link), file_(std::move(setup)), side_(side), delay_(std::max(1, delayFrames)) {
+LockstepDeck::LockstepDeck(OnlineLink& link, ReplayFile setup, int side, int delayFrames, int duel)
+    : link_(link), file_(std::move(setup)), side_(side), delay_(std::max(1, delayFrames)), duel_(duel) {
     file_.frameUnits.clear();
     file_.events.clear();
     file_.hashes.clear();
@@ -115,9 +115,16 @@ void LockstepDeck::closeFrames() {
 }
 
 void LockstepDeck::receive(double now) {
+    std::vector<json> others;
     while (auto data = link_.Receive()) {
         const json& m = *data;
-        if (!m.is_object() || m.value("k", std::string{}) != "in") continue;
+        if (!m.is_object()) continue;
+        const int duel = m.contains("d") && m["d"].is_number_integer() ? m["d"].get<int>() : 0;
+        if (m.value("k", std::string{}) != "in" || duel != duel_) {
+            // The lobby's words, or the next duel's frames from a device that is already there.
+            if (m.value("k", std::string{}) != "in" || duel > duel_) others.push_back(std::move(*data));
+            continue;
+        }
         if (m.contains("a") && m["a"].is_number_unsigned()) {
             const uint32_t ack = m["a"].get<uint32_t>();
             if (ack > peerAck_) {
@@ -148,6 +155,14 @@ void LockstepDeck::receive(double now) {
             }
         }
     }
+    if (!others.empty()) link_.PutBack(std::move(others));
+}
+
+bool LockstepDeck::Drain(double now) {
+    receive(now);
+    if (peerAck_ >= run_) return false;
+    flush(now, false);
+    return true;
 }
 
 void LockstepDeck::flush(double now, bool force) {
@@ -166,7 +181,7 @@ void LockstepDeck::flush(double now, bool force) {
     if (!force && lastSend_ >= 0 && now - lastSend_ < 0.008 && nextClose_ - sentUpTo_ < static_cast<uint32_t>(delay_)) return;
     lastSend_ = now;
     do {
-        json m{{"k", "in"}, {"a", theirsUpTo_}};
+        json m{{"k", "in"}, {"d", duel_}, {"a", theirsUpTo_}};
         const uint32_t from = sentUpTo_;
         const uint32_t last = std::min<uint32_t>(nextClose_, from + kMaxFramesPerMessage);
         json frames = json::array();

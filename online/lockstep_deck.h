@@ -32,8 +32,9 @@ public:
     enum class Status { Playing, OutOfStep, PeerLeft, ConnectionLost, Done };
 
     // `setup` is the recording header both devices agreed on (seed, screen, loadouts, sides);
-    // `side` is ours, 0 left, 1 right.
-    LockstepDeck(OnlineLink& link, ReplayFile setup, int side, int delayFrames);
+    // `side` is ours, 0 left, 1 right; `duel` counts the duels of the room from 0 (the messages
+    // of another duel are left to whoever reads the link next, or dropped when they are older).
+    LockstepDeck(OnlineLink& link, ReplayFile setup, int side, int delayFrames, int duel = 0);
 
     // The engine's hooks: before the world's frame (returns the length to run, or -1 to hold),
     // and after it. `now` is real seconds.
@@ -53,6 +54,11 @@ public:
     [[nodiscard]] static int PointerOf(int side, int pointer) noexcept { return side * 16 + (pointer & 15); }
     // The duel ended early: the other side left or the connection was lost for good.
     void End(Status why);
+    // After the duel's last frame: what the other side has not yet confirmed goes again, and its
+    // confirmations are read; true while some of our frames are still unconfirmed.
+    bool Drain(double now);
+    // Sends every frame closed so far at once (before leaving the room).
+    void FlushAll(double now) { flush(now, true); }
 
     // What is sent per message at most: a window of frames and the hashes since the last one.
     static constexpr size_t kMaxFramesPerMessage = 120;
@@ -72,6 +78,7 @@ private:
     ReplayFile file_;
     int side_;
     int delay_;
+    int duel_;
     Status status_ = Status::Playing;
 
     std::vector<ReplayEvent> pending_;   // local events not yet given a frame

@@ -126,6 +126,12 @@ float MatchPlayer::BeforeFrame(nk::World& world, float realDelta) {
     (void)in.TakeKeys();
     if (status_ != Status::Playing || frame_ >= file_.frameUnits.size()) return realDelta;
     if (!started_) {
+        if (file_.startsInPlay) {
+            // The recording began with the duel's first frame, on a clock of its own.
+            if (!FindDuel(world)) return realDelta;
+            world.RestartClock();
+            in.Forget();
+        }
         started_ = true;
         startTime_ = world.Time().time;
     }

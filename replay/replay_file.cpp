@@ -100,7 +100,7 @@ std::string EncodeReplay(const ReplayFile& f) {
     body.u(f.seed);
     body.u(static_cast<uint64_t>(f.screenWidth));
     body.u(static_cast<uint64_t>(f.screenHeight));
-    body.u((f.computerLeft ? 1u : 0u) | (f.computerRight ? 2u : 0u) | (f.quickPilot ? 4u : 0u));
+    body.u((f.computerLeft ? 1u : 0u) | (f.computerRight ? 2u : 0u) | (f.quickPilot ? 4u : 0u) | (f.startsInPlay ? 8u : 0u));
     body.s(f.computerLevel);
     put_loadout(body, f.left);
     put_loadout(body, f.right);
@@ -191,6 +191,7 @@ std::optional<ReplayFile> DecodeReplay(const std::string& bytes, std::string& er
     f.computerLeft = (who & 1) != 0;
     f.computerRight = (who & 2) != 0;
     f.quickPilot = (who & 4) != 0;
+    f.startsInPlay = (who & 8) != 0;
     f.computerLevel = r.i();
     f.left = get_loadout(r);
     f.right = get_loadout(r);

@@ -48,6 +48,9 @@ struct ReplayFile {
     bool computerLeft = false, computerRight = false;
     int computerLevel = 400;
     bool quickPilot = false;  // both sides computer, duels back to back without waits
+    // The duel opened under way, on a clock from 0, from its first frame (an online duel, whose
+    // start was pressed in its lobby): playing back starts once the duel is built.
+    bool startsInPlay = false;
     Loadout left, right;
     std::vector<uint32_t> frameUnits;  // one per frame
     std::vector<ReplayEvent> events;   // in frame order, and in feed order within a frame

@@ -24,6 +24,7 @@ void ApplyRecording(const ReplayFile& f, MatchLaunch& launch) {
     launch.right = f.right;
     // The computer's pilot waits on the screens unless the recorded run played duels back to back.
     launch.matches = launch.autoplay && f.quickPilot ? 1 : 0;
+    if (f.startsInPlay) launch.screen = "ingame";
 }
 
 ReplayFile RecordingSetup(const MatchLaunch& launch, int width, int height) {

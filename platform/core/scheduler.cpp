@@ -65,6 +65,11 @@ RoutineId Scheduler::Start(Behaviour& owner, Routine r) {
     return id;
 }
 
+void Scheduler::MoveGameTimeBack(double seconds) {
+    for (auto& e : entries_)
+        if (e->kind == WaitKind::GameTime) e->wakeTime -= seconds;
+}
+
 void Scheduler::Suspend(RoutineEntry& e, WaitKind kind, double seconds, coro::coroutine_handle<> at) {
     const Clock& c = world_.Time();
     e.kind = kind;

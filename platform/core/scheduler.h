@@ -53,6 +53,9 @@ public:
     [[nodiscard]] bool IsRunning(RoutineId id) const;
     [[nodiscard]] size_t Count() const;
 
+    // Game-time waits count from a clock moved back by `seconds` (the world restarted its clock).
+    void MoveGameTimeBack(double seconds);
+
     // Phases, called by the world.
     void RunPhysicsStep();
     void RunFrame();

@@ -245,6 +245,14 @@ void World::destroy_now(Object* o) {
     }
 }
 
+void World::RestartClock() {
+    const double was = clock_.time;
+    scheduler_.MoveGameTimeBack(was);
+    for (auto& d : delayedDestroys_) d.first -= was;
+    clock_.time = 0;
+    clock_.accumulator = 0;
+}
+
 void World::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
 
 std::shared_ptr<SceneLoad> World::LoadSceneAsync(const std::string& name) {
@@ -284,13 +292,34 @@ void World::LoadScene(const std::string& name) {
     replace_scene(name);
 }
 
-void World::replace_scene(const std::string& name) {
+void World::LoadSceneAfresh(const std::string& name) {
+    if (!HasScene(name)) {
+        log_error("no scene named \"" + name + "\"");
+        return;
+    }
+    clear_scene();
+    if (!physics_->Renew()) log_warning("a kept object holds a body: the new scene shares the physics world");
+    clock_.timeScale = 1;
+    RestartClock();
+    input_->Forget();
+    build_scene(name);
+}
+
+void World::clear_scene() {
     std::vector<Object*> doomed;
     for (auto& r : roots_)
         if (!r->persistent_) doomed.push_back(r.get());
     for (Object* o : doomed) DestroyImmediate(o);
     std::erase_if(delayedDestroys_, [](auto& d) { return !d.second; });
     std::erase_if(behaviours_, [](auto& h) { return !h; });
+}
+
+void World::replace_scene(const std::string& name) {
+    clear_scene();
+    build_scene(name);
+}
+
+void World::build_scene(const std::string& name) {
     currentScene_ = name;
     auto builder = scenes_[name];  // a copy: the builder may register scenes
     builder(*this);

@@ -98,6 +98,9 @@ public:
     void EndFrame();              // steps 4-5, after drawing
     void Step(float realDelta) { Frame(realDelta); EndFrame(); }
 
+    // Game time starts again from 0 with nothing left to simulate, as in a world just made;
+    // waits and delayed destructions keep how long they have left.
+    void RestartClock();
     [[nodiscard]] Clock& Time() noexcept { return clock_; }
     [[nodiscard]] const Clock& Time() const noexcept { return clock_; }
     [[nodiscard]] Scheduler& Routines() noexcept { return scheduler_; }
@@ -112,6 +115,11 @@ public:
     std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
     // Replaces the scene at once.
     void LoadScene(const std::string& name);
+    // Replaces the scene at once as in a world just made, whatever this one did before: a new
+    // physics world (when no kept object holds a body), game time from 0 at its normal pace with
+    // nothing left to simulate, no finger or key held. The same scene opened so on two devices
+    // and fed the same inputs runs the same.
+    void LoadSceneAfresh(const std::string& name);
     [[nodiscard]] const std::string& CurrentScene() const noexcept { return currentScene_; }
     [[nodiscard]] const std::shared_ptr<SceneLoad>& PendingLoad() const noexcept { return pendingLoad_; }
 
@@ -149,6 +157,8 @@ private:
     void destroy_now(Object* o);
     void advance_scene_load();
     void replace_scene(const std::string& name);
+    void clear_scene();
+    void build_scene(const std::string& name);
 
     Clock clock_;
     // Declared before the objects, so an object going with the world still finds its context.

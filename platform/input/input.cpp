@@ -70,6 +70,17 @@ void Input::AddReceiver(PointerReceiver* r) {
     if (std::find(receivers_.begin(), receivers_.end(), r) == receivers_.end()) receivers_.push_back(r);
 }
 
+void Input::Forget() {
+    auto owned = std::exchange(owned_, {});
+    for (const Owned& o : owned) o.receiver->OnPointerCancel(o.pointer);
+    queue_.clear();
+    frameEvents_.clear();
+    keysPending_.clear();
+    keysDown_.clear();
+    wheelPending_ = wheel_ = 0;
+    down_.clear();
+}
+
 void Input::RemoveReceiver(PointerReceiver* r) {
     std::erase(receivers_, r);
     std::erase_if(owned_, [r](const Owned& o) { return o.receiver == r; });

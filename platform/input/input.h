@@ -57,6 +57,10 @@ public:
     // Takes one key out of those fed since the last frame (the engine's own keys): whether it was there.
     bool TakeKey(Key k) { return keysPending_.erase(k) != 0; }
 
+    // Forgets every pointer held and every event and key not yet dispatched, as if nothing had
+    // been touched: a receiver holding a pointer is told it lost it.
+    void Forget();
+
     // Called by the world at the start of every frame.
     void BeginFrame();
     void Dispatch();

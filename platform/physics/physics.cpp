@@ -292,6 +292,22 @@ Physics::~Physics() {
     impl_.reset();
 }
 
+bool Physics::Renew() {
+    if (!impl_->bodies.empty() || !impl_->colliders.empty() || !impl_->joints.empty()) return false;
+    const b2Vec2 gravity = b2_->GetGravity();
+    const bool continuous = b2_->GetContinuousPhysics();
+    b2_->SetContactListener(nullptr);
+    b2_->SetContactFilter(nullptr);
+    b2_->SetDestructionListener(nullptr);
+    b2_ = std::make_unique<b2World>(gravity);
+    impl_ = std::make_unique<Impl>(*this);
+    b2_->SetContinuousPhysics(continuous);
+    b2_->SetContactListener(impl_.get());
+    b2_->SetContactFilter(impl_.get());
+    b2_->SetDestructionListener(impl_.get());
+    return true;
+}
+
 Vec2 Physics::Gravity() const { return FromB2(b2_->GetGravity()); }
 
 void Physics::SetGravity(Vec2 g) {

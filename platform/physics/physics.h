@@ -76,6 +76,11 @@ public:
     // use it, and the solver's time-of-impact pass is then skipped.
     void SetContinuous(bool on);
 
+    // Starts again with a Box2D world just made (its settings kept), so that what ran before
+    // leaves no trace in the order bodies meet; false, and nothing changed, while any body,
+    // collider or joint is still registered.
+    bool Renew();
+
     // Called by the world once per physics step.
     void Step(float dt);
     void DeliverContacts();

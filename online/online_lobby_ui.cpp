@@ -1,0 +1,189 @@
+// The online lobby's screen: one window over the two-player pre-game whose content follows where
+// the lobby stands (rebuilt when that changes), in the game's own panels, buttons and colours.
+#include <string>
+
+#include "data/game_data.h"
+#include "online/online_session.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "progression/ui_kit.h"
+
+namespace nockout {
+
+namespace {
+
+using Stage = OnlineSession::Stage;
+
+const nk::Color kGold = nk::Color::Bytes(255, 214, 90);
+const nk::Color kBlue = nk::Color::Bytes(120, 170, 255);
+const nk::Color kRed = nk::Color::Bytes(255, 120, 110);
+const nk::Color kGreen = nk::Color::Bytes(120, 230, 120);
+
+// "Name +3", or "none".
+std::string ItemLine(const char* kind, const Equipment* e, int level) {
+    std::string name = e && !e->EquipmentName.empty() ? e->EquipmentName : std::string("none");
+    if (e && level > 0) name += " +" + std::to_string(level);
+    return std::string(kind) + ": " + name;
+}
+
+// The code as it is being typed: its letters, then a line for each one still to come.
+std::string CodeSlots(const std::string& typed) {
+    std::string out;
+    for (size_t i = 0; i < kRoomCodeLength; ++i) {
+        if (i) out += ' ';
+        out += i < typed.size() ? typed[i] : '_';
+    }
+    return out;
+}
+
+class OnlineLobbyUI : public nk::Behaviour {
+public:
+    OnlineSession* session = nullptr;
+    nk::Handle<nk::Object> body;
+
+    void Update() override {
+        if (!session) return;
+        typeFromKeyboard();
+        const std::string now = signature();
+        if (now == shown_) return;
+        shown_ = now;
+        rebuild();
+    }
+
+private:
+    // What the screen shows; a change rebuilds it.
+    [[nodiscard]] std::string signature() const {
+        const OnlineSession& s = *session;
+        return std::to_string(static_cast<int>(s.GetStage())) + "|" + s.Typed() + "|" + s.Code() + "|" +
+               (s.StartPressed() ? "1" : "0") + (s.PeerStartPressed() ? "1" : "0") + "|" + s.Problem();
+    }
+
+    void typeFromKeyboard() {
+        nk::Input& in = GetWorld().GetInput();
+        if (in.KeyDown(nk::Key::Escape)) {
+            session->Close();
+            return;
+        }
+        if (session->GetStage() == Stage::Lobby && in.KeyDown(nk::Key::Enter)) session->PressStart();
+        if (session->GetStage() != Stage::Typing) return;
+        for (int k = static_cast<int>(nk::Key::A); k <= static_cast<int>(nk::Key::Z); ++k)
+            if (in.KeyDown(static_cast<nk::Key>(k))) session->TypeLetter(static_cast<char>('A' + (k - static_cast<int>(nk::Key::A))));
+        for (int k = static_cast<int>(nk::Key::Num0); k <= static_cast<int>(nk::Key::Num9); ++k)
+            if (in.KeyDown(static_cast<nk::Key>(k))) session->TypeLetter(static_cast<char>('0' + (k - static_cast<int>(nk::Key::Num0))));
+        if (in.KeyDown(nk::Key::Backspace)) session->EraseLetter();
+        if (in.KeyDown(nk::Key::Enter)) session->Join(session->Typed());
+    }
+
+    void rebuild() {
+        nk::Object* b = body.get();
+        if (!b) return;
+        for (const auto& c : b->Children()) c->Destroy();
+        nk::World& w = GetWorld();
+        OnlineSession* s = session;
+        auto button = [&](const char* picture, const std::string& caption, nk::Vec2 at, nk::Vec2 size, std::function<void()> f) {
+            nk::Button* btn = ui::Btn(w, b, picture, caption, at, size, std::move(f));
+            btn->GetObject().name = caption;
+            return btn;
+        };
+        auto text = [&](const std::string& t, nk::Vec2 at, float size, nk::Color color = nk::kWhite, float width = 1100) {
+            nk::Label* l = ui::Text(w, b, t, at, size, width);
+            l->color = color;
+            return l;
+        };
+        switch (s->GetStage()) {
+            case Stage::Idle:
+            case Stage::Playing:
+            case Stage::Results: return;
+            case Stage::Choosing:
+                text("Duel a friend on another device", {0, 190}, 46);
+                button("ui_btn_green", "CREATE ROOM", {-280, 20}, {470, 140}, [s] { s->CreateRoom(); });
+                button("ui_btn_blue", "JOIN", {280, 20}, {470, 140}, [s] { s->StartTyping(); });
+                text("CREATE ROOM gives you a code to tell your friend;", {0, -150}, 34);
+                text("JOIN takes the code your friend was given.", {0, -200}, 34);
+                return;
+            case Stage::NoServer:
+                text("No online server is set", {0, 150}, 56, kGold);
+                text("Start the game with --relay ws://HOST:PORT", {0, 40}, 36);
+                text("or set NOCKOUT_RELAY to the server's address.", {0, -10}, 36);
+                button("ui_btn_green", "OK", {0, -220}, {320, 120}, [s] { s->Close(); });
+                return;
+            case Stage::Typing: {
+                text("Type the room code", {0, 250}, 42);
+                text(CodeSlots(s->Typed()), {0, 165}, 88, kGold);
+                // Every letter a code can hold, eight to a row: a finger can type it.
+                for (int i = 0; kRoomCodeLetters[i] != '\0'; ++i) {
+                    const char c = kRoomCodeLetters[i];
+                    const nk::Vec2 at{-455.0f + 130.0f * static_cast<float>(i % 8), 65.0f - 92.0f * static_cast<float>(i / 8)};
+                    button("ui_btn_normal", std::string(1, c), at, {118, 82}, [s, c] { s->TypeLetter(c); });
+                }
+                button("ui_btn_yellow", "DEL", {-300, -330}, {260, 96}, [s] { s->EraseLetter(); });
+                nk::Button* join = button("ui_btn_green", "JOIN", {300, -330}, {260, 96}, [s] { s->Join(s->Typed()); });
+                // JOIN can act once the code is whole.
+                ui::SetButton(join, s->Typed().size() == kRoomCodeLength ? "ui_btn_green" : "ui_btn_normal",
+                              s->Typed().size() == kRoomCodeLength);
+                return;
+            }
+            case Stage::Connecting:
+                text("Connecting to the server...", {0, 60}, 48);
+                button("ui_btn_normal", "CANCEL", {0, -250}, {340, 120}, [s] { s->Close(); });
+                return;
+            case Stage::Waiting:
+                if (s->Code().empty()) {
+                    text("Joining room " + s->Typed() + "...", {0, 60}, 48);
+                } else {
+                    text("ROOM CODE", {0, 235}, 40);
+                    text(CodeSlots(s->Code()), {0, 125}, 120, kGold);
+                    text("Tell the other player this code", {0, 10}, 38);
+                    text("Waiting for the other player to join...", {0, -80}, 42);
+                }
+                button("ui_btn_normal", "CANCEL", {0, -250}, {340, 120}, [s] { s->Close(); });
+                return;
+            case Stage::Lobby: {
+                text("Room " + s->Code(), {0, 250}, 38);
+                GameData* gd = GameData::instance;
+                for (int side = 0; side < 2; ++side) {
+                    const float x = side == 0 ? -330.0f : 330.0f;
+                    const Loadout l = s->LoadoutOf(side);
+                    const bool me = side == s->Side();
+                    text(side == 0 ? "LEFT" : "RIGHT", {x, 180}, 36, side == 0 ? kBlue : kRed, 500);
+                    text(s->NameOf(side) + (me ? " (you)" : ""), {x, 120}, 50, nk::kWhite, 520);
+                    const OutfitTemplate* outfit = gd ? gd->GetStickmanTemplate(l.outfit, side == 0) : nullptr;
+                    const BowTemplateData* bow = gd ? gd->GetBowTemplate(l.bow) : nullptr;
+                    const JewelTemplateData* jewel = gd ? gd->GetJewelTemplate(l.jewel) : nullptr;
+                    text(ItemLine("Outfit", outfit ? &outfit->equipment : nullptr, l.outfitLevel), {x, 45}, 32, nk::kWhite, 520);
+                    text(ItemLine("Bow", bow ? &bow->equipment : nullptr, l.bowLevel), {x, 0}, 32, nk::kWhite, 520);
+                    text(ItemLine("Jewel", jewel ? &jewel->equipment : nullptr, l.jewelLevel), {x, -45}, 32, nk::kWhite, 520);
+                    const bool ready = me ? s->StartPressed() : s->PeerStartPressed();
+                    text(ready ? "READY" : "", {x, -105}, 40, kGreen, 500);
+                }
+                text("VS", {0, 60}, 70, kGold, 200);
+                if (s->StartPressed()) {
+                    text("Waiting for " + s->NameOf(1 - s->Side()) + " to press START...", {0, -175}, 36);
+                }
+                nk::Button* start = button("ui_btn_green", "START", {0, -290}, {380, 120}, [s] { s->PressStart(); });
+                if (s->StartPressed()) ui::SetButton(start, "ui_btn_normal", false);
+                return;
+            }
+            case Stage::Ended:
+                text(s->Problem().empty() ? std::string("The room is closed") : s->Problem(), {0, 80}, 44, kGold);
+                button("ui_btn_green", "OK", {0, -220}, {320, 120}, [s] { s->Close(); });
+                return;
+        }
+    }
+
+    std::string shown_;
+};
+
+}  // namespace
+
+nk::Object* BuildOnlineLobby(nk::World& world, nk::Object* parent, OnlineSession& session) {
+    OnlineSession* s = &session;
+    ui::Window win = ui::MakeWindow(world, parent, "OnlineLobby", "ONLINE", {1300, 780}, [s] { s->Close(); });
+    auto* lobby = win.root->Add<OnlineLobbyUI>();
+    lobby->session = s;
+    lobby->body = win.body;
+    return win.root;
+}
+
+}  // namespace nockout
