@@ -393,6 +393,8 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
         if (!recording) {
             s->online = MakeOnlineSession(opt);
             s->online->Attach(engine, world);
+            // A look at the lobby's screens, over the pre-game.
+            if (s->online->Preview(opt.matchScreen)) launch.screen.clear();
         }
         // Every picture of the game, painted into the atlas once.
         nockout::GameData& tables = nockout::BattleTables();

@@ -56,7 +56,7 @@ public:
 
     void Start() override {
         TwoPlayersMode* m = mode.get();
-        if (!m || screen.empty() || screen == "pregame") return;
+        if (!m || screen.empty() || screen == "pregame" || screen.rfind("online", 0) == 0) return;
         m->StartGame();
         if (screen == "pause") m->PauseGame();
         if (screen == "postgame") {
@@ -77,7 +77,9 @@ const MatchRecord& PlayedMatches(nk::World& world) { return world.Context<MatchR
 OnlineEntry& OnlineEntryOf(nk::World& world) { return world.Context<OnlineEntry>(); }
 
 std::vector<std::string> MatchScreens(const std::string& scene) {
-    if (scene == kTwoPlayersScene) return {"pregame", "ingame", "pause", "postgame"};
+    // The online lobby's screens open over the pre-game, with sample players where a room would have them.
+    if (scene == kTwoPlayersScene)
+        return {"pregame", "ingame", "pause", "postgame", "online", "online-no-server", "online-join", "online-room", "online-lobby"};
     if (scene == "gameplay-campaign" || scene == "gameplay-survival")
         return {"pregame", "ingame", "pause", "revive", "win", "lose", "wheel"};
     return {};

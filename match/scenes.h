@@ -35,7 +35,8 @@ struct MatchLaunch {
     int computerLevel = 400;
     // Opens the match on a screen for a look at it (see MatchScreens): "pregame" (the default),
     // "ingame", "pause", and the ends of each mode ("postgame" of a duel with sample results;
-    // "revive", "win", "lose" and "wheel" of the campaign and survival).
+    // "revive", "win", "lose" and "wheel" of the campaign and survival). The duel's "online..."
+    // screens belong to the online layer, which opens them over the pre-game.
     std::string screen;
     // With autoplay: a match still going after this much game time stops the run (the watchdog).
     double hangSeconds = kAutoplayHangSeconds;

@@ -19,6 +19,12 @@ const nk::Color kGold = nk::Color::Bytes(255, 214, 90);
 const nk::Color kBlue = nk::Color::Bytes(120, 170, 255);
 const nk::Color kRed = nk::Color::Bytes(255, 120, 110);
 const nk::Color kGreen = nk::Color::Bytes(120, 230, 120);
+// Above everything of the pre-game under it (its world card's layers, its buttons' captions).
+constexpr int kLobbyDepth = 200;
+
+void Raise(nk::Object& o) {
+    for (nk::Widget* w : o.GetAllInChildren<nk::Widget>()) w->depth += kLobbyDepth;
+}
 
 // "Name +3", or "none".
 std::string ItemLine(const char* kind, const Equipment* e, int level) {
@@ -46,9 +52,11 @@ public:
         if (!session) return;
         typeFromKeyboard();
         const std::string now = signature();
-        if (now == shown_) return;
-        shown_ = now;
-        rebuild();
+        if (now != shown_) {
+            shown_ = now;
+            rebuild();
+        }
+        pressForTheCommandLine();
     }
 
 private:
@@ -57,6 +65,44 @@ private:
         const OnlineSession& s = *session;
         return std::to_string(static_cast<int>(s.GetStage())) + "|" + s.Typed() + "|" + s.Code() + "|" +
                (s.StartPressed() ? "1" : "0") + (s.PeerStartPressed() ? "1" : "0") + "|" + s.Problem();
+    }
+
+    // The command line's room goes through the same buttons a player presses, one a frame.
+    void pressForTheCommandLine() {
+        const std::string room = session->AutoRoom();
+        if (room.empty() || session->GetStage() == Stage::Ended) return;
+        if (room != "create" && (room.size() != kRoomCodeLength || room.find('?') != std::string::npos))
+            return session->Abandon("\"" + room + "\" is no room code");
+        switch (session->GetStage()) {
+            case Stage::Choosing: press(room == "create" ? "CREATE ROOM" : "JOIN"); return;
+            case Stage::Typing: {
+                const std::string& typed = session->Typed();
+                if (typed.size() < room.size() && typed.size() < kRoomCodeLength) {
+                    if (!press(std::string(1, room[typed.size()]))) session->Abandon("no key for " + room);
+                } else if (!press("JOIN")) {
+                    session->Abandon("JOIN cannot be pressed");
+                }
+                return;
+            }
+            case Stage::Lobby:
+                if (session->AutoStarts()) press("START");
+                return;
+            default: return;
+        }
+    }
+
+    // Presses the button of this caption, when it can act.
+    bool press(const std::string& caption) {
+        nk::Object* b = body.get();
+        if (!b) return false;
+        for (const auto& c : b->Children()) {
+            if (c->PendingDestroy() || c->name != caption) continue;
+            nk::Button* button = c->Get<nk::Button>();
+            if (!button || !button->Touchable()) return false;
+            button->Click();
+            return true;
+        }
+        return false;
     }
 
     void typeFromKeyboard() {
@@ -79,6 +125,13 @@ private:
         nk::Object* b = body.get();
         if (!b) return;
         for (const auto& c : b->Children()) c->Destroy();
+        build(*b);
+        for (const auto& c : b->Children())
+            if (!c->PendingDestroy()) Raise(*c);
+    }
+
+    void build(nk::Object& into) {
+        nk::Object* b = &into;
         nk::World& w = GetWorld();
         OnlineSession* s = session;
         auto button = [&](const char* picture, const std::string& caption, nk::Vec2 at, nk::Vec2 size, std::function<void()> f) {
@@ -109,16 +162,16 @@ private:
                 button("ui_btn_green", "OK", {0, -220}, {320, 120}, [s] { s->Close(); });
                 return;
             case Stage::Typing: {
-                text("Type the room code", {0, 250}, 42);
-                text(CodeSlots(s->Typed()), {0, 165}, 88, kGold);
+                text("Type the room code", {0, 265}, 40);
+                text(CodeSlots(s->Typed()), {0, 190}, 80, kGold);
                 // Every letter a code can hold, eight to a row: a finger can type it.
                 for (int i = 0; kRoomCodeLetters[i] != '\0'; ++i) {
                     const char c = kRoomCodeLetters[i];
-                    const nk::Vec2 at{-455.0f + 130.0f * static_cast<float>(i % 8), 65.0f - 92.0f * static_cast<float>(i / 8)};
+                    const nk::Vec2 at{-455.0f + 130.0f * static_cast<float>(i % 8), 95.0f - 90.0f * static_cast<float>(i / 8)};
                     button("ui_btn_normal", std::string(1, c), at, {118, 82}, [s, c] { s->TypeLetter(c); });
                 }
-                button("ui_btn_yellow", "DEL", {-300, -330}, {260, 96}, [s] { s->EraseLetter(); });
-                nk::Button* join = button("ui_btn_green", "JOIN", {300, -330}, {260, 96}, [s] { s->Join(s->Typed()); });
+                button("ui_btn_yellow", "DEL", {-300, -268}, {260, 80}, [s] { s->EraseLetter(); });
+                nk::Button* join = button("ui_btn_green", "JOIN", {300, -268}, {260, 80}, [s] { s->Join(s->Typed()); });
                 // JOIN can act once the code is whole.
                 ui::SetButton(join, s->Typed().size() == kRoomCodeLength ? "ui_btn_green" : "ui_btn_normal",
                               s->Typed().size() == kRoomCodeLength);
@@ -159,9 +212,9 @@ private:
                 }
                 text("VS", {0, 60}, 70, kGold, 200);
                 if (s->StartPressed()) {
-                    text("Waiting for " + s->NameOf(1 - s->Side()) + " to press START...", {0, -175}, 36);
+                    text("Waiting for " + s->NameOf(1 - s->Side()) + " to press START...", {0, -160}, 34);
                 }
-                nk::Button* start = button("ui_btn_green", "START", {0, -290}, {380, 120}, [s] { s->PressStart(); });
+                nk::Button* start = button("ui_btn_green", "START", {0, -250}, {380, 116}, [s] { s->PressStart(); });
                 if (s->StartPressed()) ui::SetButton(start, "ui_btn_normal", false);
                 return;
             }
@@ -180,6 +233,7 @@ private:
 nk::Object* BuildOnlineLobby(nk::World& world, nk::Object* parent, OnlineSession& session) {
     OnlineSession* s = &session;
     ui::Window win = ui::MakeWindow(world, parent, "OnlineLobby", "ONLINE", {1300, 780}, [s] { s->Close(); });
+    Raise(*win.root);
     auto* lobby = win.root->Add<OnlineLobbyUI>();
     lobby->session = s;
     lobby->body = win.body;

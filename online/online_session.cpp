@@ -102,8 +102,9 @@ void OnlineSession::Attach(nk::Engine& engine, nk::World& world) {
 
 const json& OnlineSession::helloOf(int side) const {
     static const json none = json::object();
-    if (!link_) return none;
-    return side == side_ ? hello_ : link_->PeerHello();
+    if (side == side_) return hello_;
+    if (!link_) return previewPeer_.is_object() ? previewPeer_ : none;
+    return link_->PeerHello();
 }
 
 std::string OnlineSession::NameOf(int side) const {
@@ -119,6 +120,34 @@ Loadout OnlineSession::LoadoutOf(int side) const {
 }
 
 // --- The lobby's buttons ---
+
+std::string OnlineSession::AutoRoom() const {
+    if (settings_.autoRoom.empty() || settings_.autoRoom == "create") return settings_.autoRoom;
+    std::string code;
+    for (char c : settings_.autoRoom) code += RoomCodeLetter(c) ? RoomCodeLetter(c) : '?';
+    return code;
+}
+
+bool OnlineSession::Preview(const std::string& screen) {
+    const Loadout mine = settings_.loadout ? settings_.loadout() : Loadout{};
+    hello_ = json{{"name", settings_.name}, {"loadout", LoadoutJson(mine)}};
+    previewPeer_ = json{{"name", "Robin"}, {"loadout", LoadoutJson(Loadout{11, 4, 10, 6, 9, 2})}};
+    previewCode_ = "K7WQ2M";
+    side_ = 0;
+    if (screen == "online") stage_ = Stage::Choosing;
+    else if (screen == "online-no-server") stage_ = Stage::NoServer;
+    else if (screen == "online-join") {
+        stage_ = Stage::Typing;
+        typed_ = "K7W";
+    } else if (screen == "online-room") stage_ = Stage::Waiting;
+    else if (screen == "online-lobby") {
+        stage_ = Stage::Lobby;
+        peerReady_ = 0;
+    } else {
+        return false;
+    }
+    return true;
+}
 
 void OnlineSession::Open() {
     if (stage_ != Stage::Idle && stage_ != Stage::Ended) return;
@@ -270,13 +299,14 @@ void OnlineSession::readLobbyMessages() {
 
 void OnlineSession::lobby(nk::World& world, double now) {
     TwoPlayersPregameUI* pregame = world.FindObjectOfType<TwoPlayersPregameUI>();
-    // The command line's room, as soon as the pre-game shows.
-    if (!settings_.autoRoom.empty() && !autoDone_ && pregame) {
+    // The command line's room, as soon as the pre-game shows: its ONLINE button is pressed, and
+    // the lobby's screen presses the rest (see AutoRoom).
+    if (!settings_.autoRoom.empty() && !autoDone_ && pregame && stage_ == Stage::Idle) {
         autoDone_ = true;
-        Open();
-        if (settings_.autoRoom == "create") CreateRoom();
-        else Join(settings_.autoRoom);
-        if (stage_ != Stage::Connecting) end("\"" + settings_.autoRoom + "\" is no room code");
+        nk::Object* online = pregame->GetObject().Find("ONLINE");
+        nk::Button* button = online ? online->Get<nk::Button>() : nullptr;
+        if (!button || !button->Touchable()) return end("the two-player screen has no ONLINE button");
+        button->Click();
     }
     if (link_ && ShowsLobby(stage_) && stage_ != Stage::Ended) {
         if (link_->GetPhase() == OnlineLink::Phase::Ended) {
@@ -311,7 +341,6 @@ void OnlineSession::lobby(nk::World& world, double now) {
     }
     if (link_ && stage_ == Stage::Lobby) {
         readLobbyMessages();
-        if (settings_.autoplay && !startPressed_ && pregame) PressStart();
         // Both pressed START for this duel: it starts on the next frame of each device, from the
         // duel's first frame, once any scene still loading here has come.
         if (startPressed_ && peerReady_ >= duel_ && !world.PendingLoad() && (link_->PingMs() > 0 || now - roomSince_ > 3))

@@ -91,9 +91,22 @@ public:
     void PressStart();
     void Rematch();
     void LeaveToMenu();
+    // Opens the lobby on one of its screens for a look at it, with a sample room and player where
+    // it needs them ("online", "online-no-server", "online-join", "online-room", "online-lobby");
+    // false for another name.
+    bool Preview(const std::string& screen);
+    // Gives the room up with this reason (a command line's room that cannot be had ends the run).
+    void Abandon(const std::string& why) {
+        leaveRoom();
+        end(why);
+    }
 
+    // The command line's room ("create" or the code in capitals, '?' for what no code holds),
+    // which the lobby's screen presses its way to, START too when the computer plays.
+    [[nodiscard]] std::string AutoRoom() const;
+    [[nodiscard]] bool AutoStarts() const noexcept { return settings_.autoplay; }
     [[nodiscard]] Stage GetStage() const noexcept { return stage_; }
-    [[nodiscard]] std::string Code() const { return link_ ? link_->Code() : std::string(); }
+    [[nodiscard]] std::string Code() const { return link_ ? link_->Code() : previewCode_; }
     [[nodiscard]] const std::string& Typed() const noexcept { return typed_; }
     [[nodiscard]] bool StartPressed() const noexcept { return startPressed_; }
     [[nodiscard]] bool PeerStartPressed() const noexcept { return peerReady_ >= duel_; }
@@ -127,7 +140,8 @@ private:
     Stage stage_ = Stage::Idle;
     std::unique_ptr<OnlineLink> link_;
     std::unique_ptr<LockstepDeck> deck_;
-    nlohmann::json hello_;
+    nlohmann::json hello_, previewPeer_;
+    std::string previewCode_;
     MatchLaunch duelLaunch_;
     std::string typed_, problem_;
     int side_ = 0;
