@@ -392,7 +392,8 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
         // ONLINE on the two-player pre-game, and the command line's room.
         if (!recording) {
             s->online = MakeOnlineSession(opt);
-            s->online->Attach(engine, world);
+            s->online->Attach(world);
+            s->online->Hook(engine);
             // A look at the lobby's screens, over the pre-game.
             if (s->online->Preview(opt.matchScreen)) launch.screen.clear();
         }

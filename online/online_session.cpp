@@ -81,21 +81,24 @@ OnlineSession::OnlineSession(OnlineSettings settings) : settings_(std::move(sett
 
 OnlineSession::~OnlineSession() = default;
 
-void OnlineSession::Attach(nk::Engine& engine, nk::World& world) {
-    engine_ = &engine;
+void OnlineSession::Attach(nk::World& world) {
     world_ = &world;
     world.RegisterScene(kDuelScene, [this](nk::World& w) { BuildTwoPlayersScene(w, duelLaunch_, 0); });
     OnlineEntryOf(world).open = [this](nk::World&) { Open(); };
+}
+
+void OnlineSession::Hook(nk::Engine& engine) {
+    engine_ = &engine;
     auto before = std::move(engine.beforeFrame);
     engine.beforeFrame = [this, before](nk::World& w, float dt) {
-        const float length = beforeFrame(w, dt);
+        const float length = BeforeFrame(w, dt);
         // The online duel's frames are the deck's; any other frame goes to what was hooked before.
         if (stage_ == Stage::Playing || !before) return length;
         return before(w, dt);
     };
     auto after = std::move(engine.onFrame);
     engine.onFrame = [this, after](nk::World& w) {
-        afterFrame(w);
+        AfterFrame(w);
         if (after) after(w);
     };
 }
@@ -204,7 +207,7 @@ void OnlineSession::connect(const std::string& code) {
         hello_["seed"] = std::to_string(settings_.seed.value_or(RandomSeed()));
         hello_["matches"] = settings_.matches;
     }
-    link_ = std::make_unique<OnlineLink>(settings_.relay, code, hello_);
+    link_ = std::make_unique<OnlineLink>(settings_.relay, code, hello_, settings_.channel);
     deck_.reset();
     duel_ = 0;
     peerReady_ = -1;
@@ -259,7 +262,7 @@ void OnlineSession::end(const std::string& why) {
 
 // --- Frames ---
 
-float OnlineSession::beforeFrame(nk::World& world, float dt) {
+float OnlineSession::BeforeFrame(nk::World& world, float dt) {
     const double now = RealNow();
     if (stage_ == Stage::Playing && deck_) {
         const float length = deck_->BeforeFrame(world, now);
@@ -440,7 +443,7 @@ void OnlineSession::showOverlay(nk::World& world, double now) {
     if (nk::Label* n = notice_.get()) n->text = notice;
 }
 
-void OnlineSession::afterFrame(nk::World& world) {
+void OnlineSession::AfterFrame(nk::World& world) {
     if (stage_ == Stage::Playing && deck_) duelFrame(world);
 }
 

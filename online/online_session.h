@@ -53,6 +53,8 @@ struct OnlineSettings {
     // The command line's --online: "create" or a code, done as soon as the pre-game shows; a
     // room that cannot be had then ends the run.
     std::string autoRoom;
+    // How the connection to the relay is made (tests give their own); empty: a WebSocket.
+    OnlineLink::ChannelMaker channel;
 };
 
 class OnlineSession {
@@ -76,9 +78,15 @@ public:
     OnlineSession(const OnlineSession&) = delete;
     OnlineSession& operator=(const OnlineSession&) = delete;
 
-    // Hooks into the engine's frames (keeping the hooks set before) and the world: the duel's
-    // scene, ONLINE on the pre-game.
-    void Attach(nk::Engine& engine, nk::World& world);
+    // Into the world: the duel's scene, ONLINE on the pre-game.
+    void Attach(nk::World& world);
+    // Into the engine's frames, keeping the hooks set before for the frames that are not the
+    // online duel's; the engine also ends a command line's run that cannot have its room.
+    void Hook(nk::Engine& engine);
+    // The engine's hooks (tests call them around the world's frame): the length of the frame to
+    // run (negative: hold the world), and after the frame.
+    float BeforeFrame(nk::World& world, float dt);
+    void AfterFrame(nk::World& world);
 
     // What the lobby's buttons do.
     void Open();
@@ -122,8 +130,6 @@ public:
     int Finish(int engineCode);
 
 private:
-    float beforeFrame(nk::World& world, float dt);
-    void afterFrame(nk::World& world);
     void lobby(nk::World& world, double now);
     void readLobbyMessages();
     void startDuel(nk::World& world);

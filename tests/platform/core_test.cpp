@@ -6,6 +6,7 @@
 #include "platform/core/event.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 
 using namespace nk;
 
@@ -461,4 +462,54 @@ TEST(Objects, RegisteredComponentsSkipInactiveObjectsAndLeaveWhenDestroyed) {
     c->RemoveComponent(lc);
     w.Step(kFrame);
     EXPECT_EQ(w.Registered<Listed>(), (std::vector<Listed*>{la}));
+}
+
+namespace {
+// Holds the pointer it is given, and hears when it is taken away.
+struct HeldPointer : PointerReceiver {
+    bool cancelled = false;
+    bool OnPointerPress(int, Vec2) override { return true; }
+    void OnPointerCancel(int) override { cancelled = true; }
+};
+}  // namespace
+
+TEST(Scenes, AFreshSceneRestartsTheClockKeepsWhatWaitsAndForgetsHeldPointers) {
+    World w;
+    int built = 0;
+    w.RegisterScene("a", [&](World&) { built++; });
+    Object* keep = w.Create("keep");
+    keep->DontDestroyOnLoad();
+    std::vector<double> at;
+    keep->Add<Runner>()->StartRoutine(Timed(&at, &w, 2.0));
+    Object* later = w.Create("later");
+    later->DontDestroyOnLoad();
+    Handle<Object> goes(later);
+    later->Destroy(3.0f);
+    HeldPointer held;
+    w.GetInput().AddReceiver(&held);
+    for (int i = 0; i < 89; ++i) w.Step(kFrame);
+    w.GetInput().Press(0, {10, 10});
+    w.GetInput().KeyPress(Key::Space);
+    w.Step(kFrame);
+    w.Time().timeScale = 0.5f;
+    ASSERT_TRUE(w.GetInput().IsPointerDown(0));
+    const double ran = w.Time().time;  // 1.5 s
+
+    w.LoadSceneAfresh("a");
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(w.Time().time, 0.0);
+    EXPECT_EQ(w.Time().accumulator, 0.0);
+    EXPECT_EQ(w.Time().timeScale, 1.0f);
+    EXPECT_FALSE(w.GetInput().IsPointerDown(0));
+    EXPECT_TRUE(held.cancelled);
+    w.Step(kFrame);
+    EXPECT_FALSE(w.GetInput().KeyDown(Key::Space));
+    // What waited keeps what it had left: the wait of 2 s half a second on, the destruction 1.5 s.
+    for (int i = 0; i < 40; ++i) w.Step(kFrame);
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_NEAR(at[0], 2.0 - ran, kFrame + 1e-6);
+    EXPECT_TRUE(goes);
+    for (int i = 0; i < 60; ++i) w.Step(kFrame);
+    EXPECT_FALSE(goes);
+    w.GetInput().RemoveReceiver(&held);
 }

@@ -909,3 +909,20 @@ TEST(PhysicsSoak, RandomLifetimesLeaveNothingDangling) {
     EXPECT_GT(contacts, 0);  // the soak did exercise delivery
   }
 }
+
+// --- A fresh physics world -----------------------------------------------------------------
+
+TEST(PhysicsWorld, RenewsOnlyWithNoBodyLeftAndKeepsItsSettings) {
+    World w;
+    w.GetPhysics().SetGravity({0, -4});
+    Box first = MakeBox(w, "first", {0, 0}, {1, 1}, Kind::Dynamic);
+    EXPECT_FALSE(w.GetPhysics().Renew());  // a body still in the world
+    Steps(w, 30);
+    w.DestroyImmediate(first.obj);
+    ASSERT_TRUE(w.GetPhysics().Renew());
+    EXPECT_FLOAT_EQ(w.GetPhysics().Gravity().y, -4.0f);
+    // A body of the new world falls under the kept gravity: v = g t after half a second.
+    Box second = MakeBox(w, "second", {0, 0}, {1, 1}, Kind::Dynamic);
+    Steps(w, 30);
+    EXPECT_NEAR(second.rb->Velocity().y, -4.0f * 30 * kStep, 0.05f);
+}
