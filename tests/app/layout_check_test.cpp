@@ -59,7 +59,8 @@ std::vector<std::string> screens() {
     for (const char* scene : {"gameplay-campaign", "gameplay-survival"})
         for (const char* s : {"pregame", "ingame", "pause", "revive", "win", "lose", "wheel"})
             out.push_back(std::string("--scene ") + scene + " --match-screen " + s);
-    for (const char* s : {"pregame", "ingame", "pause", "postgame"})
+    for (const char* s : {"pregame", "ingame", "pause", "postgame", "online", "online-no-server", "online-join",
+                          "online-room", "online-lobby"})
         out.push_back(std::string("--scene gameplay-2players --match-screen ") + s);
     return out;
 }
