@@ -355,7 +355,8 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
 
     nk::World& world = s->world.emplace();
     TapeDeck& tapes = s->tapes.emplace();
-    gameData.hooks.loadScene = [&world](const std::string& scene) { world.LoadSceneAsync(scene); };
+    nockout::HooksOf(world).loadScene = [&world](const std::string& scene) { world.LoadSceneAsync(scene); };
+    gameData.UseHooksOf(world);
     nk::RegisterDemoScene(world);
     nockout::RegisterShowcaseScene(world);
     std::string first = opt.scene.empty() ? "demo" : opt.scene;

@@ -138,6 +138,7 @@ DuelOutcome PlayDuel(const DuelPlan& plan) {
 
 DuelThread::DuelThread(const GameData& tables)
     : store_(nk::make_memory_store()), tables_(tables), outerStore_(nk::current_store()), outerTables_(GameData::instance) {
+    tables_.worldHooks.reset();  // the hooks of a world on another thread are not this thread's to call
     nk::set_store(store_.get());
     GameData::instance = &tables_;
 }

@@ -193,11 +193,12 @@ void GameData::CheckAndSetupNewTodayTry() const {
 // --- scenes and sounds ---
 
 void GameData::load_scene(const std::string& scene) const {
-    if (!hooks.loadScene) {
+    const auto hooks = worldHooks.lock();
+    if (!hooks || !hooks->loadScene) {
         nk::log_warning("GameData: no scene loader to load \"" + scene + "\"");
         return;
     }
-    hooks.loadScene(scene);
+    hooks->loadScene(scene);
 }
 
 void GameData::LoadGame(int32_t mode, int32_t world, int32_t level) {
@@ -228,11 +229,12 @@ void GameData::LoadGame(int32_t mode, int32_t world, int32_t level) {
         start();
         return;
     }
-    if (!hooks.openEnergyShop) {
+    const auto hooks = worldHooks.lock();
+    if (!hooks || !hooks->openEnergyShop) {
         nk::log_warning("GameData: not enough energy and no energy shop to open");
         return;
     }
-    hooks.openEnergyShop(start);
+    hooks->openEnergyShop(start);
 }
 
 void GameData::LoadMenu() {
@@ -241,17 +243,19 @@ void GameData::LoadMenu() {
 }
 
 void GameData::PlayClickButtonSound() const {
-    if (PlayerData::Sound() != 1 || !hooks.playSound) return;
-    hooks.playSound(0, true);
+    const auto hooks = worldHooks.lock();
+    if (PlayerData::Sound() != 1 || !hooks || !hooks->playSound) return;
+    hooks->playSound(0, true);
 }
 
 void GameData::PlayUISoundFx(int clip) const {
-    if (PlayerData::Sound() != 1 || !hooks.playSound) return;
-    hooks.playSound(clip, false);
+    const auto hooks = worldHooks.lock();
+    if (PlayerData::Sound() != 1 || !hooks || !hooks->playSound) return;
+    hooks->playSound(clip, false);
 }
 
 void GameData::MuteAudioWhenPlayAds(bool flag) const {
-    if (hooks.setVolume) hooks.setVolume(flag ? 0.0f : 0.5f);
+    if (const auto hooks = worldHooks.lock(); hooks && hooks->setVolume) hooks->setVolume(flag ? 0.0f : 0.5f);
 }
 
 // Lives here because it walks the loaded campaign.

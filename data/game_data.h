@@ -12,13 +12,15 @@
 #include "data/campaign.h"
 #include "data/item_catalogue.h"
 #include "platform/core/local_clock.h"
+#include "platform/core/world.h"
 
 namespace nockout {
 
 class DailyMissionController;  // progression/daily_mission.h
 
-// What starting a match needs from the scenes, the shop and the audio. Filled in by the objects
-// that own those; an empty hook is logged and skipped.
+// What starting a match needs from the scenes, the shop and the audio of one world. Filled in by
+// that world's objects that own those (the boot object, the shop, the scene registry); an empty
+// hook is logged and skipped.
 struct GameDataHooks {
     std::function<void(const std::string& scene)> loadScene;
     // Opens the energy shop; `onBought` starts the match once energy was bought.
@@ -29,6 +31,9 @@ struct GameDataHooks {
     // Volume of both interface sources.
     std::function<void(float volume)> setVolume;
 };
+
+// The hooks of `world`, made empty with it and gone with it.
+[[nodiscard]] inline GameDataHooks& HooksOf(nk::World& world) { return world.Context<GameDataHooks>(); }
 
 // The today's-try record "year:month:day:tries:outfit:bow:claim".
 struct TodayTry {
@@ -58,7 +63,16 @@ public:
     bool promotionShow = false;
     bool IsFreeTrial = false;
 
-    GameDataHooks hooks;
+    // The hooks of the world whose scenes, shop and sounds these tables start (UseHooksOf), held
+    // weakly: once that world is gone the tables start nothing and say so in the log. A copy of
+    // the tables keeps them; a copy for another thread drops them (reset()).
+    std::weak_ptr<GameDataHooks> worldHooks;
+    void UseHooksOf(nk::World& world) { worldHooks = world.WeakContext<GameDataHooks>(); }
+    // A scene loader is there to take LoadGame's and LoadMenu's scene.
+    [[nodiscard]] bool CanLoadScenes() const {
+        const auto h = worldHooks.lock();
+        return h && h->loadScene;
+    }
     // The daily missions of the whole run, made and day-checked at start (StartDailyMissions).
     std::shared_ptr<DailyMissionController> dmController;
 

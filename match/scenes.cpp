@@ -159,10 +159,11 @@ void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch) {
             PrepareMusic(AnimatedBackgroundController::kDefaultWorldCount);
         backdrop.musicClip = [](int id, bool second) { return ReadyMusicClip(id, second ? 1 : 0); };
     }
-    if (!data.hooks.loadScene) {
+    if (GameDataHooks& hooks = HooksOf(world); !hooks.loadScene) {
         nk::World* w = &world;
-        data.hooks.loadScene = [w](const std::string& scene) { w->LoadSceneAsync(scene); };
+        hooks.loadScene = [w](const std::string& scene) { w->LoadSceneAsync(scene); };
     }
+    if (data.worldHooks.expired()) data.UseHooksOf(world);
     auto played = std::make_shared<int>(0);
     world.RegisterScene(kTwoPlayersScene, [launch, played](nk::World& w) { BuildTwoPlayersScene(w, launch, (*played)++); });
     RegisterSoloScenes(world, launch);
@@ -170,7 +171,7 @@ void RegisterMatchScenes(nk::World& world, const MatchLaunch& launch) {
 
 GameData& BattleTables() {
     if (!GameData::instance) {
-        static GameData data = GameData::LoadContent(GameData::DefaultContentDir());
+        thread_local GameData data = GameData::LoadContent(GameData::DefaultContentDir());
         GameData::instance = &data;
     }
     return *GameData::instance;

@@ -42,7 +42,7 @@ void LeaveMatchToMenu(nk::World& w, const char* scene) {
         w.LoadSceneAsync(scene);
         return;
     }
-    if (GameData* gd = GameData::instance; gd && gd->hooks.loadScene) {
+    if (GameData* gd = GameData::instance; gd && gd->CanLoadScenes()) {
         gd->LoadMenu();
         return;
     }

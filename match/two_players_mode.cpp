@@ -182,7 +182,7 @@ void TwoPlayersMode::Replay() {
         onRematch();
         return;
     }
-    if (GameData* gd = GameData::instance; gd && gd->hooks.loadScene) {
+    if (GameData* gd = GameData::instance; gd && gd->CanLoadScenes()) {
         gd->LoadGame(2, 0, 0);
         return;
     }
@@ -197,7 +197,7 @@ void TwoPlayersMode::BackToMenu() {
         return;
     }
     // The scene loader leads to this duel's pre-game while the game has no menu.
-    if (GameData* gd = GameData::instance; gd && gd->hooks.loadScene) {
+    if (GameData* gd = GameData::instance; gd && gd->CanLoadScenes()) {
         gd->LoadMenu();
         return;
     }

@@ -237,7 +237,7 @@ void OnlineSession::Rematch() {
 void OnlineSession::LeaveToMenu() {
     leaveRoom();
     stage_ = Stage::Idle;
-    if (GameData* gd = GameData::instance; gd && gd->hooks.loadScene) gd->LoadMenu();
+    if (GameData* gd = GameData::instance; gd && gd->CanLoadScenes()) gd->LoadMenu();
     else if (world_ && world_->HasScene("menu")) world_->LoadSceneAsync("menu");
     else if (world_) world_->LoadSceneAsync(kTwoPlayersScene);
 }

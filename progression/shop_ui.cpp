@@ -154,11 +154,9 @@ void ShopUI::Awake() {
     rateTypeSub_ = ShopLink::OnRateGameType.Subscribe([](int32_t t) {
         if (instance) instance->RateGameType = t;
     });
-    if (GameData* gd = GameData::instance) {
-        gd->hooks.openEnergyShop = [](std::function<void()> onBought) {
-            if (instance) instance->OpenShopEnergy(std::move(onBought));
-        };
-    }
+    HooksOf(GetWorld()).openEnergyShop = [](std::function<void()> onBought) {
+        if (instance) instance->OpenShopEnergy(std::move(onBought));
+    };
 }
 
 void ShopUI::Start() {
@@ -187,7 +185,7 @@ void ShopUI::OnDestroy() {
     }
     Wallet::OnNotEnough.Unsubscribe(notEnoughSub_);
     ShopLink::OnRateGameType.Unsubscribe(rateTypeSub_);
-    if (GameData* gd = GameData::instance) gd->hooks.openEnergyShop = nullptr;
+    HooksOf(GetWorld()).openEnergyShop = nullptr;
 }
 
 void ShopUI::ShowCurrenncy(bool flag) {

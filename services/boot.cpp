@@ -46,19 +46,21 @@ void GameDataHolder::Awake() {
     auto* fx = GetObject().Add<nk::AudioSource>();
     fx->volume = 0.5f;
     SourceAudioFX = fx;
-    data_->hooks.playSound = [this](int clip, bool isClick) {
+    GameDataHooks& hooks = HooksOf(GetWorld());
+    hooks.playSound = [this](int clip, bool isClick) {
         nk::AudioSource* s = isClick ? SourceButtonClick.get() : SourceAudioFX.get();
         if (nk::ClipRef c = EffectClip(clip); s && c) s->PlayOneShot(c);
     };
-    data_->hooks.setVolume = [this](float v) {
+    hooks.setVolume = [this](float v) {
         if (SourceButtonClick) SourceButtonClick->SetVolume(v);
         if (SourceAudioFX) SourceAudioFX->SetVolume(v);
     };
     nk::World* w = &GetWorld();
-    data_->hooks.loadScene = [w](const std::string& scene) {
+    hooks.loadScene = [w](const std::string& scene) {
         if (GameLoader::instance) GameLoader::instance->LoadScene(scene);
         else w->LoadSceneAsync(scene);
     };
+    data_->UseHooksOf(GetWorld());
     nk::ButtonSoundsOf(GetWorld()).click = [] {
         if (GameData::instance) GameData::instance->PlayClickButtonSound();
     };
@@ -83,9 +85,10 @@ void GameDataHolder::Update() {
 void GameDataHolder::OnDestroy() {
     if (duplicate_) return;
     if (data_) {
-        data_->hooks.playSound = nullptr;
-        data_->hooks.setVolume = nullptr;
-        data_->hooks.loadScene = nullptr;
+        GameDataHooks& hooks = HooksOf(GetWorld());
+        hooks.playSound = nullptr;
+        hooks.setVolume = nullptr;
+        hooks.loadScene = nullptr;
     }
     if (owned_ && GameData::instance == owned_.get()) GameData::instance = nullptr;
     ReleaseSingleInstance(this, instance);

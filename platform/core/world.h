@@ -132,6 +132,13 @@ public:
         if (!slot) slot = std::make_shared<T>();
         return *static_cast<T*>(slot.get());
     }
+    // The same object, held weakly: it expires with the world, so what outlives the world (the
+    // game's tables) can tell.
+    template <class T>
+    [[nodiscard]] std::weak_ptr<T> WeakContext() {
+        (void)Context<T>();
+        return std::static_pointer_cast<T>(contexts_[std::type_index(typeid(T))]);
+    }
 
     // Singletons of the game register here so every later copy can tell it is one.
     // Returns false when another live instance of the key already exists.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <latch>
 #include <map>
 #include <set>
@@ -121,10 +122,16 @@ TEST_F(BalanceTest, TwoDuelsAtOnceOnTwoThreadsEndAsOneAfterTheOther) {
     const DuelOutcome bAlone = PlayDuel(b);
     ASSERT_FALSE(same(aAlone, bAlone));  // two different duels, or the check below proves nothing
 
+    // The calling thread's tables start this world's scenes; a worker's copy must not reach them.
+    nk::World here;
+    HooksOf(here).loadScene = [](const std::string&) {};
+    Tables().UseHooksOf(here);
     DuelOutcome aThere, bThere;
+    std::atomic<int> workersThatCouldLoad{0};
     std::latch start(2);
     auto play = [&](const DuelPlan& plan, DuelOutcome& out) {
         DuelThread own(Tables());
+        if (GameData::instance->CanLoadScenes()) ++workersThatCouldLoad;
         start.arrive_and_wait();  // both worlds step at the same time
         out = PlayDuel(plan);
     };
@@ -134,6 +141,9 @@ TEST_F(BalanceTest, TwoDuelsAtOnceOnTwoThreadsEndAsOneAfterTheOther) {
     right.join();
     EXPECT_TRUE(same(aThere, aAlone));
     EXPECT_TRUE(same(bThere, bAlone));
+    EXPECT_EQ(workersThatCouldLoad, 0);
+    EXPECT_TRUE(Tables().CanLoadScenes());
+    Tables().worldHooks.reset();
     // This thread's store and tables are as they were.
     EXPECT_EQ(nk::current_store(), store_.get());
     EXPECT_EQ(GameData::instance, &Tables());

@@ -315,7 +315,9 @@ protected:
         data_.LoadGameData(kExampleTable);
         data_.worldList.push_back(data_.worldList[0]);
         GameData::instance = &data_;
+        data_.UseHooksOf(world_);
     }
+    nk::World world_;
     GameData data_;
 };
 
@@ -341,8 +343,8 @@ TEST_F(Tables, LevelsAndNextWorld) {
 TEST_F(Tables, StartingMatchesSpendsEnergyOrOpensTheShop) {
     std::vector<std::string> scenes;
     std::function<void()> pending;
-    data_.hooks.loadScene = [&](const std::string& s) { scenes.push_back(s); };
-    data_.hooks.openEnergyShop = [&](std::function<void()> onBought) { pending = std::move(onBought); };
+    HooksOf(world_).loadScene = [&](const std::string& s) { scenes.push_back(s); };
+    HooksOf(world_).openEnergyShop = [&](std::function<void()> onBought) { pending = std::move(onBought); };
 
     PlayerData::SetEnergy(2);
     data_.LoadGame(0, 1, 1);
@@ -368,11 +370,33 @@ TEST_F(Tables, StartingMatchesSpendsEnergyOrOpensTheShop) {
                                                 "gameplay-2players", "menu"}));
 }
 
+TEST_F(Tables, TheTablesCallTheHooksOfTheirWorldAndNoneOnceItIsGone) {
+    std::vector<std::string> here, there;
+    HooksOf(world_).loadScene = [&](const std::string& s) { here.push_back(s); };
+    {
+        nk::World other;
+        HooksOf(other).loadScene = [&](const std::string& s) { there.push_back(s); };
+        data_.UseHooksOf(other);
+        data_.LoadGame(2, 0, 0);
+        EXPECT_TRUE(data_.CanLoadScenes());
+    }
+    EXPECT_EQ(there, std::vector<std::string>{"gameplay-2players"});
+    EXPECT_TRUE(here.empty());
+    // Its world gone, the tables load nothing and say so (and never reach into the dead world).
+    (void)nk::take_log_lines();
+    EXPECT_FALSE(data_.CanLoadScenes());
+    data_.LoadMenu();
+    EXPECT_EQ(there.size(), 1u);
+    bool told = false;
+    for (const auto& line : nk::take_log_lines()) told |= line.find("no scene loader to load \"menu\"") != std::string::npos;
+    EXPECT_TRUE(told);
+}
+
 TEST_F(Tables, SoundsFollowTheSetting) {
     std::vector<std::pair<int, bool>> played;
     std::vector<float> volumes;
-    data_.hooks.playSound = [&](int clip, bool click) { played.emplace_back(clip, click); };
-    data_.hooks.setVolume = [&](float v) { volumes.push_back(v); };
+    HooksOf(world_).playSound = [&](int clip, bool click) { played.emplace_back(clip, click); };
+    HooksOf(world_).setVolume = [&](float v) { volumes.push_back(v); };
     data_.PlayClickButtonSound();
     data_.PlayUISoundFx(4);
     PlayerData::SetSound(0);

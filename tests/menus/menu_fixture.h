@@ -42,14 +42,15 @@ protected:
         world_ = std::make_unique<nk::World>();
         world_->GetInput().screenSize = {1920, 1080};
         loaded_.clear();
-        Tables().hooks.loadScene = [this](const std::string& s) { loaded_.push_back(s); };
+        Tables().UseHooksOf(*world_);
+        HooksOf(*world_).loadScene = [this](const std::string& s) { loaded_.push_back(s); };
         (void)nk::take_log_lines();
     }
 
     void TearDown() override {
         world_.reset();
         AnimatedBackgroundController::instance = nullptr;
-        Tables().hooks.loadScene = nullptr;
+        Tables().worldHooks.reset();
         InventorySystem::DeleteInventory();
         PlayerData::OnMusicChange.Clear();
         nk::LocalClock::SetNowForTesting(std::nullopt);

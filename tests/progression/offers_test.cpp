@@ -93,7 +93,8 @@ TEST_F(OffersTest, TheDealRenewsAfterMidnightOnTheMenuAndInTheOpenPanel) {
 TEST_F(OffersTest, TryCountsButtonsAndTheGiftOfTheDay) {
     GameData& gd = *GameData::instance;
     std::vector<std::string> loaded;
-    gd.hooks.loadScene = [&](const std::string& s) { loaded.push_back(s); };
+    gd.UseHooksOf(W());
+    HooksOf(W()).loadScene = [&](const std::string& s) { loaded.push_back(s); };
     gd.CheckAndSetupNewTodayTry();
     TodayTryUI& t = Build<TodayTryUI>();
     t.GetObject().SetActive(true);
@@ -135,7 +136,7 @@ TEST_F(OffersTest, TryCountsButtonsAndTheGiftOfTheDay) {
     EXPECT_FALSE(t.VideoTryButton->touchEnabled);
     EXPECT_EQ(t.sprVideoTry->picture, "ui_btn_normal");
     EXPECT_EQ(loaded.size(), 5u);
-    gd.hooks.loadScene = nullptr;
+    HooksOf(W()).loadScene = nullptr;
     gd.IsFreeTrial = false;
 }
 

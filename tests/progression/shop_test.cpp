@@ -142,7 +142,8 @@ TEST_F(ShopTest, EnergyOffersPayCapAndContinueTheWaitingStart) {
 
     // A campaign start with too little energy waits on the panel and runs once energy is bought.
     std::string loaded;
-    GameData::instance->hooks.loadScene = [&](const std::string& s) { loaded = s; };
+    GameData::instance->UseHooksOf(W());
+    HooksOf(W()).loadScene = [&](const std::string& s) { loaded = s; };
     PlayerData::SetEnergy(2);
     GameData::instance->LoadGame(0, 0, 1);
     EXPECT_TRUE(e.GetObject().ActiveSelf());
@@ -150,7 +151,7 @@ TEST_F(ShopTest, EnergyOffersPayCapAndContinueTheWaitingStart) {
     e.Buy15Energy();
     EXPECT_EQ(loaded, "gameplay-campaign");
     EXPECT_EQ(PlayerData::Energy(), 14);
-    GameData::instance->hooks.loadScene = nullptr;
+    HooksOf(W()).loadScene = nullptr;
 }
 
 TEST_F(ShopTest, VideoRewardsCountDownTheDailyAllowance) {

@@ -31,9 +31,10 @@ protected:
         store_ = nk::make_memory_store();
         nk::set_store(store_.get());
         nk::set_log_quiet(true);
-        data_.hooks.setVolume = [this](float v) { volumes_.push_back(v); };
         GameData::instance = &data_;
         world_ = std::make_unique<nk::World>();
+        data_.UseHooksOf(*world_);
+        HooksOf(*world_).setVolume = [this](float v) { volumes_.push_back(v); };
         (void)nk::take_log_lines();
     }
     void TearDown() override {
