@@ -54,45 +54,45 @@ void BM_OneDuelOneCore(benchmark::State& state) {
     state.counters["duels_per_minute"] = benchmark::Counter(static_cast<double>(state.iterations()) * 60, benchmark::Counter::kIsRate);
 }
 
-void BM_SimulatorEveryCore(benchmark::State& state) {
+// The simulator on `workers` workers, 20 duels each a round: `play(duels, workers, plan, done)`
+// plays them, calling done() once a duel.
+template <class Play>
+void simulator(benchmark::State& state, Play play) {
     Setup& s = setup();
     const int workers = static_cast<int>(state.range(0));
     const int duels = workers * 20;
     long done = 0;
     for (auto _ : state) {
-        std::string error;
         const uint64_t base = g_seed;
         g_seed += static_cast<uint64_t>(duels);
-        nk::run_in_workers(
-            duels, workers,
-            [&](int job) {
-                const auto out = nockout::PlayDuel(nockout::PlanDuel(s.tables->catalogue, {}, base + static_cast<uint64_t>(job)));
-                return std::string(reinterpret_cast<const char*>(&out), sizeof out);
-            },
-            [&](int, const std::string&) { ++done; }, error);
+        play(duels, workers, [&](int job) { return nockout::PlanDuel(s.tables->catalogue, {}, base + static_cast<uint64_t>(job)); },
+             [&] { ++done; });
     }
     state.counters["duels_per_minute"] = benchmark::Counter(static_cast<double>(done) * 60, benchmark::Counter::kIsRate);
     state.counters["per_core_per_minute"] =
         benchmark::Counter(static_cast<double>(done) * 60 / workers, benchmark::Counter::kIsRate);
 }
 
-void BM_SimulatorThreads(benchmark::State& state) {
-    Setup& s = setup();
-    const int workers = static_cast<int>(state.range(0));
-    const int duels = workers * 20;
-    long done = 0;
-    for (auto _ : state) {
+// Child processes, as the simulator did before it had threads.
+void BM_SimulatorEveryCore(benchmark::State& state) {
+    simulator(state, [](int duels, int workers, auto plan, auto done) {
         std::string error;
-        const uint64_t base = g_seed;
-        g_seed += static_cast<uint64_t>(duels);
-        nockout::PlayDuelsOnThreads(
-            *s.tables, duels, workers,
-            [&](int job) { return nockout::PlanDuel(s.tables->catalogue, {}, base + static_cast<uint64_t>(job)); },
-            [&](int, const nockout::DuelOutcome&) { ++done; }, error);
-    }
-    state.counters["duels_per_minute"] = benchmark::Counter(static_cast<double>(done) * 60, benchmark::Counter::kIsRate);
-    state.counters["per_core_per_minute"] =
-        benchmark::Counter(static_cast<double>(done) * 60 / workers, benchmark::Counter::kIsRate);
+        nk::run_in_workers(
+            duels, workers,
+            [&](int job) {
+                const auto out = nockout::PlayDuel(plan(job));
+                return std::string(reinterpret_cast<const char*>(&out), sizeof out);
+            },
+            [&](int, const std::string&) { done(); }, error);
+    });
+}
+
+void BM_SimulatorThreads(benchmark::State& state) {
+    simulator(state, [](int duels, int workers, auto plan, auto done) {
+        std::string error;
+        nockout::PlayDuelsOnThreads(*setup().tables, duels, workers, plan, [&](int, const nockout::DuelOutcome&) { done(); },
+                                    error);
+    });
 }
 
 }  // namespace
