@@ -6,6 +6,7 @@
 #include "match/two_players_mode.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/render/renderer.h"
 #include "replay/match_hash.h"
 #include "replay/match_tape.h"
 
@@ -71,18 +72,19 @@ void LockstepDeck::End(Status why) {
 
 void LockstepDeck::capture(nk::World& world) {
     nk::Input& in = world.GetInput();
-    // The player's window may differ from the duel's screen: positions are scaled into it.
-    const nk::Vec2 local = in.screenSize;
-    const float sx = local.x > 0 ? static_cast<float>(file_.screenWidth) / local.x : 1.0f;
-    const float sy = local.y > 0 ? static_cast<float>(file_.screenHeight) / local.y : 1.0f;
+    // The player's window may differ from the duel's screen: the duel is shown whole in it
+    // (letterboxed), and a finger's position is read back through the same fit.
+    const nk::Letterbox fit = nk::Letterbox::Fit(
+        {static_cast<float>(file_.screenWidth), static_cast<float>(file_.screenHeight)}, in.screenSize);
     for (const nk::PointerEvent& p : in.TakeQueued()) {
         ReplayEvent e;
         e.kind = p.phase == nk::PointerPhase::Press  ? ReplayEvent::Kind::Press
                  : p.phase == nk::PointerPhase::Move ? ReplayEvent::Kind::Move
                                                      : ReplayEvent::Kind::Release;
         e.pointer = p.pointer & 15;
-        e.x = static_cast<int>(std::lround(p.screen.x * sx));
-        e.y = static_cast<int>(std::lround(p.screen.y * sy));
+        const nk::Vec2 at = fit.ToScreen(p.screen);
+        e.x = static_cast<int>(std::lround(at.x));
+        e.y = static_cast<int>(std::lround(at.y));
         // Of a run of moves of one pointer only the last is sent.
         if (e.kind == ReplayEvent::Kind::Move && !pending_.empty()) {
             auto last = std::find_if(pending_.rbegin(), pending_.rend(),

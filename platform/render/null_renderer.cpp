@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/core/log.h"
@@ -32,6 +33,14 @@ private:
 }  // namespace
 
 std::unique_ptr<Renderer> make_null_renderer(Vec2 size) { return std::make_unique<NullRenderer>(size); }
+
+Letterbox Letterbox::Fit(Vec2 screen, Vec2 window) noexcept {
+    if (screen.x < 1 || screen.y < 1 || window.x < 1 || window.y < 1) return {};
+    Letterbox b;
+    b.scale = std::min(window.x / screen.x, window.y / screen.y);
+    b.offset = {(window.x - screen.x * b.scale) * 0.5f, (window.y - screen.y * b.scale) * 0.5f};
+    return b;
+}
 
 std::filesystem::path next_numbered_file(const std::filesystem::path& dir, const std::string& stem,
                                          const std::string& ext) {

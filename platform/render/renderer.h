@@ -46,6 +46,18 @@ public:
     bool startupBar = true;
 };
 
+// A picture made for one screen shown whole in a window of another shape: scaled by the same
+// amount both ways, centred, with bars where the shapes differ (a world that plays on another
+// screen than the window's, as an online duel keeps the room creator's).
+struct Letterbox {
+    float scale = 1;  // window pixels per screen pixel
+    Vec2 offset{};    // where the screen's top left corner sits in the window
+    [[nodiscard]] static Letterbox Fit(Vec2 screen, Vec2 window) noexcept;
+    [[nodiscard]] Vec2 ToScreen(Vec2 window) const noexcept {
+        return {(window.x - offset.x) / scale, (window.y - offset.y) / scale};
+    }
+};
+
 std::unique_ptr<Renderer> make_null_renderer(Vec2 size = {1280, 720});
 // Finds a display to open windows on. False with a message when there is none, or only SDL's
 // drivers that show nothing (offscreen, dummy) which SDL_VIDEODRIVER did not ask for by name.

@@ -101,6 +101,8 @@ public:
 
     bool PumpEvents(Input& in) override;
     void Draw(World& world) override;
+    // The frame itself, in the pixels of the world's screen.
+    void drawWorld(World& world);
     void Present() override {
         SDL_RenderPresent(ren_);
         atlas().ContinueInBackground();  // the frame is out: the painters can have the machine
@@ -876,7 +878,26 @@ void SdlRenderer::Draw(World& world) {
     int dw = 1, dh = 1;
     SDL_GetRendererOutputSize(ren_, &dw, &dh);
     drawable_ = {float(dw), float(dh)};
+    // A world that plays on another screen than this window's (an online duel keeps the room
+    // creator's) is drawn in that screen's pixels and shown whole, with bars where the shapes
+    // differ; SDL scales it (the same fit as Letterbox::Fit).
+    const Vec2 screen = world.GetInput().screenSize;
+    const bool letterbox = screen.x >= 1 && screen.y >= 1 &&
+                           (std::abs(screen.x - drawable_.x) > 0.5f || std::abs(screen.y - drawable_.y) > 0.5f);
+    if (letterbox) {
+        SDL_RenderSetLogicalSize(ren_, int(std::lround(screen.x)), int(std::lround(screen.y)));
+        drawable_ = screen;
+    }
+    drawWorld(world);
+    if (letterbox) {
+        SDL_RenderSetLogicalSize(ren_, 0, 0);
+        SDL_RenderSetViewport(ren_, nullptr);
+        SDL_RenderSetScale(ren_, 1, 1);
+        drawable_ = {float(dw), float(dh)};
+    }
+}
 
+void SdlRenderer::drawWorld(World& world) {
     Camera* cam = Camera::Main(world);
     Color bg = cam ? cam->background : Color{0.08f, 0.08f, 0.1f, 1};
     SDL_Color b = toSdl(bg);

@@ -336,3 +336,33 @@ TEST(Camera, NarrowScreensSeeMoreAboveAndBelowNotLessAtTheSides) {
         EXPECT_NEAR(back.y, 700, 1e-2f);
     }
 }
+
+// A screen shown whole in a window of another shape: one scale both ways, centred; a finger on
+// the picture reads back as the same point of the screen, and the bars fall outside it.
+TEST(Letterbox, FitsTheScreenWholeAndReadsFingersBack) {
+    struct Case {
+        Vec2 screen, window;
+        float scale;
+        Vec2 offset;
+    };
+    const Case cases[] = {
+        {{1280, 720}, {1280, 720}, 1.0f, {0, 0}},          // the same window
+        {{1280, 720}, {2340, 1080}, 1.5f, {210, 0}},       // a wider phone: bars left and right
+        {{1280, 720}, {1024, 768}, 0.8f, {0, 96}},         // a tablet: bars above and below
+        {{2340, 1080}, {780, 360}, 1.0f / 3.0f, {0, 0}},   // the same shape, smaller
+    };
+    for (const Case& c : cases) {
+        const Letterbox b = Letterbox::Fit(c.screen, c.window);
+        EXPECT_NEAR(b.scale, c.scale, 1e-5f);
+        EXPECT_NEAR(b.offset.x, c.offset.x, 1e-3f);
+        EXPECT_NEAR(b.offset.y, c.offset.y, 1e-3f);
+        for (Vec2 p : {Vec2{0, 0}, c.screen, c.screen * 0.5f}) {
+            const Vec2 shown{b.offset.x + p.x * b.scale, b.offset.y + p.y * b.scale};
+            const Vec2 back = b.ToScreen(shown);
+            EXPECT_NEAR(back.x, p.x, 1e-2f);
+            EXPECT_NEAR(back.y, p.y, 1e-2f);
+        }
+    }
+    // Nothing to fit: drawn as it is.
+    EXPECT_EQ(Letterbox::Fit({0, 0}, {800, 600}).scale, 1.0f);
+}
