@@ -7,6 +7,7 @@ import path from 'node:path';
 import { Browser, sleep } from './cdp.mjs';
 import { METRICS, PLACES, gameUrl, waitReady, readStore, until, idbStoreFile, shotsSince, hitsSince } from './game.mjs';
 import { serve } from '../serve.mjs';
+import { onlineTests } from './online.mjs';
 
 const dir = path.resolve(process.argv[2] || 'build/web');
 const filter = process.argv[3] ? new RegExp(process.argv[3]) : null;
@@ -227,6 +228,11 @@ test('phone: a damaged store in IndexedDB stops with the game\'s message, never 
   })()`);
   check(kept === garbage, 'the damaged store was replaced');
 }));
+
+// The online duel against the desktop game and the relay, both built beside the page.
+onlineTests(test, {
+  release: path.resolve(dir, '..', 'release'), metrics: METRICS, withPage, gameUrl, base: () => base, shots, check,
+});
 
 let passed = 0;
 let failed = 0;
