@@ -56,15 +56,28 @@ public:
             shown_ = now;
             rebuild();
         }
+        refresh();
         pressForTheCommandLine();
     }
 
 private:
-    // What the screen shows; a change rebuilds it.
+    // What the screen is made of; a change rebuilds it. What changes while a finger may be on a
+    // button (the letters typed, the other player's READY) is refreshed in place instead, so no
+    // press in progress loses its button.
     [[nodiscard]] std::string signature() const {
         const OnlineSession& s = *session;
-        return std::to_string(static_cast<int>(s.GetStage())) + "|" + s.Typed() + "|" + s.Code() + "|" +
-               (s.StartPressed() ? "1" : "0") + (s.PeerStartPressed() ? "1" : "0") + "|" + s.Problem();
+        return std::to_string(static_cast<int>(s.GetStage())) + "|" + s.Code() + "|" + (s.StartPressed() ? "1" : "0") +
+               "|" + s.Problem();
+    }
+
+    void refresh() {
+        const OnlineSession& s = *session;
+        if (nk::Label* l = typed_.get()) l->text = CodeSlots(s.Typed());
+        if (nk::Button* b = join_.get()) {
+            const bool whole = s.Typed().size() == kRoomCodeLength;
+            ui::SetButton(b, whole ? "ui_btn_green" : "ui_btn_normal", whole);
+        }
+        if (nk::Label* l = peerReady_.get()) l->text = s.PeerStartPressed() ? "READY" : "";
     }
 
     // The command line's room goes through the same buttons a player presses, one a frame.
@@ -125,6 +138,9 @@ private:
         nk::Object* b = body.get();
         if (!b) return;
         for (const auto& c : b->Children()) c->Destroy();
+        typed_ = {};
+        join_ = {};
+        peerReady_ = {};
         build(*b);
         for (const auto& c : b->Children())
             if (!c->PendingDestroy()) Raise(*c);
@@ -163,7 +179,7 @@ private:
                 return;
             case Stage::Typing: {
                 text("Type the room code", {0, 265}, 40);
-                text(CodeSlots(s->Typed()), {0, 190}, 80, kGold);
+                typed_ = text(CodeSlots(s->Typed()), {0, 190}, 80, kGold);
                 // Every letter a code can hold, eight to a row: a finger can type it.
                 for (int i = 0; kRoomCodeLetters[i] != '\0'; ++i) {
                     const char c = kRoomCodeLetters[i];
@@ -171,10 +187,8 @@ private:
                     button("ui_btn_normal", std::string(1, c), at, {118, 82}, [s, c] { s->TypeLetter(c); });
                 }
                 button("ui_btn_yellow", "DEL", {-300, -268}, {260, 80}, [s] { s->EraseLetter(); });
-                nk::Button* join = button("ui_btn_green", "JOIN", {300, -268}, {260, 80}, [s] { s->Join(s->Typed()); });
-                // JOIN can act once the code is whole.
-                ui::SetButton(join, s->Typed().size() == kRoomCodeLength ? "ui_btn_green" : "ui_btn_normal",
-                              s->Typed().size() == kRoomCodeLength);
+                // JOIN can act once the code is whole (see refresh).
+                join_ = button("ui_btn_green", "JOIN", {300, -268}, {260, 80}, [s] { s->Join(s->Typed()); });
                 return;
             }
             case Stage::Connecting:
@@ -208,7 +222,8 @@ private:
                     text(ItemLine("Bow", bow ? &bow->equipment : nullptr, l.bowLevel), {x, 0}, 32, nk::kWhite, 520);
                     text(ItemLine("Jewel", jewel ? &jewel->equipment : nullptr, l.jewelLevel), {x, -45}, 32, nk::kWhite, 520);
                     const bool ready = me ? s->StartPressed() : s->PeerStartPressed();
-                    text(ready ? "READY" : "", {x, -105}, 40, kGreen, 500);
+                    nk::Label* readyLabel = text(ready ? "READY" : "", {x, -105}, 40, kGreen, 500);
+                    if (!me) peerReady_ = readyLabel;
                 }
                 text("VS", {0, 60}, 70, kGold, 200);
                 if (s->StartPressed()) {
@@ -226,6 +241,8 @@ private:
     }
 
     std::string shown_;
+    nk::Handle<nk::Label> typed_, peerReady_;
+    nk::Handle<nk::Button> join_;
 };
 
 }  // namespace

@@ -251,7 +251,7 @@ void OnlineSession::leaveRoom() {
 void OnlineSession::end(const std::string& why) {
     problem_ = why;
     stage_ = Stage::Ended;
-    if (!settings_.autoRoom.empty() && engine_ && !quitting_) {
+    if (!settings_.autoRoom.empty() && settings_.headless && engine_ && !quitting_) {
         // The command line asked for this room: without it there is nothing to run.
         quitting_ = true;
         std::fprintf(stderr, "nockout: online: %s\n", why.c_str());
@@ -266,6 +266,7 @@ float OnlineSession::BeforeFrame(nk::World& world, float dt) {
     const double now = RealNow();
     if (stage_ == Stage::Playing && deck_) {
         const float length = deck_->BeforeFrame(world, now);
+        if (length >= 0 || lastRun_ < 0) lastRun_ = now;
         showOverlay(world, now);
         return length;
     }
@@ -409,6 +410,7 @@ void OnlineSession::startDuel(nk::World& world) {
     statusHandled_ = false;
     overlayDuel_ = nullptr;
     framesAlone_ = 0;
+    lastRun_ = -1;
     stage_ = Stage::Playing;
 }
 
@@ -438,9 +440,17 @@ void OnlineSession::showOverlay(nk::World& world, double now) {
                 const int left = std::max(0, static_cast<int>(std::ceil(OnlineLink::kGraceSeconds - outage)));
                 notice = (link_->Reconnecting() ? "Reconnecting... " : "Waiting for the other player... ") +
                          std::to_string(left);
+            } else if (stage_ == Stage::Playing && lastRun_ >= 0 && now - lastRun_ > 0.5) {
+                // Still connected, but its frames do not come (a device that has stalled).
+                notice = "Waiting for the other player...";
             }
     }
-    if (nk::Label* n = notice_.get()) n->text = notice;
+    if (nk::Label* n = notice_.get()) {
+        n->text = notice;
+        const bool results = duel->GameState() == Gameplay_State::PostGame;
+        n->GetObject().SetLocalPosition({0, results ? 215.0f : 120.0f});
+        n->fontSize = results ? 48.0f : 64.0f;
+    }
 }
 
 void OnlineSession::AfterFrame(nk::World& world) {
@@ -500,7 +510,7 @@ void OnlineSession::duelFrame(nk::World& world) {
         case LockstepDeck::Status::PeerLeft:
             std::printf("online: the other player left; the match is yours\n");
             std::fflush(stdout);
-            if (duel && duel->GameState() != Gameplay_State::PostGame) duel->Forfeit(1 - side_);
+            if (duel && duel->GameState() != Gameplay_State::PostGame) duel->Forfeit(side_);
             return;
         case LockstepDeck::Status::ConnectionLost:
             std::fprintf(stderr, "online: %s\n", link_->Problem().c_str());

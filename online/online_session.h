@@ -162,6 +162,7 @@ private:
     bool statusHandled_ = false;
     bool quitting_ = false;
     double roomSince_ = 0;
+    double lastRun_ = -1;  // real time of the duel's last frame run
     int reported_ = 0;
     int framesAlone_ = 0;
     int code_ = 0;

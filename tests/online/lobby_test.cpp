@@ -4,7 +4,9 @@
 // message channel of its own; the other device by the test's answers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +98,7 @@ protected:
     }
     // The other device: every frame of ours is answered with one of its own, without events.
     void answerFrames() {
+        if (!answering_) return;
         for (; answered_ < relay_.sent.size(); ++answered_) {
             const json& m = relay_.sent[answered_];
             if (m.value("op", "") != "send" || m["data"].value("k", "") != "in") continue;
@@ -150,6 +153,7 @@ protected:
     FakeRelay relay_;
     std::unique_ptr<OnlineSession> session_;
     size_t answered_ = 0;
+    bool answering_ = true;  // the other device's frames come
 };
 
 using Stage = OnlineSession::Stage;
@@ -250,6 +254,33 @@ TEST_F(LobbyTest, BothPressStartThenTheDuelStartsAfreshAndARematchStaysInTheRoom
     int joins = 0;
     for (const json& m : relay_.sent) joins += m.value("op", "") == "join";
     EXPECT_EQ(joins, 1);
+}
+
+TEST_F(LobbyTest, AStalledDeviceIsWaitedForAndOneThatLeavesLeavesTheWinToTheOneWhoStayed) {
+    JoinAsGuest();
+    // The other player's READY arrives while this one's finger is on START: the press still counts.
+    relay_.FromPeer(json{{"k", "ready"}, {"n", 0}});
+    Tap("START");
+    Frames(2);
+    ASSERT_EQ(session_->GetStage(), Stage::Playing);
+    Frames(300);
+    // The other device stops sending, still connected: the duel waits, and says so.
+    answering_ = false;
+    Frames(200);
+    const long ran = session_->Deck()->FramesRun();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    Frames(3);
+    EXPECT_EQ(session_->Deck()->FramesRun(), ran);
+    EXPECT_TRUE(Shows("Waiting for the other player..."));
+    // Then it leaves: its last frames are run, and the duel is this side's.
+    relay_.Say(json{{"op", "gone"}});
+    Frames(5);
+    TwoPlayersMode* duel = FindDuel(W());
+    ASSERT_NE(duel, nullptr);
+    EXPECT_EQ(duel->GameState(), Gameplay_State::PostGame);
+    EXPECT_EQ(duel->winSide, 2);  // the guest plays the right side
+    Frames(2);
+    EXPECT_TRUE(Shows("The other player left: the match is yours"));
 }
 
 TEST_F(LobbyTest, TheLobbySaysWhatHappened) {
