@@ -419,82 +419,126 @@ MusicInfo DescribeMusic(int world) {
     return info;
 }
 
-nk::ClipRef ComposeMusic(int world, int track) {
-    world = std::max(0, world);
-    const Style s = StyleOf(world);
-    const Plan p = PlanOf(s);
-    const float length = static_cast<float>(p.bars) * p.bar;
-    Mix mix(kMusicRate, length);
-    const uint32_t seed = static_cast<uint32_t>(world) * 7919u + 17u;
-
-    // The melodies are drawn once per section kind from the world's seed, so both tracks and
-    // every run agree.
-    synth::Noise melodyRnd(seed);
-    const int centre = 0;
-    const std::vector<Note> a1 = Phrase(s, s.progA, melodyRnd, centre, true, false);
-    synth::Noise endRnd(seed + 1);
-    std::vector<Note> a2 = a1;
-    {
-        // A': the same opening, a new second half that closes on the tonic.
-        std::vector<Note> fresh = Phrase(s, s.progA, endRnd, centre, false, false);
-        a2.erase(std::remove_if(a2.begin(), a2.end(), [](const Note& n) { return n.beat >= 16.0f; }), a2.end());
-        for (const Note& n : fresh)
-            if (n.beat >= 16.0f) a2.push_back(n);
-    }
-    synth::Noise bRnd(seed + 2);
-    const std::vector<Note> b = Phrase(s, s.progB, bRnd, centre + 3, true, false);
-    synth::Noise ornRnd(seed);
-    const std::vector<Note> a3 = Phrase(s, s.progA, ornRnd, centre, false, true);
-    synth::Noise counterRnd(seed + 3);
-    const std::vector<Note> counterA = Counter(s, s.progA, counterRnd, false);
-    const std::vector<Note> counterB = Counter(s, s.progB, counterRnd, true);
-
-    synth::Noise feel(seed + static_cast<uint32_t>(track) * 101u + 5u);
+// Everything a track being made holds between two of its steps.
+struct MusicMaker::State {
+    int world, track;
+    Style s;
+    Plan p;
+    Mix mix;
+    uint32_t seed;
+    std::vector<Note> a1, a2, b, a3, counterA, counterB;
+    synth::Noise feel;
     std::vector<int> voicing;
-    for (int sec = 0; sec < p.sections; ++sec) {
+    int sec = 0, bar = 0;  // the next bar to make
+    int pass = 0;          // the passes over the whole track that follow the bars
+    nk::ClipRef clip;
+
+    State(int w, int t, const Style& style, const Plan& plan)
+        : world(w), track(t), s(style), p(plan), mix(kMusicRate, static_cast<float>(plan.bars) * plan.bar),
+          seed(static_cast<uint32_t>(w) * 7919u + 17u), feel(seed + static_cast<uint32_t>(t) * 101u + 5u) {
+        // The melodies are drawn once per section kind from the world's seed, so both tracks and
+        // every run agree.
+        synth::Noise melodyRnd(seed);
+        const int centre = 0;
+        a1 = Phrase(s, s.progA, melodyRnd, centre, true, false);
+        synth::Noise endRnd(seed + 1);
+        a2 = a1;
+        {
+            // A': the same opening, a new second half that closes on the tonic.
+            std::vector<Note> fresh = Phrase(s, s.progA, endRnd, centre, false, false);
+            a2.erase(std::remove_if(a2.begin(), a2.end(), [](const Note& n) { return n.beat >= 16.0f; }), a2.end());
+            for (const Note& n : fresh)
+                if (n.beat >= 16.0f) a2.push_back(n);
+        }
+        synth::Noise bRnd(seed + 2);
+        b = Phrase(s, s.progB, bRnd, centre + 3, true, false);
+        synth::Noise ornRnd(seed);
+        a3 = Phrase(s, s.progA, ornRnd, centre, false, true);
+        synth::Noise counterRnd(seed + 3);
+        counterA = Counter(s, s.progA, counterRnd, false);
+        counterB = Counter(s, s.progB, counterRnd, true);
+    }
+
+    // One bar of one section; a section's first bar lays its melody first.
+    void makeBar() {
         // Sections run A A' B A'' (and B A'' again for quick tempos).
         const int kind = sec == 0 ? 0 : sec == 1 ? 1 : (sec % 2 == 0 ? 2 : 3);
         const bool isB = kind == 2;
         const auto& prog = isB ? s.progB : s.progA;
         const float t0 = static_cast<float>(sec * p.sectionBars) * p.bar;
-        const std::vector<Note>& lead = kind == 0 ? a1 : kind == 1 ? a2 : kind == 2 ? b : a3;
-        if (track == 0) {
-            addNotes(mix, s, s.lead, lead, t0, p.beat, s.leadOctave, isB ? 0.5f : 0.45f, 0.5f, s.echo, feel);
-            if (kind == 3)  // the last return doubles the tune an octave down
-                addNotes(mix, s, s.lead, lead, t0, p.beat, s.leadOctave - 1, 0.12f, 0.3f, 0.0f, feel);
-        } else {
-            const bool busy = isB || kind == 3;
-            addNotes(mix, s, s.counter, isB ? counterB : counterA, t0, p.beat, s.leadOctave - (busy ? 0 : 1),
-                     busy ? 0.24f : 0.2f, 0.6f, s.echo * 0.5f, feel);
-        }
-        for (int bar = 0; bar < p.sectionBars; ++bar) {
-            const float tb = t0 + static_cast<float>(bar) * p.bar;
-            const int chord = prog[static_cast<size_t>(bar)];
-            const int next = prog[static_cast<size_t>((bar + 1) % p.sectionBars)];
-            const int barIndex = sec * p.sectionBars + bar;
+        if (bar == 0) {
+            const std::vector<Note>& lead = kind == 0 ? a1 : kind == 1 ? a2 : kind == 2 ? b : a3;
             if (track == 0) {
-                padBar(mix, s, tb, p.bar, chord, isB ? 0.08f : 0.06f, voicing);
-                bassBar(mix, s, tb, p.beat, chord, next, 0.24f, seed + static_cast<uint32_t>(barIndex));
-                drumBar(mix, s, tb, p.beat, false, false, barIndex, seed * 3u);
+                addNotes(mix, s, s.lead, lead, t0, p.beat, s.leadOctave, isB ? 0.5f : 0.45f, 0.5f, s.echo, feel);
+                if (kind == 3)  // the last return doubles the tune an octave down
+                    addNotes(mix, s, s.lead, lead, t0, p.beat, s.leadOctave - 1, 0.12f, 0.3f, 0.0f, feel);
             } else {
-                // The second layer's kit sits out the first four bars of the opening, so the
-                // music breathes in before it drives.
-                const bool rest = sec == 0 && bar < 4;
-                if (!rest)
-                    drumBar(mix, s, tb, p.beat, true, bar == p.sectionBars - 1, barIndex, seed * 5u);
+                const bool busy = isB || kind == 3;
+                addNotes(mix, s, s.counter, isB ? counterB : counterA, t0, p.beat, s.leadOctave - (busy ? 0 : 1),
+                         busy ? 0.24f : 0.2f, 0.6f, s.echo * 0.5f, feel);
             }
         }
+        if (bar >= p.sectionBars) return;
+        const float tb = t0 + static_cast<float>(bar) * p.bar;
+        const int chord = prog[static_cast<size_t>(bar)];
+        const int next = prog[static_cast<size_t>((bar + 1) % p.sectionBars)];
+        const int barIndex = sec * p.sectionBars + bar;
+        if (track == 0) {
+            padBar(mix, s, tb, p.bar, chord, isB ? 0.08f : 0.06f, voicing);
+            bassBar(mix, s, tb, p.beat, chord, next, 0.24f, seed + static_cast<uint32_t>(barIndex));
+            drumBar(mix, s, tb, p.beat, false, false, barIndex, seed * 3u);
+        } else {
+            // The second layer's kit sits out the first four bars of the opening, so the
+            // music breathes in before it drives.
+            const bool rest = sec == 0 && bar < 4;
+            if (!rest) drumBar(mix, s, tb, p.beat, true, bar == p.sectionBars - 1, barIndex, seed * 5u);
+        }
     }
-    synth::loopDelay(mix.dry.s, mix.echo.s, kMusicRate, p.beat * 0.75f, 0.35f, 0.5f);
-    synth::loopReverb(mix.dry.s, mix.send.s, kMusicRate, world == 2 ? 1.4f : 1.0f, 0.35f, s.reverb * 2.0f);
-    synth::lowpass(mix.dry.s, kMusicRate, 6000.0f);
-    synth::normalise(mix.dry.s, 0.8f);
+};
 
+MusicMaker::MusicMaker(int world, int track) {
+    world = std::max(0, world);
+    const Style s = StyleOf(world);
+    state_ = std::make_unique<State>(world, track, s, PlanOf(s));
+}
+
+MusicMaker::~MusicMaker() = default;
+
+bool MusicMaker::Step() {
+    State& m = *state_;
+    if (m.clip) return false;
+    if (m.sec < m.p.sections) {
+        m.makeBar();
+        if (++m.bar >= m.p.sectionBars) {
+            m.bar = 0;
+            ++m.sec;
+        }
+        return true;
+    }
+    switch (m.pass++) {
+        case 0: synth::loopDelay(m.mix.dry.s, m.mix.echo.s, kMusicRate, m.p.beat * 0.75f, 0.35f, 0.5f); return true;
+        case 1:
+            synth::loopReverb(m.mix.dry.s, m.mix.send.s, kMusicRate, m.world == 2 ? 1.4f : 1.0f, 0.35f, m.s.reverb * 2.0f);
+            return true;
+        case 2: synth::lowpass(m.mix.dry.s, kMusicRate, 6000.0f); return true;
+        default: break;
+    }
+    synth::normalise(m.mix.dry.s, 0.8f);
     auto c = std::make_shared<nk::AudioClip>();
-    c->name = "music_w" + std::to_string(world) + "_" + (track == 0 ? "main" : "sub");
+    c->name = "music_w" + std::to_string(m.world) + "_" + (m.track == 0 ? "main" : "sub");
     c->sampleRate = kMusicRate;
-    c->samples = std::move(mix.dry.s);
-    return c;
+    c->samples = std::move(m.mix.dry.s);
+    m.clip = std::move(c);
+    return false;
+}
+
+nk::ClipRef MusicMaker::Clip() const { return state_->clip; }
+
+nk::ClipRef ComposeMusic(int world, int track) {
+    MusicMaker maker(world, track);
+    while (maker.Step()) {
+    }
+    return maker.Clip();
 }
 
 }  // namespace nockout

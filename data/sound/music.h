@@ -3,6 +3,7 @@
 // A ornamented) with a melody over chords, a bass line and percussion, a minute or more before it
 // repeats. Track 0 is the main piece; track 1, the layer the backdrop plays over it, holds a
 // counter-melody and the full drum kit on the same bar grid, so the two stay in step when looped.
+#include <memory>
 #include <string>
 
 #include "platform/audio/audio.h"
@@ -22,5 +23,23 @@ struct MusicInfo {
 [[nodiscard]] MusicInfo DescribeMusic(int world);
 // Makes one track of a world's piece (both tracks of a world have exactly the same length).
 [[nodiscard]] nk::ClipRef ComposeMusic(int world, int track);
+
+// The same track made a bar at a time, for a caller that has only moments to spare (a browser
+// page makes it between frames): each Step makes the next bar, or one pass over the whole track
+// once the bars are made, and returns true while more is left. The track is the same one
+// ComposeMusic makes.
+class MusicMaker {
+public:
+    MusicMaker(int world, int track);
+    ~MusicMaker();
+    MusicMaker(const MusicMaker&) = delete;
+    MusicMaker& operator=(const MusicMaker&) = delete;
+    bool Step();
+    [[nodiscard]] nk::ClipRef Clip() const;  // the track once Step has returned false, else null
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace nockout

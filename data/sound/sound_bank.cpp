@@ -198,11 +198,16 @@ nk::ClipRef EffectClip(int index) {
 
 namespace {
 
-// The made tracks, shared by every thread that asks. A track being made by one thread is waited
-// for by another, never made twice.
+// The made tracks, shared by every thread that asks. A track is made a step at a time by one
+// maker, whoever runs its steps: a worker, a frame's spare moment, or a caller that needs the
+// track now and finishes it; never made twice.
 struct MusicCache {
+    struct Making {
+        std::mutex lock;  // held while a step runs
+        std::unique_ptr<MusicMaker> maker;
+    };
     std::mutex lock;
-    std::map<std::pair<int, int>, std::shared_ptr<std::once_flag>> started;
+    std::map<std::pair<int, int>, std::shared_ptr<Making>> making;
     std::map<std::pair<int, int>, nk::ClipRef> made;
 };
 MusicCache& Cache() {
@@ -210,26 +215,39 @@ MusicCache& Cache() {
     return cache;
 }
 
+// Makes more of a track: its next step, or every step left (`all`); true once it is made.
+bool MakeMusic(std::pair<int, int> key, bool all) {
+    MusicCache& c = Cache();
+    std::shared_ptr<MusicCache::Making> m;
+    {
+        std::lock_guard<std::mutex> g(c.lock);
+        if (c.made.count(key)) return true;
+        auto& slot = c.making[key];
+        if (!slot) slot = std::make_shared<MusicCache::Making>();
+        m = slot;
+    }
+    std::lock_guard<std::mutex> step(m->lock);
+    {
+        std::lock_guard<std::mutex> g(c.lock);
+        if (c.made.count(key)) return true;  // finished while this one waited for the step
+    }
+    if (!m->maker) m->maker = std::make_unique<MusicMaker>(key.first, key.second);
+    bool more = false;
+    do more = m->maker->Step();
+    while (more && all);
+    if (more) return false;
+    std::lock_guard<std::mutex> g(c.lock);
+    c.made[key] = m->maker->Clip();
+    c.making.erase(key);
+    return true;
+}
+
 }  // namespace
 
 nk::ClipRef MusicClip(int world, int track) {
+    const auto key = std::make_pair(std::max(0, world), track == 0 ? 0 : 1);
+    (void)MakeMusic(key, true);
     MusicCache& c = Cache();
-    world = std::max(0, world);
-    track = track == 0 ? 0 : 1;
-    const auto key = std::make_pair(world, track);
-    std::shared_ptr<std::once_flag> once;
-    {
-        std::lock_guard<std::mutex> g(c.lock);
-        if (auto it = c.made.find(key); it != c.made.end()) return it->second;
-        auto& slot = c.started[key];
-        if (!slot) slot = std::make_shared<std::once_flag>();
-        once = slot;
-    }
-    std::call_once(*once, [&] {
-        nk::ClipRef clip = ComposeMusic(world, track);
-        std::lock_guard<std::mutex> g(c.lock);
-        c.made[key] = std::move(clip);
-    });
     std::lock_guard<std::mutex> g(c.lock);
     return c.made[key];
 }
@@ -244,11 +262,13 @@ nk::ClipRef ReadyMusicClip(int world, int track) {
 }
 
 void PrepareMusic(int worldCount) {
-    // The engine's clip workers make them beside the effects, a track a job: a game that is
-    // closing waits for the track in hand at most.
+    // The engine's clip workers make them beside the effects, a track a job made a bar at a
+    // time: a game that is closing waits for the bar in hand at most, and a page without
+    // threads makes a few bars after each frame.
     (void)Cache();
     for (int w = 0; w < worldCount; ++w)
-        for (int track = 0; track < 2; ++track) nk::MakeClipsInBackground([w, track] { (void)MusicClip(w, track); }, 2);
+        for (int track = 0; track < 2; ++track)
+            nk::MakeClipsInSteps([w, track] { return !MakeMusic({w, track}, false); }, 2);
 }
 
 std::vector<nk::ClipRef> MusicTracks(int count, int track) {

@@ -236,7 +236,7 @@ bool Engine::Step(World& world) {
     world.EndFrame();
 #ifdef __EMSCRIPTEN__
     // The sounds are made between frames: no thread to make them beside the game.
-    if (firstShown_) (void)RunClipJob();
+    if (firstShown_) (void)RunClipJob(kClipSliceSeconds);
 #endif
     if (lastFrame) return false;
     if (!renderer_->Headless() && config_.screenshot.empty()) pace_ = PaceKind::Frame;

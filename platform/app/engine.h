@@ -48,6 +48,8 @@ public:
     // After the host stopped calling Step for a while (a hidden page): the next frame is one
     // frame long, not the time away.
     void Resume() noexcept { last_ = std::chrono::steady_clock::now(); }
+    // Where sounds are made between frames (a browser page): the time given to them after each.
+    static constexpr double kClipSliceSeconds = 0.004;
     void Quit(int code = 0) { quit_ = true; exitCode_ = code; }
     // The pace of windowed frames from now on.
     void SetTargetFps(int fps) noexcept {

@@ -44,15 +44,21 @@ void set_audio(AudioDevice* d) noexcept;
 // Clips made off the game thread at start-up.
 //   In:    jobs that make clips (each one keeps what it made where the game finds it), queued in
 //          the order the game will first need them.
-//   State: the queue; up to `threads` workers, started by the first job.
-//   Out:   every job run once, in queue order, on a worker; a job asked for before a worker got
-//          to it is waited for by whoever made it thread-safe (the clip tables themselves).
-//          StopClipWorkers drops the jobs not begun and waits for those running (at exit).
+//          A job may come in steps: `step` makes a little of it and returns true while more is
+//          left.
+//   State: the queue; up to `threads` workers, started by the first job (none when `threads`
+//          is 0, and never in a browser page: RunClipJob then runs the jobs).
+//   Out:   every job run once, in queue order, on a worker (a stepped job's steps back to back);
+//          a job asked for before a worker got to it is waited for or finished by whoever made
+//          it thread-safe (the clip tables themselves). StopClipWorkers drops the jobs not begun
+//          and waits for the job or step running (at exit).
 void MakeClipsInBackground(std::function<void()> job, int threads = 2);
+void MakeClipsInSteps(std::function<bool()> step, int threads = 2);
 void StopClipWorkers();
-// Where there are no worker threads (a browser page): runs the next queued job on the calling
-// thread, between two frames; false when none was waiting.
-bool RunClipJob();
+// Where there are no worker threads (a browser page): runs queued jobs and steps on the calling
+// thread, between two frames, until `seconds` have passed (at least one step); a stepped job
+// goes on at its next step on the next call. False when nothing was waiting.
+bool RunClipJob(double seconds = 0);
 // Jobs still queued or running (tests and benchmarks).
 [[nodiscard]] int ClipJobsLeft();
 

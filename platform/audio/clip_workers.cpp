@@ -1,4 +1,6 @@
 // The start-up sound workers: a queue of clip-making jobs and the threads that run them.
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -13,21 +15,22 @@ namespace {
 struct Workers {
     std::mutex m;
     std::condition_variable wake;
-    std::deque<std::function<void()>> jobs;
+    std::deque<std::function<bool()>> jobs;  // each returns true while steps of it are left
     std::vector<std::thread> threads;
     int running = 0;
-    bool stopping = false;
+    std::atomic<bool> stopping{false};
 
     void run() {
         std::unique_lock<std::mutex> lock(m);
         for (;;) {
             wake.wait(lock, [this] { return stopping || !jobs.empty(); });
             if (stopping) return;
-            std::function<void()> job = std::move(jobs.front());
+            std::function<bool()> job = std::move(jobs.front());
             jobs.pop_front();
             ++running;
             lock.unlock();
-            job();
+            while (job() && !stopping) {
+            }
             lock.lock();
             --running;
         }
@@ -55,35 +58,48 @@ Workers& workers() {
 
 }  // namespace
 
-void MakeClipsInBackground(std::function<void()> job, int threads) {
+void MakeClipsInSteps(std::function<bool()> step, int threads) {
     Workers& w = workers();
     std::lock_guard<std::mutex> lock(w.m);
-    w.jobs.push_back(std::move(job));
+    w.jobs.push_back(std::move(step));
 #ifdef __EMSCRIPTEN__
-    // No threads in a browser page: RunClipJob takes the jobs one after a frame each.
-    (void)threads;
-    return;
+    // No threads in a browser page: RunClipJob makes the clips between frames.
+    threads = 0;
 #endif
-    if (static_cast<int>(w.threads.size()) < std::max(1, threads)) w.threads.emplace_back([&w] { w.run(); });
+    if (threads <= 0) return;
+    if (static_cast<int>(w.threads.size()) < threads) w.threads.emplace_back([&w] { w.run(); });
     w.wake.notify_one();
+}
+
+void MakeClipsInBackground(std::function<void()> job, int threads) {
+    MakeClipsInSteps([job = std::move(job)] {
+        job();
+        return false;
+    }, threads);
 }
 
 void StopClipWorkers() { workers().stop(); }
 
-bool RunClipJob() {
+bool RunClipJob(double seconds) {
     Workers& w = workers();
-    std::function<void()> job;
-    {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    bool ran = false;
+    do {
+        std::function<bool()> job;
+        {
+            std::lock_guard<std::mutex> lock(w.m);
+            if (w.jobs.empty() || !w.threads.empty()) return ran;  // threads take their own jobs
+            job = std::move(w.jobs.front());
+            w.jobs.pop_front();
+            ++w.running;
+        }
+        const bool more = job();
+        ran = true;
         std::lock_guard<std::mutex> lock(w.m);
-        if (w.jobs.empty() || !w.threads.empty()) return false;  // threads take their own jobs
-        job = std::move(w.jobs.front());
-        w.jobs.pop_front();
-        ++w.running;
-    }
-    job();
-    std::lock_guard<std::mutex> lock(w.m);
-    --w.running;
-    return true;
+        --w.running;
+        if (more) w.jobs.push_front(std::move(job));  // its next step comes first
+    } while (std::chrono::steady_clock::now() < until);
+    return ran;
 }
 
 int ClipJobsLeft() {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -94,6 +95,49 @@ TEST(Audio, ClipWorkersRunJobsInOrderAndStopCleanly) {
     stopper.join();
     EXPECT_EQ(started, 1);
     EXPECT_EQ(ClipJobsLeft(), 0);
+}
+
+// Without workers (a browser page) the jobs run between frames: a stepped job a step at a time,
+// its next step before the next job, for as long as each call is given and at least one step.
+TEST(Audio, StepsOfClipJobsRunBetweenFramesInOrder) {
+    StopClipWorkers();  // no worker threads from earlier tests
+    std::vector<std::string> ran;
+    MakeClipsInSteps([&, i = 0]() mutable {
+        ran.push_back("a" + std::to_string(i));
+        return ++i < 3;
+    }, 0);
+    MakeClipsInBackground([&] { ran.push_back("b"); }, 0);
+    EXPECT_EQ(ClipJobsLeft(), 2);
+    EXPECT_TRUE(RunClipJob(0));
+    EXPECT_EQ(ran, (std::vector<std::string>{"a0"}));
+    EXPECT_EQ(ClipJobsLeft(), 2);
+    EXPECT_TRUE(RunClipJob(0));
+    EXPECT_EQ(ran, (std::vector<std::string>{"a0", "a1"}));
+    EXPECT_TRUE(RunClipJob(60));
+    EXPECT_EQ(ran, (std::vector<std::string>{"a0", "a1", "a2", "b"}));
+    EXPECT_EQ(ClipJobsLeft(), 0);
+    EXPECT_FALSE(RunClipJob(60));
+
+    // Steps of at least 5 ms: a 12 ms slice ends after the third at most.
+    int steps = 0;
+    MakeClipsInSteps([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return ++steps < 100;
+    }, 0);
+    EXPECT_TRUE(RunClipJob(0.012));
+    EXPECT_GE(steps, 1);
+    EXPECT_LE(steps, 3);
+    StopClipWorkers();  // drops the rest
+    EXPECT_EQ(ClipJobsLeft(), 0);
+    EXPECT_FALSE(RunClipJob(60));
+
+    // A worker runs every step of a job back to back.
+    std::atomic<int> onWorker{0};
+    MakeClipsInSteps([&] { return ++onWorker < 5; }, 1);
+    for (int waits = 0; ClipJobsLeft() > 0 && waits < 10000; ++waits) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(onWorker, 5);
+    EXPECT_FALSE(RunClipJob(60));  // the worker takes the jobs, not the frame
+    StopClipWorkers();
 }
 
 TEST(Audio, TheSilentDeviceIsNotAudible) {
