@@ -252,11 +252,19 @@ export class Page {
     });
   }
 
+  // Resolves once the page has drawn `n` more frames: on a slow machine a finger is held until
+  // the game has seen it, however long its frames are.
+  frames(n = 2) {
+    return this.eval(`new Promise((done) => { let left = ${n};
+      const next = () => (--left <= 0 ? done(true) : requestAnimationFrame(next)); requestAnimationFrame(next); })`);
+  }
+
   // A tap at a fraction of the screen (fx, fy in 0..1).
   async tap(fx, fy) {
     const p = { x: fx * this.metrics.width, y: fy * this.metrics.height, id: 1 };
     await this.touch('touchStart', [p]);
     await sleep(80);
+    await this.frames();
     await this.touch('touchEnd', []);
     await sleep(120);
   }
@@ -271,11 +279,13 @@ export class Page {
     }));
     await this.touch('touchStart', at(0));
     await sleep(stepMs);
+    await this.frames();
     for (let s = 1; s <= steps; ++s) {
       await this.touch('touchMove', at(s / steps));
       await sleep(stepMs);
     }
     await sleep(holdMs);
+    await this.frames();
     await this.touch('touchEnd', []);
   }
 }
