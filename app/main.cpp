@@ -263,6 +263,7 @@ struct Session {
     std::unique_ptr<OnlineSession> online;
     std::optional<GameData> gameData;
     std::optional<nk::World> world;
+    std::optional<bool> audible;  // what the sound device said when it opened
     std::optional<TapeDeck> tapes;
     std::string first;  // the scene the boot scene opens
     ~Session() {
@@ -311,7 +312,9 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
     }
 
     nk::EngineConfig cfg;
+    // The device opens with the engine, before the world exists: the sounds start once it does.
     cfg.onAudioOpen = [session = s.get()](bool audible) {
+        session->audible = audible;
         if (session->world) nockout::StartSounds(audible, session->engine, *session->world);
     };
     cfg.headless = opt.headless;
@@ -354,6 +357,7 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
     }
 
     nk::World& world = s->world.emplace();
+    if (s->audible) nockout::StartSounds(*s->audible, engine, world);
     TapeDeck& tapes = s->tapes.emplace();
     nockout::HooksOf(world).loadScene = [&world](const std::string& scene) { world.LoadSceneAsync(scene); };
     gameData.UseHooksOf(world);

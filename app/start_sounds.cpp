@@ -5,6 +5,7 @@
 #include "match/animated_background_controller.h"
 #include "platform/app/engine.h"
 #include "platform/audio/audio.h"
+#include "platform/core/log.h"
 #include "platform/ui/button.h"
 
 namespace nockout {
@@ -17,8 +18,10 @@ void StartSounds(bool audible, nk::Engine& engine, nk::World& world) {
         BackdropOf(world).musicClip = [](int, bool) { return nk::ClipRef(); };
         AnimatedBackgroundController::musicSilent = true;
         nk::ButtonSoundsOf(world).click = [] {};
+        nk::log_debug("sound: the device plays nothing: no sound is made");
         return;
     }
+    nk::log_debug("sound: the effects are made after the first frame");
     // The effects are needed first (a click, the first shot); asking for one before the worker
     // is done waits for the table. The music has a worker of its own.
     engine.AfterFirstFrame([] { nk::MakeClipsInBackground([] { (void)EffectClips(); }, 1); });

@@ -45,6 +45,15 @@ TEST(Executable, HeadlessRunStopsAfterItsFrames) {
     EXPECT_TRUE(std::filesystem::exists(dir / "settings.sqlite"));
 }
 
+// A headless run plays on the silent device: its duels never compose a sound (the effect table
+// made at the first hit would cost as much as the duel's own frames).
+TEST(Executable, AHeadlessRunMakesNoSound) {
+    auto dir = temp_dir("nockout-app-silent");
+    RunResult r = run("", "--headless --verbose --frames 30 --seed 5 --scene demo --data-dir " + dir.string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("sound: the device plays nothing: no sound is made"), std::string::npos) << r.output;
+}
+
 TEST(Executable, WithoutADisplayItPointsAtHeadless) {
     auto dir = temp_dir("nockout-app-nodisplay");
     RunResult r = run("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", "--frames 5 --data-dir " + dir.string());
