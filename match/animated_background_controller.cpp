@@ -35,8 +35,7 @@ void AnimatedBackgroundController::Awake() {
 
 void AnimatedBackgroundController::Start() {
     if (duplicate_) return;
-    const float k = ScaleForScreen(GetWorld().GetInput().screenSize);
-    GetObject().SetLocalScale({k, k});
+    FitScreen();
     if (!BackgroundToShow.empty()) ShowBackground(nk::rng().Range(0, static_cast<int>(BackgroundToShow.size())));
     musicSub_ = PlayerData::OnMusicChange.Subscribe([this](bool on) { ApplyMusic(on); });
     nk::Handle<AnimatedBackgroundController> self(this);
@@ -100,8 +99,18 @@ void AnimatedBackgroundController::ApplyMusic(bool on) {
     b->Play();
 }
 
+void AnimatedBackgroundController::FitScreen() {
+    const nk::Vec2 screen = GetWorld().GetInput().screenSize;
+    if (screen == fitted_) return;
+    fitted_ = screen;
+    const float k = ScaleForScreen(screen);
+    GetObject().SetLocalScale({k, k});
+}
+
 void AnimatedBackgroundController::Update() {
-    if (duplicate_ || !musicPending_) return;
+    if (duplicate_) return;
+    FitScreen();  // a window made wider or narrower is covered again
+    if (!musicPending_) return;
     // Looked for once a frame until the worker has made this world's tracks; the setting comes
     // from the music-change event, never from the store in a frame.
     if (!musicOn_ || showingBG < 0) return;

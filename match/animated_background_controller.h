@@ -55,6 +55,8 @@ public:
 
 private:
     void ApplyMusic(bool on);
+    void FitScreen();
+    nk::Vec2 fitted_{-1, -1};  // the screen the backdrop's scale was made for
     bool musicPending_ = false;  // the showing world's tracks were not made yet: start them when they are
     bool musicOn_ = false;       // the player's music setting, as last shown or announced
     nk::Tween* CameraTween();

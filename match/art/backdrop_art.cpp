@@ -264,6 +264,7 @@ nk::ParticleConfig WeatherOf(const WorldLook& l, float w, float h) {
 
 void RegisterBackdropArt(int worldCount) {
     nk::Atlas& a = nk::atlas();
+    a.KeepCoverage("white");  // the deep earth and the sky above the sky's picture
     a.Register("fx_leaf", 48, 32, [](Canvas& c) {
         c.NewPath();
         c.MoveTo(4, 16);
@@ -298,6 +299,9 @@ void RegisterBackdropArt(int worldCount) {
         const float seed = 1.3f * w + 0.7f;
         a.Register(b + "_far", 800, 320, [l, seed](Canvas& c) { paintLayer(c, l.farShape, l.far, 0.7f, 0.25f, seed, true); });
         a.Register(b + "_mid", 704, 320, [l, seed](Canvas& c) { paintLayer(c, l.midShape, l.mid, 0.8f, 0.16f, seed + 2.1f, false); });
+        // The renderer draws the layers only where nearer ones do not hide them: it needs to know
+        // where each picture is see-through, which it learns while the pixels are at hand.
+        for (const char* layer : {"_sky", "_far", "_mid", "_ground"}) a.KeepCoverage(b + layer);
         a.Register(b + "_ground", 512, 160, [l](Canvas& c) {
             const float W = c.Width(), H = c.Height();
             c.Rect(0, H * 0.25f, W, H);
@@ -341,6 +345,9 @@ nk::Object* BuildWorldBackdrop(nk::World& world, int worldId, nk::Object* parent
         s->size = {W, h};
         s->sortingLayer = "Default";
         s->sortingOrder = order++;
+        // Upright layers: the renderer leaves out what the opaque ground of the nearer ones hides
+        // (their pictures' coverage is kept when they are registered).
+        s->backdropLayer = true;
         if (tiles > 0) {
             s->drawMode = nk::DrawMode::Tiled;
             s->uvScale = {tiles, 1};
@@ -348,17 +355,25 @@ nk::Object* BuildWorldBackdrop(nk::World& world, int worldId, nk::Object* parent
         }
         return o;
     };
-    // Sky and earth reach well past the 16:9 frame, for taller screens and camera jolts.
+    // Sky and earth reach well past the 16:9 frame, for taller screens and camera jolts; above the
+    // sky's picture its top colour goes on, and the deep earth below, as far as a phone held
+    // upright sees.
+    constexpr float kReach = 4.0f;  // in heights of the 16:9 view
     layer(b + "_sky", H * 0.3f, H * 1.7f, 0, 0);
     nk::Object* sun = layer(b + "_sun", 0, H * 0.3f, 0, 0);
     sun->SetLocalPosition({W * 0.22f, H * 0.26f});
     sun->Get<nk::Sprite>()->size = {H * 0.3f, H * 0.3f};
+    sun->Get<nk::Sprite>()->backdropLayer = false;  // it sways and turns
     drift->sun = sun;
     layer(b + "_far", -H * 0.08f, H * 0.5f, 1.5f, 0.004f);
     layer(b + "_mid", -H * 0.2f, H * 0.42f, 2.0f, 0.01f);
     layer(b + "_ground", -H * 0.42f, H * 0.2f, 3.0f, 0.0f);
-    nk::Object* deep = layer("white", -H * 0.82f, H * 0.61f, 0, 0);
+    nk::Object* deep = layer("white", -H * (0.515f + kReach) * 0.5f, H * (kReach - 0.515f), 0, 0);
     deep->Get<nk::Sprite>()->color = pal::Darker(look.ground, 0.4f);
+    nk::Object* cap = layer("white", H * (1.15f + kReach) * 0.5f, H * (kReach - 1.15f) + H * 0.01f, 0, 0);
+    cap->Get<nk::Sprite>()->color = look.skyTop;
+    cap->Get<nk::Sprite>()->sortingOrder = -1001;  // behind the sky, whose top edge it tucks under
+    --order;
     nk::Object* weather = world.Create("Weather", root);
     weather->SetLocalPosition({W * 0.1f, look.weather == Weather::Embers || look.weather == Weather::Motes ? -H * 0.45f : H * 0.55f});
     if (look.weather == Weather::Dust || look.weather == Weather::Fog) weather->SetLocalPosition({W * 0.55f, -H * 0.1f});

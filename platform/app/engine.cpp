@@ -87,12 +87,15 @@ struct Engine::FrameTimes {
             csv << line;
         }
     }
-    [[nodiscard]] std::vector<std::string> Lines() const {
-        char a[64], b[64], c[64];
+    // fill: the pixels the frame shaded over the window's (0 when not counted).
+    [[nodiscard]] std::vector<std::string> Lines(double fill) const {
+        char a[64], b[64], c[64], d[64];
         std::snprintf(a, sizeof a, "frame %.1f ms", frameMs);
         std::snprintf(b, sizeof b, "slowest in 1 s %.1f ms", slowestMs);
         std::snprintf(c, sizeof c, "physics steps %ld", steps);
-        return {a, b, c};
+        if (fill <= 0) return {a, b, c};
+        std::snprintf(d, sizeof d, "fill %.2fx the window", fill);
+        return {a, b, c, d};
     }
 };
 
@@ -221,7 +224,8 @@ bool Engine::Step(World& world) {
     }
     const auto drawn = clock::now();
     // After every picture of the frame is saved: no screenshot shows the overlay.
-    if (showFrameStats && times_) renderer_->DrawOverlay(times_->Lines());
+    if (showFrameStats && times_) renderer_->DrawOverlay(times_->Lines(renderer_->LastFill()));
+    renderer_->countFill = showFrameStats;  // from the next frame: counting costs a little
     renderer_->Present();
     const auto presented = clock::now();
     using ms = std::chrono::duration<double, std::milli>;

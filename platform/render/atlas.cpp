@@ -910,7 +910,35 @@ int Atlas::TakeReadyPage() {
     }
     job_->handed += job_->pagePixels[page];
     if (--job_->pagesLeft == 0) job_->join();
+    const AtlasPage& p = pages_[static_cast<size_t>(page)];
+    for (auto& [name, cov] : coverage_) {
+        const AtlasRegion* r = Find(name);
+        if (!r || r->page != page || p.pixels.empty()) continue;
+        const auto w = static_cast<size_t>(r->w);
+        cov.inkTop.assign(w, static_cast<uint16_t>(r->h));
+        cov.solidFrom.assign(w, 0);
+        for (int y = 0; y < r->h; ++y) {
+            const uint32_t* row = p.pixels.data() + static_cast<size_t>(r->y + y) * static_cast<size_t>(p.width) + r->x;
+            for (size_t x = 0; x < w; ++x) {
+                const uint32_t alpha = row[x] >> 24;
+                if (alpha != 0 && cov.inkTop[x] == r->h) cov.inkTop[x] = static_cast<uint16_t>(y);
+                if (alpha != 255) cov.solidFrom[x] = static_cast<uint16_t>(y + 1);
+            }
+        }
+    }
     return page;
+}
+
+void Atlas::KeepCoverage(const std::string& name) {
+    for (auto& [n, c] : coverage_)
+        if (n == name) return;
+    coverage_.push_back({name, {}});
+}
+
+const PictureCoverage* Atlas::Coverage(const std::string& name) const {
+    for (auto& [n, c] : coverage_)
+        if (n == name) return c.inkTop.empty() ? nullptr : &c;
+    return nullptr;
 }
 
 void Atlas::ReleasePage(int page) {

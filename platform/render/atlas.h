@@ -112,6 +112,13 @@ private:
     size_t n_ = 0;
 };
 
+// Where a picture is see-through, column by column: the renderer leaves out what an opaque
+// picture in front hides. Rows count from the top of the picture.
+struct PictureCoverage {
+    std::vector<uint16_t> inkTop;     // first row with any colour (the height when the column is empty)
+    std::vector<uint16_t> solidFrom;  // first row from which the column is opaque to the bottom
+};
+
 struct AtlasPage {
     int width = 0, height = 0;
     PagePixels pixels;  // ARGB, straight (not premultiplied) alpha, row-major
@@ -175,6 +182,11 @@ public:
     // Stops the workers of a build under way (at exit); the pages they did not finish stay blank.
     void CancelBuild();
 
+    // Keeps the coverage of a picture when its page is handed over (before its pixels are freed).
+    void KeepCoverage(const std::string& name);
+    // The coverage of a picture named to KeepCoverage once its page was taken, else nullptr.
+    [[nodiscard]] const PictureCoverage* Coverage(const std::string& name) const;
+
     [[nodiscard]] const AtlasRegion* Find(const std::string& name) const;
     [[nodiscard]] const std::vector<AtlasPage>& Pages() const noexcept { return pages_; }
     // Every picture's name, sorted.
@@ -226,6 +238,7 @@ private:
     mutable std::mutex entriesLock_;
     std::vector<Entry> entries_;
     std::vector<std::string> first_;
+    std::vector<std::pair<std::string, PictureCoverage>> coverage_;  // the pictures to keep it for
     std::vector<std::pair<std::string, AtlasRegion>> regions_;  // sorted by name
     std::vector<AtlasPage> pages_;
     std::unique_ptr<Job> job_;

@@ -43,6 +43,10 @@ public:
     float sliceBorder = 0.25f; // sliced: share of the shorter side kept unstretched at each edge
     Vec2 uvOffset{};           // scrolling texture offset (tiled)
     Vec2 uvScale{1, 1};
+    // A layer of a backdrop: upright, drawn whole or tiled sideways. The renderer leaves out the
+    // parts that the opaque rows of a backdrop layer drawn after it hide (the picture's coverage
+    // is kept by the atlas: KeepCoverage), so each pixel of a layered backdrop is shaded about once.
+    bool backdropLayer = false;
 };
 
 // A polyline in world space (or in the object's space when worldSpace is false).

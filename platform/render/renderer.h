@@ -2,6 +2,7 @@
 // One drawing interface, two back ends: SDL2 for the window, null for tests and headless runs.
 #include <filesystem>
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,16 @@ public:
     // any picture of the frame is saved, so no screenshot shows them.
     virtual void DrawOverlay(const std::vector<std::string>& /*lines*/) {}
 
+    // The pixels the last frame shaded (every triangle's area on the screen, overlaps counted
+    // each time) over the window's pixels; counted only while countFill is set.
+    [[nodiscard]] virtual double LastFill() const { return 0; }
+    // The last drawn frame as RGB rows, top row first (empty when there is no picture).
+    [[nodiscard]] virtual std::vector<uint8_t> FramePixels() { return {}; }
+
+    bool countFill = false;
+    // Backdrop layers are drawn only where no opaque backdrop layer in front hides them (off only
+    // to compare the picture with everything drawn).
+    bool hideCoveredLayers = true;
     bool debugView = false;  // collider outlines, joints and contact points over the picture
     // Until the start-up pictures are ready, draw the back end's own loading bar instead of the
     // world (off when a scene shows its own loading panel from the pictures painted first).

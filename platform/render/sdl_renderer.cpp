@@ -131,6 +131,15 @@ public:
         flush();
     }
     [[nodiscard]] float StartupProgress() const override { return loading_ ? atlas().Progress() : 1.0f; }
+    [[nodiscard]] double LastFill() const override { return lastFill_; }
+    [[nodiscard]] std::vector<uint8_t> FramePixels() override {
+        flush();
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(ren_, &w, &h);
+        std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+        if (rgb.empty() || SDL_RenderReadPixels(ren_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3) != 0) return {};
+        return rgb;
+    }
 
 private:
     // --- batching ---
@@ -142,12 +151,49 @@ private:
     }
     void flush() {
         if (!idx_.empty() && batchTex_) {
+            if (countFill) countShaded();
             SDL_SetTextureBlendMode(batchTex_, batchBlend_);
             SDL_RenderGeometry(ren_, batchTex_, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
                                static_cast<int>(idx_.size()));
         }
         verts_.clear();
         idx_.clear();
+    }
+    // Adds the screen area of every triangle of the batch, cut to the window and the clip.
+    void countShaded() {
+        float cx0 = 0, cy0 = 0, cx1 = drawable_.x, cy1 = drawable_.y;
+        if (clipOn_) {
+            cx0 = std::max(cx0, float(clip_.x)), cy0 = std::max(cy0, float(clip_.y));
+            cx1 = std::min(cx1, float(clip_.x + clip_.w)), cy1 = std::min(cy1, float(clip_.y + clip_.h));
+        }
+        for (size_t i = 0; i + 2 < idx_.size(); i += 3) {
+            std::vector<Vec2> poly = {{verts_[idx_[i]].position.x, verts_[idx_[i]].position.y},
+                                      {verts_[idx_[i + 1]].position.x, verts_[idx_[i + 1]].position.y},
+                                      {verts_[idx_[i + 2]].position.x, verts_[idx_[i + 2]].position.y}};
+            // Cut by each edge of the rectangle in turn (Sutherland-Hodgman).
+            auto cut = [&poly](auto inside, auto cross) {
+                std::vector<Vec2> out;
+                for (size_t k = 0; k < poly.size(); ++k) {
+                    Vec2 a = poly[k], b = poly[(k + 1) % poly.size()];
+                    const bool ia = inside(a), ib = inside(b);
+                    if (ia) out.push_back(a);
+                    if (ia != ib) out.push_back(cross(a, b));
+                }
+                poly.swap(out);
+            };
+            auto atX = [](float x) { return [x](Vec2 a, Vec2 b) { return Vec2{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; }; };
+            auto atY = [](float y) { return [y](Vec2 a, Vec2 b) { return Vec2{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; }; };
+            cut([cx0](Vec2 p) { return p.x >= cx0; }, atX(cx0));
+            cut([cx1](Vec2 p) { return p.x <= cx1; }, atX(cx1));
+            cut([cy0](Vec2 p) { return p.y >= cy0; }, atY(cy0));
+            cut([cy1](Vec2 p) { return p.y <= cy1; }, atY(cy1));
+            double area = 0;
+            for (size_t k = 0; k < poly.size(); ++k) {
+                Vec2 a = poly[k], b = poly[(k + 1) % poly.size()];
+                area += double(a.x) * b.y - double(b.x) * a.y;
+            }
+            shaded_ += std::fabs(area) * 0.5;
+        }
     }
     void setClip(const SDL_Rect* r) {
         bool same = (!r && !clipOn_) || (r && clipOn_ && r->x == clip_.x && r->y == clip_.y && r->w == clip_.w && r->h == clip_.h);
@@ -791,6 +837,21 @@ private:
     std::map<std::string, bool> missing_;
     std::map<SDL_FingerID, int> fingers_;
     long frame_ = 0;
+    double shaded_ = 0, lastFill_ = 0;
+    // The parts of the backdrop layers left to draw this frame (screen rectangles).
+    struct LayerPiece {
+        float x0, y0, x1, y1;
+    };
+    std::unordered_map<const Sprite*, std::vector<LayerPiece>> layerPieces_;
+    void planLayers(const std::vector<const Sprite*>& layers, const Affine& toScreen);
+    // A sprite's rectangle in its object's units, its bottom edge as a tiled picture places it.
+    static UiRect layerRect(const Sprite& s, bool tiled) {
+        UiRect r{s.offset - Vec2{s.pivot.x * s.size.x, s.pivot.y * s.size.y}, {}};
+        r.max = r.min + s.size;
+        if (tiled) r.min.y = r.max.y - (r.max.y - r.min.y);
+        return r;
+    }
+    void drawLayer(const Sprite& s, const Affine& toScreen, const std::vector<LayerPiece>& pieces);
 };
 
 bool SdlRenderer::PumpEvents(Input& in) {
@@ -873,6 +934,7 @@ bool SdlRenderer::PumpEvents(Input& in) {
 
 void SdlRenderer::Draw(World& world) {
     ++frame_;
+    shaded_ = 0;
     syncAtlas();
     soft_ = region("particle_soft", softUv_);
     int dw = 1, dh = 1;
@@ -907,6 +969,7 @@ void SdlRenderer::drawWorld(World& world) {
     SDL_RenderClear(ren_);
     if (loading_ && startupBar) {
         drawLoading(atlas().Progress());
+        lastFill_ = drawable_.x * drawable_.y > 0 ? shaded_ / (double(drawable_.x) * drawable_.y) : 0;
         return;
     }
 
@@ -925,8 +988,18 @@ void SdlRenderer::drawWorld(World& world) {
             return a.second->Sequence() < b.second->Sequence();
         });
         double now = world.Time().time;
+        layerPieces_.clear();
+        if (hideCoveredLayers) {
+            std::vector<const Sprite*> layers;
+            for (auto& [key, r] : keyed)
+                if (auto* s = dynamic_cast<Sprite*>(r); s && s->backdropLayer) layers.push_back(s);
+            if (!layers.empty()) planLayers(layers, toScreen);
+        }
         for (auto& [key, r] : keyed) {
-            if (auto* s = dynamic_cast<Sprite*>(r)) drawSprite(*s, toScreen);
+            if (auto* s = dynamic_cast<Sprite*>(r)) {
+                if (auto it = layerPieces_.find(s); it != layerPieces_.end()) drawLayer(*s, toScreen, it->second);
+                else drawSprite(*s, toScreen);
+            }
             else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) drawParticles(*ps, toScreen);
             else if (auto* l = dynamic_cast<LineRenderer*>(r)) drawLine(*l, toScreen, k);
             else if (auto* t = dynamic_cast<TrailRenderer*>(r)) drawTrail(*t, toScreen, k, now);
@@ -939,7 +1012,171 @@ void SdlRenderer::drawWorld(World& world) {
     std::stable_sort(canvases.begin(), canvases.end(), [](UiCanvas* a, UiCanvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (UiCanvas* c : canvases) drawCanvas(*c);
     flush();
+    lastFill_ = drawable_.x * drawable_.y > 0 ? shaded_ / (double(drawable_.x) * drawable_.y) : 0;
     trimTextCache();
+}
+
+// Backdrop layers, back to front, cut into upright strips of the screen. In each strip a layer is
+// drawn from the first row its picture paints there down to its bottom, less the rows that the
+// opaque rows of the layers in front of it cover; what is left out would have been painted over.
+// The rows kept are exactly those the whole picture would have covered, so the picture does not
+// change. Everything is measured conservatively: a texel's neighbours (the filter reaches them)
+// count, and a covered row must be covered across the whole strip.
+void SdlRenderer::planLayers(const std::vector<const Sprite*>& layers, const Affine& toScreen) {
+    struct Layer {
+        const Sprite* s;
+        const PictureCoverage* cov;
+        UiRect local;                  // the picture's rectangle in the object's units
+        float sx0, sx1, top, bottom;   // and on the screen (y down)
+        float ax, tx, dy, ty;          // screen = a * local + t, both ways upright
+        bool tiled;
+        float off, tiles;              // the picture repeats `tiles` times across, scrolled by `off`
+        int pw, ph;
+        bool opaque;
+    };
+    std::vector<Layer> ls;
+    for (const Sprite* s : layers) {
+        const Affine m = toScreen * s->GetObject().WorldMatrix();
+        if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f || m.a <= 0 || m.d >= 0 || s->flipX) continue;
+        DrawMode mode = s->drawMode;
+        if (mode == DrawMode::Simple && (s->uvOffset != Vec2{} || s->uvScale != Vec2{1, 1})) mode = DrawMode::Tiled;
+        if (mode == DrawMode::Sliced || (mode == DrawMode::Tiled && (s->uvOffset.y != 0 || s->uvScale.y != 1))) continue;
+        UvRect uv;
+        const AtlasRegion* reg = atlas().Find(s->picture);
+        if (!reg || !region(s->picture, uv)) continue;  // drawn as usual (a stand-in, or not at all)
+        const UiRect r = layerRect(*s, mode == DrawMode::Tiled);
+        if (r.max.x <= r.min.x || r.max.y <= r.min.y) continue;
+        const Vec2 tl = m.Apply({r.min.x, r.max.y}), br = m.Apply({r.max.x, r.min.y});
+        ls.push_back({s, atlas().Coverage(s->picture), r, tl.x, br.x, tl.y, br.y, m.a, m.t.x, m.d, m.t.y,
+                      mode == DrawMode::Tiled, s->uvOffset.x, std::max(s->uvScale.x, 1e-3f), reg->w, reg->h,
+                      toSdl(s->color).a == 255});
+    }
+    const float W = drawable_.x, H = drawable_.y;
+    constexpr int kStrip = 32;
+    const int strips = std::max(1, static_cast<int>(std::ceil(W / kStrip)));
+    // The screen row where a picture row (a texel centre) of a layer lies.
+    auto rowY = [](const Layer& l, float row) { return l.top + (l.bottom - l.top) * row / float(std::max(1, l.ph - 1)); };
+    // The first painted row and the first row opaque to the bottom, over the picture's columns
+    // under screen columns [x0, x1] (and one texel either side).
+    auto columns = [](const Layer& l, float x0, float x1, int& ink, int& solid) {
+        ink = l.ph;
+        solid = 0;
+        auto scan = [&](float f0, float f1) {
+            const int c0 = std::max(0, static_cast<int>(std::floor(f0 * float(l.pw - 1))) - 1);
+            const int c1 = std::min(l.pw - 1, static_cast<int>(std::ceil(f1 * float(l.pw - 1))) + 1);
+            for (int c = c0; c <= c1; ++c) {
+                ink = std::min(ink, int(l.cov->inkTop[static_cast<size_t>(c)]));
+                solid = std::max(solid, int(l.cov->solidFrom[static_cast<size_t>(c)]));
+            }
+        };
+        const float f0 = (x0 - l.sx0) / (l.sx1 - l.sx0), f1 = (x1 - l.sx0) / (l.sx1 - l.sx0);
+        if (!l.tiled) return scan(f0, f1);
+        const float u0 = l.off + l.tiles * f0, u1 = l.off + l.tiles * f1;
+        if (u1 - u0 >= 1.0f) return scan(0, 1);
+        for (float t = std::floor(u0); t < u1; t += 1.0f) scan(std::max(u0, t) - t, std::min(u1, t + 1.0f) - t);
+    };
+    std::vector<std::vector<LayerPiece>> pieces(ls.size());
+    for (int k = 0; k < strips; ++k) {
+        const float a = float(k * kStrip), b = std::min(W, float((k + 1) * kStrip));
+        float ct = 0, cb = 0;  // screen rows [ct, cb) covered by the layers in front
+        for (size_t i = ls.size(); i-- > 0;) {
+            const Layer& l = ls[i];
+            const float x0 = std::max(a, l.sx0), x1 = std::min(b, l.sx1);
+            if (x1 <= x0 || l.bottom <= 0 || l.top >= H) continue;
+            int ink = 0, solid = l.ph;
+            if (l.cov) columns(l, x0, x1, ink, solid);
+            if (ink >= l.ph) continue;  // nothing painted in this strip
+            float top = l.top, bottom = std::min(l.bottom, H);
+            if (l.cov && ink > 0) top = std::max(top, std::floor(rowY(l, float(ink - 1))));
+            top = std::max(top, 0.0f);
+            // In the object's units; the picture's own edges are kept exactly.
+            auto piece = [&](float y0, float y1) {
+                if (y1 <= y0) return;
+                auto lx = [&](float x, float edge, float sx) { return x == sx ? edge : (x - l.tx) / l.ax; };
+                auto ly = [&](float y, float edge, float sy) { return y == sy ? edge : (y - l.ty) / l.dy; };
+                LayerPiece p{lx(x0, l.local.min.x, l.sx0), ly(y1, l.local.min.y, l.bottom), lx(x1, l.local.max.x, l.sx1),
+                             ly(y0, l.local.max.y, l.top)};
+                std::vector<LayerPiece>& out = pieces[i];
+                // A piece continuing one of the last two to its right joins it when the rows the
+                // joined piece adds (inside the picture, so painted over or see-through) cost less
+                // than the seam of one more quad: the blocks along a quad's diagonal are shaded
+                // by both its triangles.
+                auto area = [&](const LayerPiece& q) { return (q.x1 - q.x0) * l.ax * (q.y1 - q.y0) * -l.dy; };
+                for (size_t back = 1; back <= std::min<size_t>(2, out.size()); ++back) {
+                    LayerPiece& o = out[out.size() - back];
+                    if (o.x1 != p.x0 || o.y1 < p.y0 || p.y1 < o.y0) continue;
+                    const LayerPiece joined{o.x0, std::min(o.y0, p.y0), p.x1, std::max(o.y1, p.y1)};
+                    const float seam = 4.0f * ((p.x1 - p.x0) * l.ax + (p.y1 - p.y0) * -l.dy);
+                    if (area(joined) - area(o) - area(p) > seam) continue;
+                    o = joined;
+                    return;
+                }
+                out.push_back(p);
+            };
+            // Cuts inside the picture fall on rows of four, outwards (over rows covered anyway): the
+            // GPU shades in blocks, and a block cut in two is shaded twice.
+            auto down4 = [](float y) { return std::floor(y / 4.0f) * 4.0f; };
+            auto up4 = [](float y) { return std::ceil(y / 4.0f) * 4.0f; };
+            if (top > l.top) top = std::max(l.top, down4(top));
+            if (cb > ct && up4(ct) < down4(cb)) {
+                piece(top, std::min(bottom, up4(ct)));
+                piece(std::max(top, down4(cb)), bottom);
+            } else {
+                piece(top, bottom);
+            }
+            // The rows this layer itself covers, for the layers behind it.
+            if (!l.cov || !l.opaque || l.sx0 > a || l.sx1 < b || solid >= l.ph - 1) continue;
+            const float ot = std::max(0.0f, std::ceil(std::max(l.top, rowY(l, float(solid + 1))))),
+                        ob = std::min(H, std::floor(l.bottom));
+            if (ob <= ot) continue;
+            if (cb <= ct) ct = ot, cb = ob;
+            else if (ot <= cb && ob >= ct) ct = std::min(ct, ot), cb = std::max(cb, ob);
+            else if (ob - ot > cb - ct) ct = ot, cb = ob;
+        }
+    }
+    for (size_t i = 0; i < ls.size(); ++i) layerPieces_[ls[i].s] = std::move(pieces[i]);
+}
+
+// A backdrop layer's pieces, each with the texture coordinates the whole picture gives it there.
+void SdlRenderer::drawLayer(const Sprite& s, const Affine& toScreen, const std::vector<LayerPiece>& pieces) {
+    if (pieces.empty()) return;
+    UvRect uv;
+    SDL_Texture* tex = region(s.picture, uv);
+    if (!tex) return;
+    use(tex, SDL_BLENDMODE_BLEND);
+    const Affine m = toScreen * s.GetObject().WorldMatrix();
+    const bool tiled = s.drawMode == DrawMode::Tiled || s.uvOffset != Vec2{} || s.uvScale != Vec2{1, 1};
+    const UiRect r = layerRect(s, tiled);
+    const float x0 = r.min.x, y0 = r.min.y, x1 = r.max.x, y1 = r.max.y;
+    const float du = uv.u1 - uv.u0, dv = uv.v1 - uv.v0;
+    const float su = std::max(s.uvScale.x, 1e-3f);
+    for (const LayerPiece& p : pieces) {
+        // v runs downwards in the texture while y runs up.
+        float va = uv.v0 + dv * (p.y1 == y1 ? 0.0f : (y1 - p.y1) / (y1 - y0));
+        float vb = uv.v0 + dv * (p.y0 == y0 ? 1.0f : (y1 - p.y0) / (y1 - y0));
+        if (!tiled) {
+            if (p.y1 == y1) va = uv.v0;
+            if (p.y0 == y0) vb = uv.v1;
+            const float ua = p.x0 == x0 ? uv.u0 : uv.u0 + du * (p.x0 - x0) / (x1 - x0);
+            const float ub = p.x1 == x1 ? uv.u1 : uv.u0 + du * (p.x1 - x0) / (x1 - x0);
+            rectQuad(m, p.x0, p.y0, p.x1, p.y1, {ua, va, ub, vb}, s.color);
+            continue;
+        }
+        // The repeats as a whole tiled picture cuts them, then cut again to the piece.
+        const float off = s.uvOffset.x, end = off + su;
+        int cuts = 0;
+        for (float a = off; a < end - 1e-5f && cuts < 64; ++cuts) {
+            const float b = std::min(end, std::floor(a) + 1.0f);
+            const float fa = a - std::floor(a), fb = b - std::floor(a);
+            const float xa = x0 + (x1 - x0) * (a - off) / su, xb = x0 + (x1 - x0) * (b - off) / su;
+            a = b;
+            if (xb <= p.x0 || xa >= p.x1) continue;
+            const float qa = std::max(xa, p.x0), qb = std::min(xb, p.x1);
+            const float ga = qa == xa ? fa : fa + (fb - fa) * (qa - xa) / (xb - xa);
+            const float gb = qb == xb ? fb : fa + (fb - fa) * (qb - xa) / (xb - xa);
+            rectQuad(m, qa, p.y0, qb, p.y1, {uv.u0 + du * ga, va, uv.u0 + du * gb, vb}, s.color);
+        }
+    }
 }
 
 // SDL's drivers that draw nowhere. When no display is reachable SDL falls back to them on its own,

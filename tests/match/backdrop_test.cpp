@@ -2,10 +2,19 @@
 // headshot jolt of the camera, and the playlist player.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 
+#include "match/art/backdrop_art.h"
 #include "match/music_box.h"
+#include "match/plain_backdrop.h"
+#include "platform/render/atlas.h"
+#include "platform/render/renderer.h"
 #include "match_fixture.h"
 #include "platform/audio/audio.h"
 #include "services/goad.h"
@@ -34,6 +43,110 @@ TEST(Backdrop, ScalesOnlyForScreensWiderThanSixteenByNine) {
     EXPECT_FLOAT_EQ(AnimatedBackgroundController::ScaleForScreen({1920, 1080}), 1.0f);
     EXPECT_FLOAT_EQ(AnimatedBackgroundController::ScaleForScreen({1280, 960}), 1.0f);
     EXPECT_FLOAT_EQ(AnimatedBackgroundController::ScaleForScreen({2560, 1080}), 2560.0f / 1920.0f);
+}
+
+TEST_F(MatchTest, ABackdropFollowsTheWindowWhenItIsResized) {
+    Duel();
+    auto* bg = AnimatedBackgroundController::instance;
+    ASSERT_NE(bg, nullptr);
+    const nk::Vec2 sizes[] = {{1920, 1080}, {2340, 1080}, {1024, 768}, {3000, 1000}, {1920, 1080}};
+    for (nk::Vec2 s : sizes) {
+        W().GetInput().screenSize = s;
+        Step(1);
+        SCOPED_TRACE(::testing::Message() << s.x << "x" << s.y);
+        EXPECT_FLOAT_EQ(bg->GetObject().LocalScale().x, AnimatedBackgroundController::ScaleForScreen(s));
+        EXPECT_FLOAT_EQ(bg->GetObject().LocalScale().y, AnimatedBackgroundController::ScaleForScreen(s));
+    }
+}
+
+// Each world's backdrop as the player sees it, in a real window on SDL's offscreen driver (in a
+// child process: the GL driver's allocations and threads stay out of this one): drawn whole and
+// drawn with the parts that nearer layers hide left out, at a wide phone, 16:9, a 4:3 tablet and
+// a phone held upright. The two pictures match, no pixel of the window is left uncovered, and
+// the layers shade each pixel about once instead of twice and more.
+TEST(BackdropPicture, EveryWorldCoversTheWindowAndLooksTheSameWithItsHiddenPartsLeftOut) {
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{1170, 540}, {960, 540}, {768, 576}, {540, 1170}};
+    constexpr int kWorlds = 6;
+    const std::string out = ::testing::TempDir() + "nk_backdrop_fill_" + std::to_string(::getpid()) + ".txt";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::ofstream lines(out);
+        for (const Size& sz : sizes) {
+            std::string error;
+            nk::WindowConfig cfg;
+            cfg.width = sz.w;
+            cfg.height = sz.h;
+            cfg.vsync = false;
+            auto r = nk::make_sdl_renderer(cfg, error);
+            if (!r) _exit(77);
+            r->countFill = true;
+            for (int world = 0; world < kWorlds; ++world) {
+                nk::World w;
+                w.GetInput().screenSize = {float(sz.w), float(sz.h)};
+                auto* cam = w.Create("cam")->Add<nk::Camera>();
+                cam->size = kBattleCameraSize;
+                cam->background = nk::Color::Bytes(255, 0, 255);  // a colour no backdrop has
+                nk::Object* root = w.Create("AnimatedBackground");
+                const float k = AnimatedBackgroundController::ScaleForScreen({float(sz.w), float(sz.h)});
+                root->SetLocalScale({k, k});
+                nk::Object* bd = BuildWorldBackdrop(w, world, root, 2 * kBattleCameraSize);
+                // The weather moves and is drawn over everything: it is no part of this picture.
+                if (nk::Object* weather = bd->Find("Weather")) weather->SetActive(false);
+                // The pictures are painted on the first draw's workers: drawn until they are in.
+                for (int i = 0; i < 1000 && (i == 0 || r->StartupProgress() < 1.0f); ++i) {
+                    r->Draw(w);
+                    r->Present();
+                    usleep(5000);
+                }
+                r->hideCoveredLayers = false;
+                r->Draw(w);
+                const std::vector<uint8_t> whole = r->FramePixels();
+                const double wholeFill = r->LastFill();
+                r->hideCoveredLayers = true;
+                r->Draw(w);
+                const std::vector<uint8_t> cut = r->FramePixels();
+                const double cutFill = r->LastFill();
+                if (whole.empty() || whole.size() != cut.size()) _exit(1);
+                long differ = 0, uncovered = 0;
+                for (size_t i = 0; i + 2 < cut.size(); i += 3) {
+                    int d = 0;
+                    for (size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(int(cut[i + c]) - int(whole[i + c])));
+                    differ += d > 2;
+                    uncovered += cut[i] == 255 && cut[i + 1] == 0 && cut[i + 2] == 255;
+                }
+                lines << sz.w << ' ' << sz.h << ' ' << world << ' ' << wholeFill << ' ' << cutFill << ' ' << differ << ' '
+                      << uncovered << '\n';
+            }
+        }
+        lines.close();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no display";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(out);
+    int rows = 0;
+    for (int w, h, world; in >> w >> h >> world;) {
+        double wholeFill = 0, cutFill = 0;
+        long differ = 0, uncovered = 0;
+        in >> wholeFill >> cutFill >> differ >> uncovered;
+        ++rows;
+        SCOPED_TRACE(::testing::Message() << w << "x" << h << " world " << world << ": fill " << wholeFill << " -> " << cutFill);
+        std::printf("%dx%d world %d: fill %.3f -> %.3f, %ld differ, %ld uncovered\n", w, h, world, wholeFill, cutFill, differ, uncovered);
+        EXPECT_EQ(uncovered, 0);
+        EXPECT_LE(differ, long(w) * h / 2000);
+        EXPECT_LE(cutFill, 1.4);
+        EXPECT_LT(cutFill, wholeFill - 0.1);
+    }
+    EXPECT_EQ(rows, int(std::size(sizes)) * kWorlds);
+    std::filesystem::remove(out);
 }
 
 TEST_F(MatchTest, BackdropShowsOneWorldWithItsMusicOnce) {

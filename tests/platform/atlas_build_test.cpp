@@ -214,3 +214,58 @@ TEST(AtlasBuild, ShippedPagesServeTheBuildTheyWerePaintedFor) {
     std::filesystem::remove_all(cache);
     std::filesystem::remove_all(shipped);
 }
+
+// The renderer leaves out the parts of a backdrop layer that a nearer one hides: it learns, for
+// the pictures it asked for, where each column first shows colour and from which row it is opaque
+// to the bottom, when the page is taken, painted or read back from the cache alike.
+TEST(AtlasBuild, KeepsWhereAPictureIsSeeThroughWhenItsPageIsTaken) {
+    struct Row {
+        const char* name;
+        Painter paint;
+        std::vector<uint16_t> inkTop, solidFrom;  // 8 columns of a picture 10 rows tall
+    };
+    auto rect = [](float x, float y, float w, float h, float alpha = 1) {
+        return [=](Canvas& c) {
+            c.Rect(x, y, w, h);
+            c.SetColor({1, 1, 1, alpha});
+            c.Fill();
+        };
+    };
+    const std::vector<uint16_t> all0(8, 0), all10(8, 10);
+    const Row rows[] = {
+        {"solid", rect(0, 0, 8, 10), all0, all0},
+        {"hill", [](Canvas& c) {
+             c.Rect(0, 4, 4, 6);
+             c.Rect(4, 6, 4, 4);
+             c.SetColor(kWhite);
+             c.Fill();
+         },
+         {4, 4, 4, 4, 6, 6, 6, 6}, {4, 4, 4, 4, 6, 6, 6, 6}},
+        {"cloud", rect(0, 2, 8, 4), std::vector<uint16_t>(8, 2), all10},  // clear below it
+        {"veil", rect(0, 0, 8, 10, 0.5f), all0, all10},                  // colour, never opaque
+        {"nothing", [](Canvas&) {}, all10, all10},
+    };
+    const auto dir = FreshDir("nockout-atlas-coverage");
+    for (int run = 0; run < 2; ++run) {
+        Atlas a;
+        a.cacheDir = dir;
+        for (const Row& r : rows) {
+            a.Register(r.name, 8, 10, r.paint);
+            a.KeepCoverage(r.name);
+        }
+        a.Register("unasked", 8, 10, rect(0, 0, 8, 10));
+        a.Build();
+        EXPECT_EQ(a.Coverage("solid"), nullptr);  // its page is not taken yet
+        for (int p; (p = a.TakeReadyPage()) >= 0;) a.ReleasePage(p);
+        EXPECT_EQ(a.LastBuild().pagesFromCache, run == 0 ? 0 : a.LastBuild().pages);
+        EXPECT_EQ(a.Coverage("unasked"), nullptr);
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + (run ? " read back" : " painted"));
+            const PictureCoverage* c = a.Coverage(r.name);
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->inkTop, r.inkTop);
+            EXPECT_EQ(c->solidFrom, r.solidFrom);
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
