@@ -9,11 +9,14 @@
 // included (a static library in the browser; the program's symbol comes first on the desktop).
 #include <cmath>
 
+extern "C" void sincos(double x, double* s, double* c);  // the C library's, both from one reduction
+
 namespace {
 
 // Through a pointer, so the compiler cannot fold (float)sin((double)x) back into sinf(x).
 double (*volatile g_sin)(double) = ::sin;
 double (*volatile g_cos)(double) = ::cos;
+void (*volatile g_sincos)(double, double*, double*) = ::sincos;
 double (*volatile g_tan)(double) = ::tan;
 double (*volatile g_asin)(double) = ::asin;
 double (*volatile g_acos)(double) = ::acos;
@@ -31,9 +34,13 @@ extern "C" {
 
 float sinf(float x) { return static_cast<float>(g_sin(x)); }
 float cosf(float x) { return static_cast<float>(g_cos(x)); }
+// One call for both halves: the C library's sincos gives the same bits as its sin and cos apart,
+// for half the work of two calls.
 void sincosf(float x, float* s, float* c) {
-    *s = static_cast<float>(g_sin(x));
-    *c = static_cast<float>(g_cos(x));
+    double ds = 0, dc = 0;
+    g_sincos(x, &ds, &dc);
+    *s = static_cast<float>(ds);
+    *c = static_cast<float>(dc);
 }
 float tanf(float x) { return static_cast<float>(g_tan(x)); }
 float asinf(float x) { return static_cast<float>(g_asin(x)); }
