@@ -162,8 +162,19 @@ static Vec2 parentScale(const Object& o, const Object& canvas) {
     return k;
 }
 
+UiCanvas* UiFit::Canvas() const {
+    UiCanvas* canvas = canvas_.get();
+    const Object& self = GetObject();
+    if (!canvas || canvasParent_ != self.Parent() || (&canvas->GetObject() != &self && !self.IsChildOf(&canvas->GetObject()))) {
+        canvas = self.GetInParent<UiCanvas>();
+        canvas_ = canvas;
+        canvasParent_ = self.Parent();
+    }
+    return canvas;
+}
+
 float UiFit::Factor() const {
-    auto* canvas = GetObject().GetInParent<UiCanvas>();
+    UiCanvas* canvas = Canvas();
     if (!canvas || design.x <= 0 || design.y <= 0) return 1;
     const Vec2 room = canvas->VisibleSize();
     const float wanted = std::min({1.0f, room.x / design.x, room.y / design.y});

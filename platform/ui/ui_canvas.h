@@ -83,6 +83,12 @@ public:
     void Apply();
     void Start() override { Apply(); }
     void LateUpdate() override { Apply(); }
+
+private:
+    // The canvas above, found once and kept while the object stays under the same parent.
+    [[nodiscard]] UiCanvas* Canvas() const;
+    mutable Handle<UiCanvas> canvas_;
+    mutable const Object* canvasParent_ = nullptr;
 };
 
 // Adds a UiFit for `design` to a screen's root.
