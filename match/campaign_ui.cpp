@@ -1,5 +1,8 @@
 #include "match/campaign_ui.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "combat/stickman.h"
 #include "data/game_data.h"
 #include "data/game_utils.h"
@@ -36,6 +39,16 @@ void set_active(const nk::Handle<nk::Object>& o, bool on) {
     if (nk::Object* x = o.get()) x->SetActive(on);
 }
 
+// The goal rows stand centred on their panel whatever their number: a level of one goal shows it
+// in the panel's middle, not alone at its top.
+constexpr nk::Vec2 kPregameGoals{450, -20}, kPostGoals{-420, -55};
+constexpr float kPregameGoalStep = 115, kPostGoalStep = 105;
+void place_goal_rows(const std::vector<nk::Object*>& rows, size_t shown, nk::Vec2 centre, float step) {
+    const float first = step * (static_cast<float>(shown) - 1) / 2;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i]) rows[i]->SetLocalPosition({centre.x, centre.y + first - step * static_cast<float>(i)});
+}
+
 // The played value a goal is judged by.
 int played_for(const CampaignMission& m, const Stickman& p) {
     switch (m.cType) {
@@ -67,13 +80,16 @@ void CampaignPregameUI::OnEnable() {
     set_text(lbWorld, world_name(world) + " - Level " + std::to_string(level + 1));
     const CampaignMode* m = campaign.get();
     const Level* lv = m ? m->playingLevel : nullptr;
+    std::vector<nk::Object*> rows;
     for (size_t i = 0; i < lbMission.size(); ++i) {
         nk::Label* l = lbMission[i].get();
+        rows.push_back(l ? l->GetObject().Parent() : nullptr);
         if (!l) continue;
         const bool has = lv && i < lv->missionList.size();
         l->GetObject().Parent()->SetActive(has);
         l->text = has ? lv->missionList[i].Description() : "";
     }
+    place_goal_rows(rows, lv ? std::min(rows.size(), lv->missionList.size()) : 0, kPregameGoals, kPregameGoalStep);
     if (nk::UiSprite* s = sprWorld.get(); s && m && world >= 0 && world < static_cast<int>(m->worldSprs.size()))
         solo_screen::ShowWorldCard(*s, m->worldSprs[static_cast<size_t>(world)]);
 }
@@ -134,7 +150,12 @@ void CampaignPostGameUI::Settle() {
     set_text(lbArrow, std::to_string(arrows));
 
     // The goals, met ones lit with their prize's kind.
-    for (size_t i = 0; i < missionRows.size(); ++i) set_active(missionRows[i], i < lv.missionList.size());
+    std::vector<nk::Object*> rows;
+    for (size_t i = 0; i < missionRows.size(); ++i) {
+        set_active(missionRows[i], i < lv.missionList.size());
+        rows.push_back(missionRows[i].get());
+    }
+    place_goal_rows(rows, std::min(rows.size(), lv.missionList.size()), kPostGoals, kPostGoalStep);
     for (size_t i = 0; i < lv.missionList.size(); ++i) {
         const CampaignMission& g = lv.missionList[i];
         if (i < lbMission.size()) set_text(lbMission[i], g.Description());
@@ -267,8 +288,9 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
         screen::Label(w, root, "GOALS", {450, 195}, 54, kGold)->depth = 2;
         for (int i = 0; i < 3; ++i) {
             nk::Object* row = w.Create("Goal" + std::to_string(i), root);
-            row->SetLocalPosition({450, 95 - 115.0f * static_cast<float>(i)});
-            screen::Picture(w, row, "ui_star_yellow", {-300, 0}, {70, 70})->depth = 2;
+            row->SetLocalPosition({kPregameGoals.x, kPregameGoals.y + kPregameGoalStep * (1 - static_cast<float>(i))});
+            // The star inside the panel's gold line.
+            screen::Picture(w, row, "ui_star_yellow", {-285, 0}, {70, 70})->depth = 2;
             nk::Label* l = screen::Label(w, row, "", {40, 0}, 38);
             l->depth = 2;
             pre->lbMission.emplace_back(l);
@@ -307,8 +329,8 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
         screen::Picture(w, root, "ui_panel", {-420, -55}, {900, 360});
         for (int i = 0; i < 3; ++i) {
             nk::Object* row = w.Create("Goal" + std::to_string(i), root);
-            row->SetLocalPosition({-420, 50 - 105.0f * static_cast<float>(i)});
-            nk::UiSprite* icon = screen::Picture(w, row, "ui_star_yellow", {-380, 0}, {70, 70});
+            row->SetLocalPosition({kPostGoals.x, kPostGoals.y + kPostGoalStep * (1 - static_cast<float>(i))});
+            nk::UiSprite* icon = screen::Picture(w, row, "ui_star_yellow", {-335, 0}, {70, 70});
             icon->depth = 2;
             post->sprIconShow.emplace_back(icon);
             nk::Label* l = screen::Label(w, row, "", {-80, 0}, 34);

@@ -8,11 +8,11 @@
 #include "match/match_services.h"
 #include "match/screen_kit.h"
 #include "match/solo_ui.h"
-#include "platform/ui/ui_canvas.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_canvas.h"
 #include "progression/progression_links.h"
 #include "progression/shop_ui.h"
 
@@ -32,6 +32,21 @@ std::string reward_picture(const ChestReward& r) {
     return "white";
 }
 
+std::string reward_name(const ChestReward& r) {
+    const GameData* gd = GameData::instance;
+    const Equipment* e = nullptr;
+    if (gd) {
+        if (r.type == ItemType::Outfit) {
+            if (const OutfitTemplate* t = gd->catalogue.Outfit(r.id)) e = &t->equipment;
+        } else if (r.type == ItemType::Bow) {
+            if (const BowTemplateData* t = gd->catalogue.BowTemplate(r.id)) e = &t->equipment;
+        } else if (r.type == ItemType::Jewel) {
+            if (const JewelTemplateData* t = gd->catalogue.JewelTemplate(r.id)) e = &t->equipment;
+        }
+    }
+    return e ? e->EquipmentName : std::string();
+}
+
 }  // namespace
 
 // --- A slot ---
@@ -39,10 +54,24 @@ std::string reward_picture(const ChestReward& r) {
 void SpinSlotTile::SetItem(const ChestReward& r) {
     ticked = false;
     if (nk::UiSprite* bg = background.get()) bg->color = nk::Color{0.12f, 0.14f, 0.2f, 0.9f};
-    if (nk::UiSprite* i = icon.get()) i->picture = reward_picture(r);
+    const bool item = r.type == ItemType::Outfit || r.type == ItemType::Bow || r.type == ItemType::Jewel;
+    // An item is named under its picture, on two lines if it must (as wide as the slots' spacing
+    // allows, a little wider than the tile); the picture moves up for it.
+    if (nk::UiSprite* i = icon.get()) {
+        i->picture = reward_picture(r);
+        i->size = item ? nk::Vec2{118, 118} : nk::Vec2{150, 150};
+        i->GetObject().SetLocalPosition(item ? nk::Vec2{0, 38} : nk::Vec2{0, 15});
+    }
     if (nk::Label* l = amount.get()) {
-        const bool item = r.type == ItemType::Outfit || r.type == ItemType::Bow || r.type == ItemType::Jewel;
-        l->text = item ? "" : "x" + std::to_string(r.amount);
+        l->text = item ? reward_name(r) : "x" + std::to_string(r.amount);
+        l->fontSize = item ? 33 : 40;
+        l->wrap = false;
+        l->size = {0, 0};
+        l->GetObject().SetLocalPosition(item ? nk::Vec2{0, -62} : nk::Vec2{0, -75});
+        if (item && l->PrintedSize().x > 246) {
+            l->wrap = true;
+            l->size = {246, 0};
+        }
     }
 }
 

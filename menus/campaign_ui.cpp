@@ -7,9 +7,9 @@
 #include "match/animated_background_controller.h"
 #include "menus/menu_kit.h"
 #include "menus/panels_controller.h"
-#include "platform/ui/ui_canvas.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace nockout {
 

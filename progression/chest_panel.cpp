@@ -1,10 +1,10 @@
 #include "progression/chest_panel.h"
 
 #include "data/game_data.h"
-#include "platform/ui/ui_canvas.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/ui_canvas.h"
 #include "progression/progression_links.h"
 #include "progression/ui_kit.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "data/game_utils.h"
-#include "platform/ui/ui_canvas.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace nockout::ui {
 

@@ -599,4 +599,47 @@ TEST_F(CampaignTest, ALossLeavesNoHoleInTheButtonRow) {
     EXPECT_NEAR(shown.front().min.x + shown.back().max.x, 2 * 10, 2);  // the row's middle stays put
 }
 
+// A level of one or two goals shows them where the middle of three goals stands, before the match
+// and on its results: the goal panel is not left empty under a lone goal at its top.
+TEST_F(CampaignTest, FewerGoalsStandInTheMiddleOfTheirPanel) {
+    auto shownRows = [](nk::Object& screen) {
+        std::vector<float> ys;
+        for (auto& c : screen.Children())
+            if (c->name.rfind("Goal", 0) == 0 && c->ActiveSelf()) ys.push_back(c->LocalPosition().y);
+        return ys;
+    };
+    auto middle = [](const std::vector<float>& ys) {
+        float sum = 0;
+        for (float y : ys) sum += y;
+        return ys.empty() ? 0.0f : sum / static_cast<float>(ys.size());
+    };
+    float preMiddle = 0, postMiddle = 0;
+    for (size_t goals : {size_t{3}, size_t{2}, size_t{1}}) {
+        SCOPED_TRACE(goals);
+        world_ = std::make_unique<nk::World>();
+        SetLevel(1, 3, false);
+        FirstLevel().missionList.resize(goals);
+        CampaignMode& m = Campaign();
+        Step(1);
+        const std::vector<float> pre = shownRows(m.pregame->GetObject());
+        ASSERT_EQ(pre.size(), goals);
+        Start(m);
+        Fell(m.Player(), m.Player());
+        Seconds(0.6f);
+        Ingame().NoThanks();
+        Seconds(5.5f);
+        ASSERT_EQ(m.GameState(), Gameplay_State::PostGame);
+        Step(1);
+        const std::vector<float> post = shownRows(Post().GetObject());
+        ASSERT_EQ(post.size(), goals);
+        if (goals == 3) {
+            preMiddle = middle(pre);
+            postMiddle = middle(post);
+        }
+        EXPECT_NEAR(middle(pre), preMiddle, 0.5f);
+        EXPECT_NEAR(middle(post), postMiddle, 0.5f);
+        for (size_t i = 1; i < goals; ++i) EXPECT_GT(pre[i - 1] - pre[i], 90) << "rows keep their spacing";
+    }
+}
+
 }  // namespace nockout::testing

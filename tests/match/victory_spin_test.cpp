@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/inventory_system.h"
 #include "data/player_data.h"
@@ -131,6 +134,39 @@ TEST_F(VictorySpinTest, TheSecondSpinNeverRepeatsTheFirstPrizeAndBothAreGranted)
     v.WatchVideoSpinAgain();
     EXPECT_EQ(v.prize2, -1);
     EXPECT_TRUE(v.ContinueShown());
+}
+
+// Every item of the catalogue is named on its slot, under its picture, inside the tile's height and
+// clear of the next slots (260 apart), and a count slot shows its amount inside its tile.
+TEST_F(VictorySpinTest, ItemSlotsNameTheirItemInsideTheTile) {
+    VictorySpinUI& v = Wheel();
+    SpinSlotTile& tile = *v.items[0].get();
+    nk::Label& label = *tile.amount.get();
+    std::vector<std::pair<ChestReward, std::string>> cases;
+    for (const OutfitTemplate& t : data_.catalogue.Outfits())
+        cases.push_back({{ItemType::Outfit, t.equipment.ID, 0}, t.equipment.EquipmentName});
+    for (const BowTemplateData& t : data_.catalogue.Bows())
+        cases.push_back({{ItemType::Bow, t.equipment.ID, 0}, t.equipment.EquipmentName});
+    for (const JewelTemplateData& t : data_.catalogue.Jewels())
+        cases.push_back({{ItemType::Jewel, t.equipment.ID, 0}, t.equipment.EquipmentName});
+    cases.push_back({{ItemType::Gold, 0, 1250}, "x1250"});
+    cases.push_back({{ItemType::ManaPotion, 0, 3}, "x3"});
+    ASSERT_GT(cases.size(), 10u);
+    for (const auto& [reward, text] : cases) {
+        SCOPED_TRACE(text);
+        tile.SetItem(reward);
+        EXPECT_EQ(label.text, text);
+        const nk::UiRect slot = tile.background->UiBounds(), icon = tile.icon->UiBounds();
+        const nk::Vec2 c = label.UiBounds().Center(), half = label.PrintedSize() * 0.5f;
+        const bool item = reward.type == ItemType::Outfit || reward.type == ItemType::Bow || reward.type == ItemType::Jewel;
+        const float room = item ? 125 : 110 - 8;
+        EXPECT_GE(c.x - half.x, slot.Center().x - room);
+        EXPECT_LE(c.x + half.x, slot.Center().x + room);
+        EXPECT_GE(c.y - half.y, slot.min.y + 4);
+        if (item) {
+            EXPECT_LE(c.y + half.y, icon.min.y + 2);
+        }
+    }
 }
 
 }  // namespace
