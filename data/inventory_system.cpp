@@ -119,6 +119,8 @@ void InventorySystem::Load() {
         PlayerData::SetUsingBowUniqueID(0);
         PlayerData::SetUsingOutfitUniqueID(1);
         PlayerData::SetUsingJewelUniqueID(2);
+        // What a new player starts with is no news: the armory's badge waits for a first item.
+        PlayerData::SetLastSeenArmoryCount(kDefaultLoadoutCount);
         Save();
         return;
     }

@@ -8,6 +8,7 @@
 #include "combat/bow.h"
 #include "combat/jewel.h"
 #include "combat/stickman.h"
+#include "data/format_error.h"
 #include "data/game_data.h"
 #include "data/inventory_system.h"
 #include "data/player_data.h"
@@ -20,6 +21,8 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "progression/chests.h"
+#include "progression/ui_kit.h"
 
 namespace nockout {
 
@@ -28,6 +31,24 @@ namespace {
 constexpr float kBarWidth = 405;
 constexpr float kTile = 220;
 constexpr nk::Vec2 kInventoryView{1040, 640};
+
+// An empty armory's hint says where items come from, and when the next free chest is ready.
+class EmptyArmoryHint : public nk::Behaviour {
+public:
+    nk::Handle<nk::Label> label;
+    void Update() override {
+        nk::Label* l = label.get();
+        if (!l) return;
+        int64_t left = 0;
+        try {
+            left = FreeOpenChestCounter::GetTimeLeftChest(0);
+        } catch (const StoredDataError&) {
+            left = -1;  // the shop says what is wrong with the stored time
+        }
+        l->text = std::string(kHead) + (left <= 0 ? "a free chest is ready now." : "the next free chest comes in " + ui::Clock(left) + ".");
+    }
+    static constexpr const char* kHead = "No items yet. Win campaign levels for gift chests, or open chests in the shop: ";
+};
 
 const char* kind_word(ItemType t) {
     switch (t) {
@@ -403,8 +424,8 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
     grid->maxPerLine = 4;
     ui->gridSlot = nk::Handle<nk::Grid>(grid);
     // An empty armory says where items come from and offers the ways there.
-    nk::Label* empty = screen::Label(w, p, "No items yet. Win campaign levels for gift chests, or open chests in the shop: a free one comes every day.",
-                                     {400, -60}, 34, nk::Color::Bytes(220, 225, 240));
+    nk::Label* empty = screen::Label(w, p, EmptyArmoryHint::kHead, {400, -60}, 34, nk::Color::Bytes(220, 225, 240));
+    empty->GetObject().Add<EmptyArmoryHint>()->label = nk::Handle<nk::Label>(empty);
     empty->wrap = true;
     empty->size = {800, 160};
     ui->lbEmpty = nk::Handle<nk::Label>(empty);

@@ -151,6 +151,8 @@ void build_out_menu(nk::World& w, nk::Object* panels, PanelsController* pc) {
 
 void build_settings(nk::World& w, nk::Object* panels, PanelsController* pc) {
     nk::Object* p = menu::Panel(w, panels, "Settings");
+    // Four rows under the title: the rows take the room a tall window gives.
+    nk::FitToWindow(*p, {1000, 1080});
     pc->panels[PanelsController::kSettings] = nk::Handle<nk::Object>(p);
     auto* ui = p->Add<SettingsPanelUI>();
     ui->controller = nk::Handle<PanelsController>(pc);

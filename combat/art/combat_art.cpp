@@ -412,8 +412,9 @@ void paintLimbPiece(Canvas& c, const OutfitLook& l, Color team) {
     c.Restore();
 }
 
-// The whole figure for menus: standing, facing right, bow in the front hand.
-void paintFigure(Canvas& c, const OutfitLook& l, bool blue) {
+// The whole figure for menus: standing, facing right, bow in the front hand. Without its bow (the
+// pose a preview puts any bow's own picture into) only the drawn string is left in the hands.
+void paintFigure(Canvas& c, const OutfitLook& l, bool blue, bool withBow = true) {
     const float W = c.Width(), H = c.Height();
     const float u = H / 7.0f, o = std::max(2.5f, u * 0.13f);
     const Color team = teamColor(blue);
@@ -451,16 +452,18 @@ void paintFigure(Canvas& c, const OutfitLook& l, bool blue) {
     c.LineTo(bx - u * 0.2f, by + u * 1.5f);
     c.SetColor(pal::kWhite);
     c.Stroke(o * 0.45f);
-    c.NewPath();
-    c.MoveTo(bx - u * 0.2f, by - u * 1.5f);
-    c.QuadTo(bx + u * 0.6f, by, bx - u * 0.2f, by + u * 1.5f);
-    c.SetColor(pal::kInk);
-    c.Stroke(u * 0.28f + 2 * o * 0.6f);
-    c.NewPath();
-    c.MoveTo(bx - u * 0.2f, by - u * 1.5f);
-    c.QuadTo(bx + u * 0.6f, by, bx - u * 0.2f, by + u * 1.5f);
-    c.SetColor(Color::Bytes(150, 95, 50));
-    c.Stroke(u * 0.28f);
+    if (withBow) {
+        c.NewPath();
+        c.MoveTo(bx - u * 0.2f, by - u * 1.5f);
+        c.QuadTo(bx + u * 0.6f, by, bx - u * 0.2f, by + u * 1.5f);
+        c.SetColor(pal::kInk);
+        c.Stroke(u * 0.28f + 2 * o * 0.6f);
+        c.NewPath();
+        c.MoveTo(bx - u * 0.2f, by - u * 1.5f);
+        c.QuadTo(bx + u * 0.6f, by, bx - u * 0.2f, by + u * 1.5f);
+        c.SetColor(Color::Bytes(150, 95, 50));
+        c.Stroke(u * 0.28f);
+    }
     // Front arm to the bow.
     inkLine(c, {{cx, neckY + u * 0.3f}, {cx + u * 0.6f, neckY + u * 0.6f}, {bx + u * 0.1f, by}}, limb * 0.9f, team, o);
     paintHead(c, l, cx + u * 0.05f, neckY - u * 0.75f, u * 0.72f, o, team);
@@ -655,6 +658,7 @@ void registerOutfit(int id, int rank) {
     for (bool blue : {true, false}) {
         const std::string team = blue ? "_blue" : "_red";
         a.Register(blue ? base : base + "_red", 160, 186, [l, blue](Canvas& c) { paintFigure(c, l, blue); });
+        if (blue) a.Register(base + "_pose", 160, 186, [l](Canvas& c) { paintFigure(c, l, true, false); });
         a.Register(base + "_head" + team, 128, 128, [l, blue](Canvas& c) {
             paintHead(c, l, 62, 74, 40, std::max(3.0f, 128 * 0.035f), teamColor(blue));
         });

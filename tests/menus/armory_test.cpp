@@ -5,6 +5,9 @@
 #include "menus/armory_item_stats_ui.h"
 #include "menus/armory_ui.h"
 #include "menus/craft_congrats_ui.h"
+#include "menus/out_menu_ui.h"
+#include "platform/core/local_clock.h"
+#include "progression/chests.h"
 #include "menu_fixture.h"
 
 namespace nockout::testing {
@@ -310,6 +313,26 @@ TEST_F(MenuTest, AnEmptyArmoryOffersTheWaysToItems) {
     EXPECT_NE(pc.armory->lbEmpty->text.find("campaign"), std::string::npos);
     Click("CAMPAIGN", &pc.armory->lbEmpty->GetObject());
     EXPECT_EQ(pc.CurrentPanel(), PanelsController::kCampaign);
+}
+
+// A new player's menu lights no armory badge for the loadout it starts with, and the empty
+// armory's hint counts down to the next free chest, then says it is ready.
+TEST_F(MenuTest, ANewPlayersArmoryHintCountsDownToTheFreeChest) {
+    PlayerData::SetDailyReward("2026:3:14:1");
+    PanelsController& pc = Menu();
+    auto* menu = W().FindObjectOfType<OutMenuUI>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->ArmoryIconAlert->ActiveSelf());
+    FreeOpenChestCounter::SetNewTimeChest(0);
+    nk::LocalClock::SetNowForTesting(nk::LocalClock::NowTicks() + 3600 * nk::kTicksPerSecond);
+    pc.ShowPanel(PanelsController::kArmory);
+    Step(3);
+    nk::Label* hint = pc.armory->lbEmpty.get();
+    ASSERT_TRUE(hint->GetObject().ActiveInHierarchy());
+    EXPECT_NE(hint->text.find("the next free chest comes in 23:00:00"), std::string::npos) << hint->text;
+    nk::LocalClock::SetNowForTesting(nk::LocalClock::NowTicks() + nk::kTicksPerDay);
+    Step(1);
+    EXPECT_NE(hint->text.find("a free chest is ready now"), std::string::npos) << hint->text;
 }
 
 }  // namespace nockout::testing

@@ -90,6 +90,31 @@ TEST_F(OffersTest, TheDealRenewsAfterMidnightOnTheMenuAndInTheOpenPanel) {
     EXPECT_THROW(TodayDealUI::CheckToLoadNewDeal(), StoredDataError);
 }
 
+// The deal's and the try's previews show the figure in the offered outfit, the offered bow in its
+// front hand (on the figure's right, within its height).
+TEST_F(OffersTest, ThePreviewsWearTheOffer) {
+    auto holds = [](const PreviewFighter& p, int32_t outfit, int32_t bow) {
+        ASSERT_TRUE(p.figure && p.bow);
+        EXPECT_EQ(p.figure->picture, "char" + std::to_string(outfit) + "_pose");
+        EXPECT_EQ(p.bow->picture, "bow" + std::to_string(bow) + "_fight");
+        const nk::UiRect f = p.figure->UiBounds(), b = p.bow->UiBounds();
+        EXPECT_GT(b.min.x, f.Center().x);
+        EXPECT_LT(b.max.x, f.max.x);
+        EXPECT_GT(b.min.y, f.min.y);
+        EXPECT_LT(b.max.y, f.max.y);
+    };
+    TodayDealUI& deal = Build<TodayDealUI>();
+    TodayDealUI::CheckToLoadNewDeal();
+    deal.ShowDealPanel();
+    Step(1);
+    holds(deal.preview, TodayDealUI::GetDeal().outfit, TodayDealUI::GetDeal().bow);
+    GameData::instance->CheckAndSetupNewTodayTry();
+    TodayTryUI& t = Build<TodayTryUI>();
+    t.GetObject().SetActive(true);
+    Step(1);
+    holds(t.preview, GameData::TryOutfit(), GameData::TryBow());
+}
+
 TEST_F(OffersTest, TryCountsButtonsAndTheGiftOfTheDay) {
     GameData& gd = *GameData::instance;
     std::vector<std::string> loaded;

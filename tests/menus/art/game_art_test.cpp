@@ -61,6 +61,33 @@ TEST(GameArt, PaintsEveryPictureTheScreensAskFor) {
     for (const std::string& line : nk::take_log_lines()) EXPECT_EQ(line.find("atlas:"), std::string::npos) << line;
 }
 
+// A preview's pose is the menu figure without a bow of its own: the same head, and nothing where
+// the bow's limbs were, above and below the hand (the preview puts the offered bow there).
+TEST(GameArt, APoseLeavesTheHandsForTheOfferedBow) {
+    const nk::Atlas& a = Painted();
+    if (!a.HasPixels()) GTEST_SKIP() << "the pixels went to a renderer";
+    auto alpha = [&](const std::string& n, float fx, float fy) {
+        const nk::Vec2 s = a.PictureSize(n);
+        return a.PixelAt(n, int(s.x * fx), int(s.y * fy)) >> 24;
+    };
+    for (int id = 0; id < 20; ++id) {
+        const std::string figure = "char" + std::to_string(id), pose = figure + "_pose";
+        SCOPED_TRACE(pose);
+        ASSERT_NE(a.Find(pose), nullptr);
+        EXPECT_EQ(a.PictureSize(pose), a.PictureSize(figure));
+        int headDiffers = 0;
+        for (float fx = 0.45f; fx <= 0.58f; fx += 0.02f)
+            for (float fy = 0.2f; fy <= 0.32f; fy += 0.02f)
+                headDiffers += a.PixelAt(pose, int(a.PictureSize(pose).x * fx), int(a.PictureSize(pose).y * fy)) !=
+                               a.PixelAt(figure, int(a.PictureSize(figure).x * fx), int(a.PictureSize(figure).y * fy));
+        EXPECT_EQ(headDiffers, 0);
+        for (float fy : {0.367f, 0.581f}) {  // the limbs a quarter of the way from each tip
+            EXPECT_GT(alpha(figure, 0.775f, fy), 200u) << fy;
+            EXPECT_EQ(alpha(pose, 0.775f, fy), 0u) << fy;
+        }
+    }
+}
+
 TEST(GameArt, LooksDifferByIdAndTeam) {
     const nk::Atlas& a = Painted();
     // Pictures are compared at a few points: the same picture would match everywhere.
