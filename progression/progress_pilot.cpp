@@ -309,11 +309,23 @@ int ProgressPilot::BuyChestsWithDiamonds(const GameData& data) {
 
 int ProgressPilot::BuyChestsWithCoins(const GameData& data) {
     int n = 0;
-    // Coins go to upgrades first; a common chest only once every upgrade costs more than it.
+    // Coins go to upgrades first; a common chest only once every upgrade costs more than it, and
+    // only while everything worn is of a rank the common chest gives. Past that its items are
+    // below what is worn, and the player saves for the next upgrade instead (buying chests with
+    // every 2,000 coins would leave no upgrade dearer than that ever paid for).
+    int32_t chestTop = 0;
+    for (const ChestOpenItem& row : SetupChestRate().commonRate)
+        if (row.type == ItemType::Outfit || row.type == ItemType::Bow || row.type == ItemType::Jewel)
+            chestTop = std::max(chestTop, row.amount);
     int64_t cheapest = INT64_MAX;
+    int32_t topRank = 0;
     for (ItemType t : kKinds)
         if (auto w = worn(t))
-            if (auto e = equipment_of(data, *w)) cheapest = std::min(cheapest, e->Price());
+            if (auto e = equipment_of(data, *w)) {
+                cheapest = std::min(cheapest, e->Price());
+                topRank = std::max(topRank, e->Rank);
+            }
+    if (topRank > chestTop) return 0;
     while (PlayerData::Coin() >= kCommonChestCoins && cheapest > kCommonChestCoins) {
         if (!OpenChest(data, kCommonChest, "bought for " + std::to_string(kCommonChestCoins) + " coins", say,
                        [] { return Wallet::SpendQuietly(ItemType::Gold, kCommonChestCoins); }))

@@ -147,6 +147,33 @@ TEST_F(ProgressPilotTest, DiamondsBuyTheBestChestsTheyPayForAndCoinsGoToUpgrades
     EXPECT_EQ(PlayerData::Coin(), kCommonChestCoins);
 }
 
+// Once every upgrade costs more than a common chest, coins buy one while everything worn is of a
+// rank the chest gives; with one worn item above those ranks they are saved for an upgrade.
+TEST_F(ProgressPilotTest, CommonChestsOnlyWhileTheyCanBeatSomethingWorn) {
+    auto wear = [this](int32_t rank, int32_t level) {
+        for (ItemType t : {ItemType::Outfit, ItemType::Bow, ItemType::Jewel}) {
+            const auto it = InventorySystem::AddItem(t, OfRank(t, rank), level);
+            ASSERT_TRUE(it);
+            if (t == ItemType::Outfit) PlayerData::SetUsingOutfitUniqueID(it->uniqueID);
+            if (t == ItemType::Bow) PlayerData::SetUsingBowUniqueID(it->uniqueID);
+            if (t == ItemType::Jewel) PlayerData::SetUsingJewelUniqueID(it->uniqueID);
+        }
+    };
+    // Rank 2 at a level where every upgrade costs more than the chest.
+    wear(2, 200);
+    PlayerData::SetCoin(kCommonChestCoins);
+    EXPECT_EQ(pilot.BuyChestsWithCoins(Content()), 1);
+    EXPECT_TRUE(Said("bought for 2000 coins: common chest:"));
+    lines.clear();
+    const auto bow = InventorySystem::AddItem(ItemType::Bow, OfRank(ItemType::Bow, 3), 200);
+    ASSERT_TRUE(bow);
+    PlayerData::SetUsingBowUniqueID(bow->uniqueID);
+    PlayerData::SetCoin(3 * kCommonChestCoins);
+    EXPECT_EQ(pilot.BuyChestsWithCoins(Content()), 0);
+    EXPECT_EQ(PlayerData::Coin(), 3 * kCommonChestCoins);
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST_F(ProgressPilotTest, ClaimsTodaysRewardOnceAndDoneMissionsOnce) {
     ASSERT_TRUE(DailyRewardUI::Claimable());
     PlayerData::SetEnergy(5);
