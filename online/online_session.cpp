@@ -302,10 +302,13 @@ void OnlineSession::readLobbyMessages() {
 }
 
 void OnlineSession::lobby(nk::World& world, double now) {
-    TwoPlayersPregameUI* pregame = world.FindObjectOfType<TwoPlayersPregameUI>();
+    // The pre-game is looked for only when something is to be done with it: a search of the whole
+    // world every frame cost a headless duel more than its physics.
+    auto findPregame = [&world] { return world.FindObjectOfType<TwoPlayersPregameUI>(); };
     // The command line's room, as soon as the pre-game shows: its ONLINE button is pressed, and
     // the lobby's screen presses the rest (see AutoRoom).
-    if (!settings_.autoRoom.empty() && !autoDone_ && pregame && stage_ == Stage::Idle) {
+    TwoPlayersPregameUI* pregame = nullptr;
+    if (!settings_.autoRoom.empty() && !autoDone_ && stage_ == Stage::Idle && (pregame = findPregame())) {
         autoDone_ = true;
         nk::Object* online = pregame->GetObject().Find("ONLINE");
         nk::Button* button = online ? online->Get<nk::Button>() : nullptr;
@@ -353,7 +356,7 @@ void OnlineSession::lobby(nk::World& world, double now) {
         readLobbyMessages();
     }
     // The lobby's screen over the pre-game while a lobby is open.
-    if (ShowsLobby(stage_) && pregame && !panel_) {
+    if (ShowsLobby(stage_) && !panel_ && (pregame || (pregame = findPregame()))) {
         panel_ = BuildOnlineLobby(world, &pregame->GetObject(), *this);
     } else if (!ShowsLobby(stage_) && panel_) {
         if (nk::Object* p = panel_.get()) p->Destroy();
