@@ -106,7 +106,9 @@ for (const m of Object.values(METRICS)) {
 const AIMS = [[0.10, 0.03], [0.08, 0.02], [0.14, 0.05], [0.12, 0.04], [0.10, 0.06], [0.09, 0.01]];
 const leftDrag = ([dx, dy]) => ({ from: [0.30, 0.45], to: [0.30 - dx, 0.45 + dy] });
 const rightDrag = ([dx, dy]) => ({ from: [0.70, 0.45], to: [0.70 + dx, 0.45 + dy] });
-const duelUrl = () => gameUrl(base, ['--scene', 'gameplay-2players', '--duel-screen', 'ingame']);
+// A seeded duel: the platforms and the arrows' spread come out the same every run, so the aims
+// below meet the same field.
+const duelUrl = () => gameUrl(base, ['--scene', 'gameplay-2players', '--duel-screen', 'ingame', '--seed', '1']);
 
 for (const m of Object.values(METRICS)) {
   test(`${m.name}: a touch drag aims and releases a shot, and a hit shows`, () => withPage(m, async (page) => {
