@@ -103,6 +103,7 @@ void BuildTwoPlayersScene(nk::World& w, const MatchLaunch& launch, int matchInde
     mode->computerLevel = launch.computerLevel;
     if (launch.seed) mode->matchSeed = MatchSeed(*launch.seed, matchIndex);
     mode->SetLoadouts(launch.left, launch.right);
+    if (launch.world >= 0) mode->currentWorld = launch.world;
     mode->onRematch = launch.onRematch;
     mode->onLeave = launch.onLeave;
 

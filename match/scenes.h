@@ -33,6 +33,8 @@ struct MatchLaunch {
     std::optional<uint64_t> seed;
     Loadout left, right;
     int computerLevel = 400;
+    // The world the duel is fought in (its backdrop), -1 for the pre-game's own choice.
+    int world = -1;
     // Opens the match on a screen for a look at it (see MatchScreens): "pregame" (the default),
     // "ingame", "pause", and the ends of each mode ("postgame" of a duel with sample results;
     // "revive", "win", "lose" and "wheel" of the campaign and survival). The duel's "online..."

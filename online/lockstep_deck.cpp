@@ -121,10 +121,11 @@ void LockstepDeck::receive(double now) {
     while (auto data = link_.Receive()) {
         const json& m = *data;
         if (!m.is_object()) continue;
-        const int duel = m.contains("d") && m["d"].is_number_integer() ? m["d"].get<int>() : 0;
-        if (m.value("k", std::string{}) != "in" || duel != duel_) {
+        const long duel = NumberField(m, "d", 0);
+        const bool frames = TextField(m, "k") == "in";
+        if (!frames || duel != duel_) {
             // The lobby's words, or the next duel's frames from a device that is already there.
-            if (m.value("k", std::string{}) != "in" || duel > duel_) others.push_back(std::move(*data));
+            if (!frames || duel > duel_) others.push_back(std::move(*data));
             continue;
         }
         if (m.contains("a") && m["a"].is_number_unsigned()) {

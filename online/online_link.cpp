@@ -16,6 +16,24 @@ const char* PhaseName(OnlineLink::Phase p) noexcept {
     return "?";
 }
 
+std::string TextField(const json& m, const char* key, const std::string& fallback) {
+    if (!m.is_object()) return fallback;
+    auto it = m.find(key);
+    return it != m.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+long NumberField(const json& m, const char* key, long fallback) {
+    if (!m.is_object()) return fallback;
+    auto it = m.find(key);
+    return it != m.end() && it->is_number_integer() ? it->get<long>() : fallback;
+}
+
+bool FlagField(const json& m, const char* key, bool fallback) {
+    if (!m.is_object()) return fallback;
+    auto it = m.find(key);
+    return it != m.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
 OnlineLink::OnlineLink(std::string relayUrl, std::string code, json hello, ChannelMaker maker)
     : url_(std::move(relayUrl)), code_(std::move(code)), hello_(std::move(hello)), maker_(std::move(maker)) {
     if (!maker_) maker_ = [](const std::string& url) { return nk::OpenWebSocket(url); };

@@ -76,4 +76,10 @@ private:
 
 [[nodiscard]] const char* PhaseName(OnlineLink::Phase p) noexcept;
 
+// A field of what the other player sent, read without trusting it: the fallback when the message
+// is no object, or the field is missing or of another kind.
+[[nodiscard]] std::string TextField(const nlohmann::json& m, const char* key, const std::string& fallback = {});
+[[nodiscard]] long NumberField(const nlohmann::json& m, const char* key, long fallback);
+[[nodiscard]] bool FlagField(const nlohmann::json& m, const char* key, bool fallback);
+
 }  // namespace nockout

@@ -112,14 +112,14 @@ const json& OnlineSession::helloOf(int side) const {
 
 std::string OnlineSession::NameOf(int side) const {
     const json& h = helloOf(side);
-    std::string name = h.is_object() && h.contains("name") && h["name"].is_string() ? h["name"].get<std::string>() : "";
+    std::string name = TextField(h, "name");
     if (name.empty()) name = side == 0 ? "PLAYER 1" : "PLAYER 2";
     return name.substr(0, 24);
 }
 
 Loadout OnlineSession::LoadoutOf(int side) const {
     const json& h = helloOf(side);
-    return LoadoutFrom(h.is_object() ? h.value("loadout", json::object()) : json::object());
+    return LoadoutFrom(h.is_object() && h.contains("loadout") ? h["loadout"] : json::object());
 }
 
 // --- The lobby's buttons ---
@@ -206,6 +206,9 @@ void OnlineSession::connect(const std::string& code) {
     if (creating) {
         hello_["seed"] = std::to_string(settings_.seed.value_or(RandomSeed()));
         hello_["matches"] = settings_.matches;
+        // The world chosen on the creator's pre-game.
+        if (world_)
+            if (const TwoPlayersMode* mode = FindDuel(*world_)) hello_["world"] = mode->currentWorld;
     }
     link_ = std::make_unique<OnlineLink>(settings_.relay, code, hello_, settings_.channel);
     deck_.reset();
@@ -291,10 +294,10 @@ void OnlineSession::readLobbyMessages() {
     std::vector<json> keep;
     while (auto m = link_->Receive()) {
         if (!m->is_object()) continue;
-        const std::string kind = m->value("k", std::string{});
-        const int n = m->contains("n") && (*m)["n"].is_number_integer() ? (*m)["n"].get<int>() : -1;
-        const int d = m->contains("d") && (*m)["d"].is_number_integer() ? (*m)["d"].get<int>() : 0;
-        if (kind == "ready") peerReady_ = std::max(peerReady_, n);
+        const std::string kind = TextField(*m, "k");
+        const long n = NumberField(*m, "n", -1);
+        const long d = NumberField(*m, "d", 0);
+        if (kind == "ready" && n >= 0 && n <= duel_) peerReady_ = std::max(peerReady_, static_cast<int>(n));
         // The next duel's first frames, from a device that started it first.
         else if (kind == "in" && d >= duel_) keep.push_back(std::move(*m));
     }
@@ -330,7 +333,7 @@ void OnlineSession::lobby(nk::World& world, double now) {
             if (stage_ == Stage::Connecting && link_->GetPhase() != OnlineLink::Phase::Connecting) stage_ = Stage::Waiting;
             if (stage_ == Stage::Waiting && link_->GetPhase() == OnlineLink::Phase::Paired) {
                 side_ = link_->Side();
-                const std::string theirs = link_->PeerHello().value("version", std::string("?"));
+                const std::string theirs = TextField(link_->PeerHello(), "version", "?");
                 if (theirs != GameVersion()) {
                     link_->Leave();
                     end("The other player's game is version " + theirs + ", this one " + GameVersion());
@@ -367,25 +370,26 @@ void OnlineSession::lobby(nk::World& world, double now) {
 void OnlineSession::startDuel(nk::World& world) {
     const json& creator = helloOf(0);
     const json& joiner = helloOf(1);
-    const int width = std::clamp(creator.value("w", 1280), 320, 8192);
-    const int height = std::clamp(creator.value("h", 720), 240, 8192);
+    const int width = static_cast<int>(std::clamp(NumberField(creator, "w", 1280), 320L, 8192L));
+    const int height = static_cast<int>(std::clamp(NumberField(creator, "h", 720), 240L, 8192L));
     uint64_t seed = 1;
     try {
-        seed = std::stoull(creator.value("seed", std::string("1")));
+        seed = std::stoull(TextField(creator, "seed", "1"));
     } catch (...) {
         seed = 1;
     }
-    const bool leftComputer = creator.value("computer", false);
-    const bool rightComputer = joiner.value("computer", false);
+    const bool leftComputer = FlagField(creator, "computer", false);
+    const bool rightComputer = FlagField(joiner, "computer", false);
     MatchLaunch l;
     l.seed = MatchSeed(seed, duel_);
     l.left = LoadoutOf(0);
     l.right = LoadoutOf(1);
     l.autoplay = leftComputer && rightComputer;
     l.versusComputer = rightComputer && !leftComputer;
-    l.matches = l.autoplay ? std::clamp(creator.value("matches", 0), 0, 100000) : 0;
+    l.matches = l.autoplay ? static_cast<int>(std::clamp(NumberField(creator, "matches", 0), 0L, 100000L)) : 0;
     l.headless = settings_.headless;
     l.screen = "ingame";
+    l.world = static_cast<int>(std::clamp(NumberField(creator, "world", 0), 0L, 99L));
     l.onRematch = [this] { Rematch(); };
     l.onLeave = [this] { LeaveToMenu(); };
     duelLaunch_ = l;

@@ -136,7 +136,7 @@ protected:
         return json{{"name", "Robin"}, {"loadout", {{"outfit", 11}, {"outfitLevel", 4}, {"bow", 10}, {"bowLevel", 6},
                                                     {"jewel", 9}, {"jewelLevel", 2}}},
                     {"computer", false}, {"w", 1920}, {"h", 1080}, {"version", GameVersion()}, {"seed", "77"},
-                    {"matches", 0}};
+                    {"matches", 0}, {"world", 2}};
     }
     // Into the lobby of room K7WQ2M as its guest (the right side).
     void JoinAsGuest() {
@@ -229,6 +229,7 @@ TEST_F(LobbyTest, BothPressStartThenTheDuelStartsAfreshAndARematchStaysInTheRoom
     EXPECT_EQ(duel->leftBow, 10);  // the room's creator on the left, with what it brought
     EXPECT_EQ(duel->rightBow, 9);
     EXPECT_EQ(duel->matchSeed, MatchSeed(77, 0));
+    EXPECT_EQ(duel->currentWorld, 2);  // the world the creator chose
 
     // The whole duel, the other device answering every frame.
     for (int i = 0; i < 200 && session_->GetStage() == Stage::Playing; ++i) Frames(60);
@@ -281,6 +282,38 @@ TEST_F(LobbyTest, AStalledDeviceIsWaitedForAndOneThatLeavesLeavesTheWinToTheOneW
     EXPECT_EQ(duel->winSide, 2);  // the guest plays the right side
     Frames(2);
     EXPECT_TRUE(Shows("The other player left: the match is yours"));
+}
+
+TEST_F(LobbyTest, WhatTheOtherPlayerSendsCannotStopTheGame) {
+    // A hello of the right version whose other fields are all of the wrong kind: the defaults.
+    Tap("ONLINE");
+    Tap("JOIN");
+    for (const char* key : {"K", "7", "W", "Q", "2", "M"}) Tap(key);
+    Tap("JOIN");
+    relay_.Say(json{{"op", "room"}, {"code", "K7WQ2M"}, {"side", 1}, {"token", "t"}});
+    relay_.Say(json{{"op", "peer"},
+                    {"hello", {{"name", 7}, {"loadout", "all"}, {"computer", "yes"}, {"w", "wide"}, {"h", -5},
+                               {"version", GameVersion()}, {"seed", 12}, {"matches", "many"}, {"world", "x"}}}});
+    relay_.Say(json{{"op", "pong"}, {"t", 0}});
+    Frames(3);
+    ASSERT_EQ(session_->GetStage(), Stage::Lobby);
+    EXPECT_TRUE(Shows("PLAYER 1"));  // no name: the side's
+    // Messages of every wrong shape, in the lobby and in the duel.
+    const std::vector<json> junk = {json(5), json("in"), json::array({1, 2}), json{{"k", 7}}, json{{"k", "ready"}, {"n", "zero"}},
+                                    json{{"k", "ready"}, {"n", 99}}, json{{"k", "in"}, {"d", "x"}, {"f", -1}, {"fs", 3}},
+                                    json{{"k", "in"}, {"d", 0}, {"f", 0}, {"fs", {{{"x"}}, 5, {{9, 1, 2, 3, 4}}}}},
+                                    json{{"k", "in"}, {"d", 0}, {"h", {{"a", "b"}, 4}}}};
+    for (const json& j : junk) relay_.FromPeer(j);
+    Frames(3);
+    EXPECT_FALSE(session_->PeerStartPressed());  // a START for a duel not yet played is not one
+    relay_.FromPeer(json{{"k", "ready"}, {"n", 0}});
+    Tap("START");
+    Frames(3);
+    ASSERT_EQ(session_->GetStage(), Stage::Playing);
+    for (const json& j : junk) relay_.FromPeer(j);
+    Frames(400);
+    EXPECT_EQ(session_->GetStage(), Stage::Playing);
+    EXPECT_GT(session_->Deck()->FramesRun(), 60);
 }
 
 TEST_F(LobbyTest, TheLobbySaysWhatHappened) {
