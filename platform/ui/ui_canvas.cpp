@@ -162,16 +162,19 @@ static Vec2 parentScale(const Object& o, const Object& canvas) {
     return k;
 }
 
-UiCanvas* UiFit::Canvas() const {
-    UiCanvas* canvas = canvas_.get();
-    const Object& self = GetObject();
-    if (!canvas || canvasParent_ != self.Parent() || (&canvas->GetObject() != &self && !self.IsChildOf(&canvas->GetObject()))) {
+// The canvas above `self`, kept between frames and searched again only when `self` has moved to
+// another parent or the kept canvas is no longer above it.
+static UiCanvas* keptCanvas(const Object& self, Handle<UiCanvas>& kept, const Object*& keptParent) {
+    UiCanvas* canvas = kept.get();
+    if (!canvas || keptParent != self.Parent() || (&canvas->GetObject() != &self && !self.IsChildOf(&canvas->GetObject()))) {
         canvas = self.GetInParent<UiCanvas>();
-        canvas_ = canvas;
-        canvasParent_ = self.Parent();
+        kept = canvas;
+        keptParent = self.Parent();
     }
     return canvas;
 }
+
+UiCanvas* UiFit::Canvas() const { return keptCanvas(GetObject(), canvas_, canvasParent_); }
 
 float UiFit::Factor() const {
     UiCanvas* canvas = Canvas();
@@ -200,13 +203,8 @@ UiFit* FitToWindow(Object& root, Vec2 design) {
 }
 
 void UiAnchor::Apply() {
-    UiCanvas* canvas = canvas_.get();
     const Object& self = GetObject();
-    if (!canvas || canvasParent_ != self.Parent() || (&canvas->GetObject() != &self && !self.IsChildOf(&canvas->GetObject()))) {
-        canvas = self.GetInParent<UiCanvas>();
-        canvas_ = canvas;
-        canvasParent_ = self.Parent();
-    }
+    UiCanvas* canvas = keptCanvas(self, canvas_, canvasParent_);
     if (!canvas) return;
     const Vec2 k = &canvas->GetObject() == &self ? Vec2{1, 1} : parentScale(self, canvas->GetObject());
     Vec2 half = canvas->VisibleSize() * 0.5f;
