@@ -9,6 +9,7 @@
 #include "platform/core/random.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_arrange.h"
 #include "progression/ui_kit.h"
 #include "services/shop_link.h"
 
@@ -144,9 +145,14 @@ ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
     // A little low, so its close button stays clear of the counters along the top.
     win->SetLocalPosition({0, -40});
     auto* ui = win->Add<ArmoryItemStatsUI>();
+    // Upright the window stands tall: the tile and its stats on top, the name, the effects and
+    // the buttons under them.
+    auto upright = std::make_shared<nk::UiArrangement>();
+    upright->Add(win, {{0, -60}, std::nullopt, 1, nk::Vec2{960, 1120}});
     // A burst of light behind the tile on every upgrade.
     // Made before the tile, on the window: drawn over the window and under the tile.
     nk::UiSprite* glow = screen::Picture(w, win, "ui_glow", {-370, 100}, {520, 520});
+    upright->Add(&glow->GetObject(), {{-250, 330}});
     glow->color = nk::Color::Bytes(255, 236, 140);
     nk::Object* fx = &glow->GetObject();
     fx->name = "UpgradeEffect";
@@ -160,6 +166,7 @@ ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
     ui->upgradeEffect = nk::Handle<nk::Object>(fx);
     // The tile on the left: frame, picture and stars.
     ArmorySlot* look = MakeArmorySlot(w, win, "Look", {-370, 100}, 340, false);
+    upright->Add(&look->GetObject(), {{-250, 330}});
     ui->sprBG = look->sprBG;
     ui->sprIconBow = look->sprIconBow;
     ui->sprIconChar = look->sprIconChar;
@@ -169,6 +176,8 @@ ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
     if (nk::Label* l = look->lbLevel.get()) l->GetObject().SetActive(false);
     ui->lbName = nk::Handle<nk::Label>(screen::Label(w, win, "", {-370, -145}, 46));
     ui->lbLevel = nk::Handle<nk::Label>(screen::Label(w, win, "", {-370, -215}, 38, nk::Color::Bytes(255, 226, 120)));
+    upright->Add(&ui->lbName->GetObject(), {{0, 110}});
+    upright->Add(&ui->lbLevel->GetObject(), {{0, 50}});
 
     // Stats on the right.
     const char* names[] = {"Health", "Mana", "Damage"};
@@ -178,14 +187,17 @@ ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
     for (int i = 0; i < 3; ++i) {
         const float y = 290 - i * 62.0f;
         nk::Label* n = screen::Label(w, win, names[i], {-40, y}, 38);
+        upright->Add(&n->GetObject(), {{-40, y + 150}});
         n->align = nk::TextAlign::Left;
         n->pivot = {0, 0.5f};
         nk::Label* v = screen::Label(w, win, "", {540, y}, 40, colors[i]);
         v->pivot = {1, 0.5f};
+        upright->Add(&v->GetObject(), {{395, y + 150}});
         *targets[i] = nk::Handle<nk::Label>(v);
     }
     nk::Object* effects = w.Create("Effects", win);
     effects->SetLocalPosition({250, 90});
+    upright->Add(effects, {{0, -10}});
     auto* eg = effects->Add<nk::Grid>();
     eg->arrangement = nk::Grid::Arrangement::Vertical;
     eg->maxPerLine = ArmoryItemStatsUI::kEffectLines;
@@ -203,6 +215,7 @@ ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
         if (ArmoryItemStatsUI* s = h.get()) s->Equip();
     });
     ui->sprEquip = nk::Handle<nk::UiSprite>(eq->GetObject().Get<nk::UiSprite>());
+    upright->Add(&eq->GetObject(), {{-190, -415}});
     nk::Label* eqL = screen::Label(w, &eq->GetObject(), "Equip", {0, 2}, 48);
     eqL->depth = 1;
     ui->lbEquip = nk::Handle<nk::Label>(eqL);
@@ -210,6 +223,7 @@ ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
         if (ArmoryItemStatsUI* s = h.get()) s->Upgrade();
     });
     ui->sprUpgrade = nk::Handle<nk::UiSprite>(up->GetObject().Get<nk::UiSprite>());
+    upright->Add(&up->GetObject(), {{190, -415}});
     nk::Label* upL = screen::Label(w, &up->GetObject(), "Upgrade", {0, 26}, 36);
     upL->depth = 1;
     nk::UiSprite* coin = screen::Picture(w, &up->GetObject(), "ui_mainmenu_header_icon_gold", {-70, -22}, {44, 44});
@@ -223,6 +237,8 @@ ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
     });
     close->GetObject().name = "Close";
     close->onEdge = true;  // on the window's corner
+    upright->Add(&close->GetObject(), {{440, 515}});
+    nk::ArrangeForPortrait(*win->Parent(), {1080, 1240}, upright);
     if (auto* s = close->GetObject().Get<nk::UiSprite>()) s->drawMode = nk::DrawMode::Simple;
 
     return ui;

@@ -21,6 +21,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_arrange.h"
 #include "progression/chests.h"
 #include "progression/ui_kit.h"
 
@@ -31,6 +32,7 @@ namespace {
 constexpr float kBarWidth = 405;
 constexpr float kTile = 220;
 constexpr nk::Vec2 kInventoryView{1040, 640};
+constexpr nk::Vec2 kUprightView{980, 460};  // on a window taller than wide
 
 // An empty armory's hint says where items come from, and when the next free chest is ready.
 class EmptyArmoryHint : public nk::Behaviour {
@@ -199,7 +201,7 @@ nk::Routine ArmoryUI::cShowInventory() {
     if (nk::Label* l = lbEmpty.get()) l->GetObject().SetActive(ItemSlots.empty());
     if (nk::ScrollView* sv = scrViewInventory.get()) {
         sv->StopMotion();
-        grid->GetObject().SetLocalPosition({-kInventoryView.x * 0.5f + 130, kInventoryView.y * 0.5f - 125});
+        grid->GetObject().SetLocalPosition({-sv->viewSize.x * 0.5f + 130, sv->viewSize.y * 0.5f - 125});
     }
     grid->Reposition();
     // The forge keeps its choice marked on the new tiles.
@@ -343,14 +345,19 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
         b->color = nk::Color{1, 1, 1, 0.95f};
         return b;
     };
+    // Upright: the fighter beside its loadout (or the forge laid across) under the title, the
+    // owned items under them, Back and Craft in the bottom corners.
+    auto upright = std::make_shared<nk::UiArrangement>();
     nk::Object* stat = w.Create("PlayerStat", p);
     ui->playerStat = nk::Handle<nk::Object>(stat);
     back(stat, {-540, -320}, {720, 300});
+    upright->Add(stat, {{690, 555}});
     nk::Object* dummy = w.Create("ArmoryDummy");
     dummy->SetActive(false);
     ui->dummy = nk::Handle<nk::Object>(dummy);
     nk::Object* spot = w.Create("DummySpot", stat);
     spot->SetLocalPosition({-540, -85});
+    upright->Add(spot, {{-1090, -495}});
     auto* anchor = spot->Add<UiWorldAnchor>();
     anchor->target = nk::Handle<nk::Object>(dummy);
     anchor->pixelsPerUnit = 330.0f / (4.9f * 50.0f);
@@ -382,15 +389,18 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
 
     nk::Object* forge = w.Create("CraftItem", p);
     ui->craftItem = nk::Handle<nk::Object>(forge);
-    back(forge, {-540, -110}, {720, 700});
+    upright->Add(&back(forge, {-540, -110}, {720, 700})->GetObject(), {{0, 230}, std::nullopt, 1, nk::Vec2{1040, 360}});
     forge->SetActive(false);
     for (int i = 0; i < 3; ++i) {
         const nk::Vec2 at{-760 + i * 220.0f, 5};
+        const nk::Vec2 uprightAt{-390 + i * 215.0f, 225};
         nk::UiSprite* place = screen::Picture(w, forge, "ui_armory_slot_gray", at, {200, 200});
+        upright->Add(&place->GetObject(), {uprightAt});
         place->color = nk::Color{1, 1, 1, 0.35f};
         nk::Label* plus = screen::Label(w, &place->GetObject(), "+", {0, 0}, 90, nk::Color{1, 1, 1, 0.6f});
         plus->depth = 1;
         ArmorySlot* s = MakeArmorySlot(w, forge, "Craft " + std::to_string(i), at, 200, true);
+        upright->Add(&s->GetObject(), {uprightAt});
         s->placeholder = nk::Handle<nk::Object>(&plus->GetObject());
         s->GetObject().SetActive(false);
         ui->CraftSlots[static_cast<size_t>(i)] = nk::Handle<ArmorySlot>(s);
@@ -399,12 +409,15 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
     chance->wrap = true;
     chance->size = {660, 100};
     ui->lbChance = nk::Handle<nk::Label>(chance);
+    upright->Add(&chance->GetObject(), {{-175, 85}});
     // The hint breaks into lines inside the panel's frame, above the three places.
     nk::Label* hint = screen::Label(w, forge, "Three items of one kind make one new item.", {-540, 145}, 33,
                                     nk::Color::Bytes(220, 225, 240));
     hint->wrap = true;
     hint->size = {560, 80};
+    upright->Add(&hint->GetObject(), {{-175, 362}});
     nk::Button* craft = menu::Button(w, forge, "ui_btn_normal", "FORGE", {-540, -300}, {380, 130}, [ui] { ui->CraftNow(); });
+    upright->Add(&craft->GetObject(), {{330, 225}, std::nullopt, 1, nk::Vec2{300, 130}});
     ui->sprCraftButton = nk::Handle<nk::UiSprite>(craft->GetObject().Get<nk::UiSprite>());
 
     // Right: the owned items.
@@ -412,8 +425,10 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
     rightBack->drawMode = nk::DrawMode::Sliced;
     rightBack->sliceBorder = 0.08f;
     rightBack->color = nk::Color{1, 1, 1, 0.95f};
+    upright->Add(&rightBack->GetObject(), {{0, -215}, std::nullopt, 1, kUprightView + nk::Vec2{60, 60}});
     nk::Object* svObj = w.Create("Inventory", p);
     svObj->SetLocalPosition({400, -110});
+    upright->Add(svObj, {{0, -215}});
     auto* sv = svObj->Add<nk::ScrollView>();
     sv->movement = nk::ScrollView::Movement::Vertical;
     sv->viewSize = kInventoryView;
@@ -429,6 +444,7 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
     empty->wrap = true;
     empty->size = {800, 160};
     ui->lbEmpty = nk::Handle<nk::Label>(empty);
+    upright->Add(&empty->GetObject(), {{0, -160}});
     nk::Object* ways = w.Create("Ways", &empty->GetObject());
     ways->SetLocalPosition({0, -150});
     menu::Button(w, ways, "ui_btn_green", "CAMPAIGN", {-180, 0}, {320, 100}, [ui] {
@@ -439,13 +455,29 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
     });
     nk::Label* tip = screen::Label(w, p, "", {400, -485}, 34, nk::Color::Bytes(255, 236, 170));
     ui->lbTip = nk::Handle<nk::Label>(tip);
+    upright->Add(&tip->GetObject(), {{0, -505}});
 
     nk::Object* tr = screen::Anchored(w, p, "Toggle", {1, 1}, {-200, -215});
+    upright->Add(tr, {{-200, 80}, nk::Vec2{1, -1}});
     nk::Button* toggle = menu::Button(w, tr, "ui_btn_yellow", "", {0, 0}, {300, 100}, [ui] { ui->ClickCraftButton(); });
     nk::Label* tl = screen::Label(w, &toggle->GetObject(), "Craft", {0, 2}, 42);
     tl->depth = 1;
     toggle->GetObject().name = "Toggle";
     ui->lbCraft = nk::Handle<nk::Label>(tl);
+
+    // The owned items fill the view of the arrangement shown, four to a row.
+    nk::Handle<nk::ScrollView> hsv(sv);
+    nk::Handle<nk::Grid> hgrid(grid);
+    nk::ArrangeForPortrait(*p, {1080, 1350}, upright, [hsv, hgrid](bool portrait) {
+        nk::ScrollView* v = hsv.get();
+        nk::Grid* g = hgrid.get();
+        if (!v || !g) return;
+        v->viewSize = portrait ? kUprightView : kInventoryView;
+        g->cellSize = {portrait ? 245.0f : 250.0f, 245};
+        v->StopMotion();
+        g->GetObject().SetLocalPosition({-v->viewSize.x * 0.5f + 130, v->viewSize.y * 0.5f - 125});
+        g->Reposition();
+    });
 
     ui->statPanel = nk::Handle<ArmoryItemStatsUI>(BuildItemStatsPanel(w, overlays));
     ui->craftCongratsUI = nk::Handle<CraftCongratsUI>(BuildCraftCongrats(w, overlays));

@@ -44,6 +44,12 @@ nk::Label* Title(nk::World& w, nk::Object* panel, const std::string& text) {
 
 nk::Button* BackButton(nk::World& w, nk::Object* panel, std::function<void()> onClick) {
     nk::Object* corner = screen::Anchored(w, panel, "BackCorner", {-1, 1}, {130, -80});
+    // Upright, the top edge holds the banner and the counters across its width: the button goes
+    // to the bottom corner, under the thumb.
+    if (auto* a = corner->Get<nk::UiAnchor>()) {
+        a->uprightSide = nk::Vec2{-1, -1};
+        a->uprightOffset = nk::Vec2{130, 80};
+    }
     return Button(w, corner, "ui_btn_red", "BACK", {0, 0}, {210, 100}, std::move(onClick));
 }
 

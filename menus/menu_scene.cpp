@@ -23,6 +23,7 @@
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/ui/panel_registry.h"
+#include "platform/ui/ui_arrange.h"
 #include "platform/ui/ui_canvas.h"
 #include "progression/chest_panel.h"
 #include "progression/chests.h"
@@ -71,7 +72,11 @@ void build_out_menu(nk::World& w, nk::Object* panels, PanelsController* pc) {
         return nk::Handle<nk::Tween>(t);
     };
 
+    // Upright, the three modes stand under the title and the other buttons in three columns
+    // under them, each a little smaller.
+    auto upright = std::make_shared<nk::UiArrangement>();
     nk::Object* top = screen::Anchored(w, p, "Top", {0, 1}, {0, -235});
+    upright->Add(top, {{0, -255}});
     nk::Label* title = screen::Label(w, top, "NOCKOUT", {0, 0}, 150, nk::Color::Bytes(255, 226, 120));
     title->shadow = true;
     title->outlineWidth = 6;
@@ -91,12 +96,13 @@ void build_out_menu(nk::World& w, nk::Object* panels, PanelsController* pc) {
     };
 
     // The three modes in the middle.
-    for (auto [caption, picture, y, f] :
-         {std::tuple{"CAMPAIGN", "ui_btn_green", 90.0f, &OutMenuUI::PlayCampaign},
-          std::tuple{"SURVIVAL", "ui_btn_blue", -80.0f, &OutMenuUI::PlaySurvival},
-          std::tuple{"2 PLAYERS", "ui_btn_yellow", -250.0f, &OutMenuUI::PlayTwoPlayers}}) {
+    for (auto [caption, picture, y, uprightY, f] :
+         {std::tuple{"CAMPAIGN", "ui_btn_green", 90.0f, 210.0f, &OutMenuUI::PlayCampaign},
+          std::tuple{"SURVIVAL", "ui_btn_blue", -80.0f, 60.0f, &OutMenuUI::PlaySurvival},
+          std::tuple{"2 PLAYERS", "ui_btn_yellow", -250.0f, -90.0f, &OutMenuUI::PlayTwoPlayers}}) {
         nk::Button* b = menu::Button(w, p, picture, caption, {0, y}, {560, 140}, [ui, f = f] { (ui->*f)(); });
         anim->tweeners.push_back(pop(b, 0.3f));
+        upright->Add(&b->GetObject(), {{0, uprightY}});
     }
 
     // Left column: the fighter's things. Right column: the shop and the day's offers.
@@ -109,8 +115,14 @@ void build_out_menu(nk::World& w, nk::Object* panels, PanelsController* pc) {
     ui->missionIconAlert = nk::Handle<nk::Object>(menu::Badge(w, &missions->GetObject()));
 
     nk::Object* right = screen::Anchored(w, p, "Right", {1, 0}, {-250, -20});
+    // Upright: three columns of buttons at 0.84 under the modes, their tops in one line.
+    constexpr float kColumnScale = 0.84f;
+    upright->Add(left, {{-350, -378}, nk::Vec2{0, 0}, kColumnScale});
+    upright->Add(right, {{350, -437}, nk::Vec2{0, 0}, kColumnScale});
     auto glow = [&](nk::Vec2 at) {
         nk::UiSprite* g = screen::Picture(w, right, "ui_glow", at, {520, 240});
+        // Upright the glow stays off the middle column.
+        upright->Add(&g->GetObject(), {at, std::nullopt, 1, nk::Vec2{420, 220}});
         g->color = nk::Color::Bytes(255, 240, 150);
         nk::TweenAlpha(g->GetObject(), 0.25f, 0.9f, 0.8f, nk::TweenStyle::PingPong)->ignoreTimeScale = true;
         g->GetObject().SetActive(false);
@@ -136,6 +148,10 @@ void build_out_menu(nk::World& w, nk::Object* panels, PanelsController* pc) {
     nk::Object* br = screen::Anchored(w, p, "BottomRight", {1, -1}, {-200, 110});
     nk::Button* board =
         menu::Button(w, br, "ui_btn_normal", "LEADERBOARD", {0, 0}, {340, 100}, [ui] { ui->ShowLeaderboards(); }, 38);
+    // The middle column, level with the first two rows of the others.
+    upright->Add(bl, {{0, -235}, nk::Vec2{0, 0}, kColumnScale});
+    upright->Add(br, {{0, -361}, nk::Vec2{0, 0}, kColumnScale});
+    nk::ArrangeForPortrait(*p, {1080, 1350}, upright);
     for (nk::Button* b : {armory, shop, forge, reward, missions, deal, tryFree, settings, board})
         anim->tweeners2.push_back(pop(b, 0.22f));
     // Once every button is in, the offers that wait are lit.

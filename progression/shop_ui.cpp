@@ -95,7 +95,10 @@ ShopUI* BuildShop(nk::World& w) {
     auto* anchor = group->Add<nk::UiAnchor>();
     anchor->side = {1, 1};
     anchor->offset = {-40, -100};  // under the advert banner of the top centre
-    nk::FitToWindow(*group);        // the counters shrink with the screens they sit over
+    // The counters read at the scale of the screen they sit over, as far as the window's width
+    // leaves them whole (they reach 1119 pixels in from the right edge).
+    nk::UiFit* fit = nk::FitToWindow(*group, {1150, 300});
+    fit->followScreen = true;
     nk::Handle<ShopUI> hs(shop);
     Counter energy = makeCounter(w, group, "ui_mainmenu_header_icon_energy", {-925, 0}, 250, [hs] {
         if (hs) hs->OpenShopEnergy(nullptr);

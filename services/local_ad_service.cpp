@@ -65,10 +65,13 @@ void LocalAdService::build() {
     nk::Object* banner = w.Create("AdBanner", bannerCanvas);
     auto* anchor = banner->Add<nk::UiAnchor>();
     anchor->side = {0, 1};
-    // A standard banner: a strip at the top centre, clear of the corner buttons; it shrinks with
-    // the screens under it.
+    // A standard banner: a strip at the top centre at the scale of the screen under it, clear of
+    // the corner buttons (250 pixels each side) in landscape; upright the back buttons stand at
+    // the bottom and it may take the window's width.
     anchor->offset = {0, -27};
-    nk::FitToWindow(*banner);
+    nk::UiFit* fit = nk::FitToWindow(*banner, {1560, 300});
+    fit->followScreen = true;
+    fit->Arrange({1080, 300}, [](bool) {});
     picture(w, banner, "BannerStrip", "white", {0, 0}, {1040, 54}, nk::Color::Bytes(250, 214, 90, 235), 0);
     picture(w, banner, "BannerTag", "white", {-470, 0}, {76, 40}, nk::Color::Bytes(60, 120, 200), 1);
     label(w, banner, "AD", {-470, 0}, 32, nk::kWhite, 2);

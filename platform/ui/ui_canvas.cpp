@@ -176,11 +176,78 @@ static UiCanvas* keptCanvas(const Object& self, Handle<UiCanvas>& kept, const Ob
 
 UiCanvas* UiFit::Canvas() const { return keptCanvas(GetObject(), canvas_, canvasParent_); }
 
+namespace {
+// Every fitted screen of a world, for what follows the one on top.
+struct FitRegistry {
+    std::vector<Handle<UiFit>> fits;
+    uint64_t shown = 0;
+};
+}  // namespace
+
+void UiFit::Awake() {
+    auto& r = GetWorld().Context<FitRegistry>();
+    std::erase_if(r.fits, [](const Handle<UiFit>& h) { return !h; });
+    r.fits.emplace_back(this);
+}
+
+void UiFit::OnEnable() { shownAt_ = ++GetWorld().Context<FitRegistry>().shown; }
+
+void UiFit::OnDestroy() {
+    auto& r = GetWorld().Context<FitRegistry>();
+    std::erase_if(r.fits, [this](const Handle<UiFit>& h) { return !h || h.get() == this; });
+}
+
+void UiFit::Arrange(Vec2 portraitDesign, std::function<void(bool)> arrange) {
+    portraitDesign_ = portraitDesign;
+    arrange_ = std::move(arrange);
+    portrait_ = -1;
+    if (Canvas()) (void)Design();
+}
+
+Vec2 UiFit::Design() const {
+    if (!arrange_) return design;
+    UiCanvas* canvas = Canvas();
+    const bool upright = canvas && IsPortrait(canvas->VisibleSize());
+    if (int(upright) != portrait_ && !arranging_) {
+        portrait_ = upright;
+        arranging_ = true;
+        arrange_(upright);
+        arranging_ = false;
+    }
+    return upright ? portraitDesign_ : design;
+}
+
+float UiFit::DrawnScale() const {
+    UiCanvas* canvas = Canvas();
+    float k = 1;
+    for (const Object* a = &GetObject(); a && (!canvas || a != &canvas->GetObject()); a = a->Parent())
+        k *= std::fabs(a->LocalScale().x);
+    return k;
+}
+
+float UiFit::FollowedScale(const UiCanvas& own) const {
+    const UiFit* top = nullptr;
+    int topOrder = 0;
+    for (const Handle<UiFit>& h : const_cast<World&>(GetWorld()).Context<FitRegistry>().fits) {
+        const UiFit* f = h.get();
+        if (!f || f == this || f->followScreen || !f->Enabled() || !f->GetObject().ActiveInHierarchy()) continue;
+        const UiCanvas* c = f->Canvas();
+        if (!c || c->sortingOrder > own.sortingOrder || !c->GetObject().ActiveInHierarchy()) continue;
+        if (!top || c->sortingOrder > topOrder || (c->sortingOrder == topOrder && f->ShownAt() > top->ShownAt())) {
+            top = f;
+            topOrder = c->sortingOrder;
+        }
+    }
+    return top ? top->DrawnScale() : 1.0f;
+}
+
 float UiFit::Factor() const {
     UiCanvas* canvas = Canvas();
-    if (!canvas || design.x <= 0 || design.y <= 0) return 1;
+    const Vec2 d = Design();
+    if (!canvas || d.x <= 0 || d.y <= 0) return 1;
     const Vec2 room = canvas->VisibleSize();
-    const float wanted = std::min({1.0f, room.x / design.x, room.y / design.y});
+    float wanted = std::min({1.0f, room.x / d.x, room.y / d.y});
+    if (followScreen) wanted = std::min(wanted, FollowedScale(*canvas));
     // Under a shrunk screen a smaller part (an offer over the battlefield) may take back the size
     // its own room allows.
     float above = 1;
@@ -207,12 +274,15 @@ void UiAnchor::Apply() {
     UiCanvas* canvas = keptCanvas(self, canvas_, canvasParent_);
     if (!canvas) return;
     const Vec2 k = &canvas->GetObject() == &self ? Vec2{1, 1} : parentScale(self, canvas->GetObject());
-    Vec2 half = canvas->VisibleSize() * 0.5f;
+    const Vec2 visible = canvas->VisibleSize();
+    Vec2 half = visible * 0.5f;
     if (k.x != 0 && k.y != 0) half = {half.x / std::fabs(k.x), half.y / std::fabs(k.y)};
+    const bool upright = IsPortrait(visible);
+    const Vec2 s = upright && uprightSide ? *uprightSide : side;
     // An object that fits itself keeps its offset in its own shrunk pixels.
-    Vec2 off = offset;
+    Vec2 off = upright && uprightOffset ? *uprightOffset : offset;
     if (auto* fit = self.Get<UiFit>(); fit && fit->Enabled()) off *= fit->Factor();
-    const Vec2 at{side.x * half.x + off.x, side.y * half.y + off.y};
+    const Vec2 at{s.x * half.x + off.x, s.y * half.y + off.y};
     // Written only when it differs (bit for bit): an anchor standing still leaves the world
     // matrices of its subtree as they are.
     const Vec2 now = GetObject().LocalPosition();

@@ -5,6 +5,9 @@
 // the window has), and the router that hands pointers to buttons and scroll views before the
 // battlefield sees them.
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -75,21 +78,52 @@ private:
 // `design` virtual pixels fits inside the visible screen, never drawing it larger than the
 // canvas's own pixels (under a shrunk parent it may grow back to that). Anchored objects under it
 // still reach the window's edges.
+//
+// A screen with a second arrangement for windows taller than wide gives it with Arrange: its
+// design area there, and what to move when the window turns (called once before the screen is
+// first fitted and again at every turn).
+//
+// The counters and the advert banner sit over whatever screen is shown: they follow it
+// (`followScreen`), drawn at the scale of the top-most screen shown on their canvas or one under
+// it, so a screen and what sits over it read at one scale; their own `design` only caps it.
 class UiFit : public Behaviour {
 public:
     Vec2 design = kUiReference;
-    // The scale that fits `design` into what the canvas shows (1 when it fits already).
+    bool followScreen = false;
+    // The scale that fits the design area into what the canvas shows (1 when it fits already).
     [[nodiscard]] float Factor() const;
+    // Whether the window is taller than wide and the screen has an arrangement for it.
+    [[nodiscard]] bool Portrait() const { return portrait_ == 1; }
+    void Arrange(Vec2 portraitDesign, std::function<void(bool portrait)> arrange);
     void Apply();
+    void Awake() override;
+    void OnEnable() override;
+    void OnDestroy() override;
     void Start() override { Apply(); }
     void LateUpdate() override { Apply(); }
+
+    // When it was last shown (later ones are on top among screens of one canvas).
+    [[nodiscard]] uint64_t ShownAt() const noexcept { return shownAt_; }
+    // Its drawn scale: its own and its parents' down from the canvas.
+    [[nodiscard]] float DrawnScale() const;
 
 private:
     // The canvas above, found once and kept while the object stays under the same parent.
     [[nodiscard]] UiCanvas* Canvas() const;
+    // The design area of the window's present shape; turns the screen when the shape changed.
+    [[nodiscard]] Vec2 Design() const;
+    [[nodiscard]] float FollowedScale(const UiCanvas& own) const;
     mutable Handle<UiCanvas> canvas_;
     mutable const Object* canvasParent_ = nullptr;
+    Vec2 portraitDesign_{0, 0};
+    std::function<void(bool)> arrange_;
+    mutable int portrait_ = -1;  // -1 not yet arranged
+    mutable bool arranging_ = false;
+    uint64_t shownAt_ = 0;
 };
+
+// Whether a window of this size is held upright (taller than wide).
+[[nodiscard]] inline bool IsPortrait(Vec2 screen) { return screen.y > screen.x; }
 
 // Adds a UiFit for `design` to a screen's root.
 UiFit* FitToWindow(Object& root, Vec2 design = kUiReference);
@@ -102,6 +136,8 @@ class UiAnchor : public Behaviour {
 public:
     Vec2 side{0, 0};
     Vec2 offset{0, 0};
+    // Where it stands instead on a window taller than wide (a back button under the thumb).
+    std::optional<Vec2> uprightSide, uprightOffset;
     void Apply();
     void Start() override { Apply(); }
     void LateUpdate() override { Apply(); }

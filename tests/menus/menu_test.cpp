@@ -214,3 +214,45 @@ TEST_F(MenuTest, RatePromptPaysOnceAndStopsPrompting) {
 }
 
 }  // namespace nockout::testing
+
+#include "platform/ui/ui_canvas.h"
+
+namespace nockout::testing {
+
+// Held upright (a squat 4:5 window and a tall phone), each full menu screen has an arrangement
+// of its own: it is drawn at the letter size of a landscape phone (not shrunk to the width), and
+// the counters over it read at nearly that scale (their row takes the whole width).
+TEST_F(MenuTest, UprightWindowsDrawTheMenuScreensAtThePhonesLetterSize) {
+    const char* panels[] = {"main-menu", "settings", "armory", "forge", "armory-item"};
+    bool first = true;
+    for (nk::Vec2 window : {nk::Vec2{800, 1000}, nk::Vec2{1080, 2340}}) {
+        for (const char* name : panels) {
+            SCOPED_TRACE(::testing::Message() << name << " at " << window.x << "x" << window.y);
+            if (!first) {  // a fresh menu for each screen
+                TearDown();
+                SetUp();
+            }
+            first = false;
+            W().GetInput().screenSize = window;
+            Menu();
+            const nk::PanelEntry* e = MenuPanels().Find(name);
+            ASSERT_NE(e, nullptr);
+            e->open(W());
+            Step(120);
+            int shown = 0;
+            for (nk::UiFit* fit : W().FindObjectsOfType<nk::UiFit>()) {
+                if (!fit->GetObject().ActiveInHierarchy()) continue;
+                SCOPED_TRACE(fit->GetObject().name);
+                if (fit->followScreen) {
+                    EXPECT_GE(fit->DrawnScale(), 0.93f);
+                    continue;
+                }
+                ++shown;
+                EXPECT_GE(fit->DrawnScale(), 0.999f);
+            }
+            EXPECT_GE(shown, 1);
+        }
+    }
+}
+
+}  // namespace nockout::testing

@@ -9,6 +9,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/ui_arrange.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/widget.h"
 
@@ -168,6 +169,123 @@ TEST(UiFit, AScreenShowsWholeAndItsAnchorsKeepTheWindowEdges) {
         const float cardWant = std::min({phone, win.x / 1000, win.y / 600});
         EXPECT_NEAR(onScreen(*card).Size().x, 1000 * cardWant, 0.5f);
     }
+}
+
+// A screen with an upright arrangement: a window taller than wide moves its parts there and
+// fits the upright design area; turning the window back puts every part where it stood.
+TEST(UiFit, AnUprightWindowTakesTheScreensUprightArrangement) {
+    Ui ui({2340, 1080});
+    Object* root = ui.w.Create("screen", ui.canvasObj);
+    FitToWindow(*root, {1560, 1080});
+    UiSprite* column = ui.Sprite(root, {-500, 0}, {380, 600}, "column");
+    Object* corner = ui.w.Create("corner", root);
+    auto* a = corner->Add<UiAnchor>();
+    a->side = {1, -1};
+    a->offset = {-200, 110};
+    auto parts = std::make_shared<UiArrangement>();
+    parts->Add(&column->GetObject(), {{0, -300}, std::nullopt, 0.8f, Vec2{300, 500}});
+    parts->Add(corner, {{0, -400}, Vec2{0, 0}});
+    int turns = 0;
+    ArrangeForPortrait(*root, {1080, 1350}, parts, [&](bool) { ++turns; });
+    EXPECT_EQ(turns, 1) << "arranged once before the first frame";
+    ui.Frames(1);
+    EXPECT_EQ(turns, 1);
+
+    struct Row {
+        Vec2 window;
+        bool upright;
+        float fit;
+    };
+    const Row rows[] = {
+        {{800, 1000}, true, 1.0f},     // 1080x1350 of the canvas: the upright design fits whole
+        {{1080, 2340}, true, 1.0f},
+        {{1024, 768}, false, 1440.0f / 1560},  // a tablet in landscape keeps the landscape one
+        {{600, 1000}, true, 1.0f},     // 1080x1800: still the width
+        {{2340, 1080}, false, 1.0f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.window.x << "x" << r.window.y);
+        ui.w.GetInput().screenSize = r.window;
+        ui.Frames(1);
+        const UiFit* fit = root->Get<UiFit>();
+        EXPECT_EQ(fit->Portrait(), r.upright);
+        EXPECT_NEAR(root->LocalScale().x, r.fit, 1e-4f);
+        const Vec2 half = ui.canvas->VisibleSize() * (0.5f / r.fit);
+        if (r.upright) {
+            EXPECT_NEAR(column->GetObject().LocalPosition().y, -300, 1e-3f);
+            EXPECT_NEAR(column->GetObject().LocalScale().x, 0.8f, 1e-5f);
+            EXPECT_NEAR(column->size.x, 300, 1e-3f);
+            EXPECT_NEAR(corner->LocalPosition().x, 0, 1e-3f);
+            EXPECT_NEAR(corner->LocalPosition().y, -400, 1e-3f);
+        } else {
+            EXPECT_NEAR(column->GetObject().LocalPosition().x, -500, 1e-3f);
+            EXPECT_NEAR(column->GetObject().LocalScale().x, 1, 1e-5f);
+            EXPECT_NEAR(column->size.x, 380, 1e-3f);
+            EXPECT_NEAR(corner->LocalPosition().x, half.x - 200, 1e-2f);
+            EXPECT_NEAR(corner->LocalPosition().y, -half.y + 110, 1e-2f);
+        }
+    }
+    EXPECT_EQ(turns, 5) << "once at the start and at each of the four turns";
+}
+
+// An anchor with an upright place takes it on a tall window only.
+TEST(UiAnchor, AnUprightPlaceHoldsOnTallWindowsOnly) {
+    Ui ui({1920, 1080});
+    Object* o = ui.w.Create("back", ui.canvasObj);
+    auto* a = o->Add<UiAnchor>();
+    a->side = {-1, 1};
+    a->offset = {130, -80};
+    a->uprightSide = Vec2{-1, -1};
+    a->uprightOffset = Vec2{130, 80};
+    ui.Frames(1);
+    EXPECT_NEAR(o->LocalPosition().y, 540 - 80, 0.01f);
+    ui.w.GetInput().screenSize = {800, 1000};
+    ui.Frames(1);
+    EXPECT_NEAR(o->LocalPosition().x, -540 + 130, 0.01f);
+    EXPECT_NEAR(o->LocalPosition().y, -675 + 80, 0.01f);
+    ui.w.GetInput().screenSize = {1000, 1000};  // square: not upright
+    ui.Frames(1);
+    EXPECT_NEAR(o->LocalPosition().y, 540 - 80, 0.01f);
+}
+
+// What sits over every screen (the counters) reads at the scale of the screen shown on top of
+// its canvas or of one under it: the last shown on the highest canvas, as far as its own room
+// allows; with no screen shown it keeps its own fit.
+TEST(UiFit, WhatFollowsTheScreenTakesTheScaleOfTheOneOnTop) {
+    Ui ui({1024, 768});  // 1440x1080 of the canvas
+    Object* wide = ui.w.Create("wide", ui.canvasObj);
+    FitToWindow(*wide);  // 1920 wide: 0.75
+    Object* narrow = ui.w.Create("narrow", ui.canvasObj);
+    FitToWindow(*narrow, {1000, 1080});  // fits: 1
+    Object* overObj = ui.w.Create("OverCanvas");
+    auto* over = overObj->Add<UiCanvas>();
+    over->sortingOrder = 50;
+    Object* counters = ui.w.Create("counters", overObj);
+    UiFit* follow = FitToWindow(*counters, {1150, 300});
+    follow->followScreen = true;
+    Object* topObj = ui.w.Create("TopCanvas");
+    topObj->Add<UiCanvas>()->sortingOrder = 60;  // drawn over the counters: not followed
+    Object* above = ui.w.Create("above", topObj);
+    FitToWindow(*above, {2400, 1080});
+    narrow->SetActive(false);
+    ui.Frames(1);
+    EXPECT_NEAR(counters->LocalScale().x, 0.75f, 1e-4f);
+    narrow->SetActive(true);  // shown after the wide one: on top
+    ui.Frames(2);
+    EXPECT_NEAR(counters->LocalScale().x, 1.0f, 1e-4f);
+    wide->SetActive(false);
+    wide->SetActive(true);
+    ui.Frames(2);
+    EXPECT_NEAR(counters->LocalScale().x, 0.75f, 1e-4f);
+    wide->SetActive(false);
+    narrow->SetActive(false);
+    ui.Frames(2);
+    EXPECT_NEAR(counters->LocalScale().x, 1.0f, 1e-4f) << "no screen: its own fit";
+    // Upright the counters need more than the width: their own room caps the screen's scale.
+    narrow->SetActive(true);
+    ui.w.GetInput().screenSize = {800, 1000};
+    ui.Frames(2);
+    EXPECT_NEAR(counters->LocalScale().x, 1080.0f / 1150, 1e-4f);
 }
 
 TEST(Grid, LaysOutActiveChildrenInRowsAndAgainAfterChanges) {
