@@ -9,6 +9,7 @@
 #include "menus/panels_controller.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_arrange.h"
 #include "platform/ui/ui_canvas.h"
 
 namespace nockout {
@@ -21,6 +22,12 @@ constexpr int kBoxesPerPage = 20;  // the longest world of the table
 constexpr int kColumns = 5;
 constexpr nk::Vec2 kCell{250, 176};
 constexpr nk::Vec2 kPageSize{1320, 710};
+// Upright: four columns of five rows, the hint under the title and the arrows beside Back.
+constexpr int kUprightColumns = 4;
+constexpr nk::Vec2 kUprightCell{235, 168};
+constexpr nk::Vec2 kUprightPage{940, 830};
+constexpr float kUprightBoxes = 0.95f;  // the boxes a little smaller, so five rows keep their gaps
+constexpr float kUprightY = -95;
 
 void set_arrow(const nk::Handle<nk::UiSprite>& arrow, bool canMove) {
     nk::UiSprite* s = arrow.get();
@@ -197,6 +204,8 @@ CampaignUI* BuildCampaignPanel(nk::World& w, nk::Object* panels, PanelsControlle
     back->sliceBorder = 0.08f;
     back->color = nk::Color{1, 1, 1, 0.85f};
     ui->sprBG = nk::Handle<nk::UiSprite>(back);
+    auto upright = std::make_shared<nk::UiArrangement>();
+    upright->Add(&back->GetObject(), {{0, kUprightY}, std::nullopt, 1, kUprightPage + nk::Vec2{60, 40}});
     ui->lbWorld = nk::Handle<nk::Label>(menu::Title(w, p, "Campaign"));
 
     nk::Object* svObj = w.Create("ScrollView", p);
@@ -204,6 +213,7 @@ CampaignUI* BuildCampaignPanel(nk::World& w, nk::Object* panels, PanelsControlle
     auto* sv = svObj->Add<nk::ScrollView>();
     sv->movement = nk::ScrollView::Movement::Horizontal;
     sv->viewSize = kPageSize;
+    upright->Add(svObj, {{0, kUprightY}});
     ui->scrollView = nk::Handle<nk::ScrollView>(sv);
     nk::Object* content = w.Create("Worlds", svObj);
     auto* pages = content->Add<nk::Grid>();
@@ -248,6 +258,7 @@ CampaignUI* BuildCampaignPanel(nk::World& w, nk::Object* panels, PanelsControlle
 
     auto arrow = [&](float side, bool flip, void (CampaignUI::*f)()) {
         nk::Object* holder = screen::Anchored(w, p, side < 0 ? "Prev" : "Next", {side, 0}, {-side * 110, -100});
+        upright->Add(holder, {{side * 120, 75}, nk::Vec2{0, -1}, 0.8f});
         nk::Button* b = menu::Button(w, holder, "ui_campain_btn_next", "", {0, 0}, {130, 150}, [ui, f] { (ui->*f)(); });
         auto* s = b->GetObject().Get<nk::UiSprite>();
         s->drawMode = nk::DrawMode::Simple;
@@ -258,9 +269,36 @@ CampaignUI* BuildCampaignPanel(nk::World& w, nk::Object* panels, PanelsControlle
     nk::Label* hl = screen::Label(w, hint, "", {0, 0}, 36, nk::Color::Bytes(255, 226, 120));
     hl->depth = 4;
     ui->lbHint = nk::Handle<nk::Label>(hl);
+    upright->Add(hint, {{0, -300}, nk::Vec2{0, 1}});
     ui->sprLeft = arrow(-1, true, &CampaignUI::PrevWorld);
     ui->sprRight = arrow(1, false, &CampaignUI::NextWorld);
     menu::BackButton(w, p, [ui] { ui->Close(); });
+    // The pages take the arrangement's rows and columns; the view stays on the world it showed.
+    nk::Handle<nk::ScrollView> hsv(sv);
+    nk::Handle<nk::Grid> hpages(pages);
+    nk::Handle<CampaignUI> hui(ui);
+    nk::ArrangeForPortrait(*p, {1080, 1350}, upright, [hsv, hpages, hui](bool portrait) {
+        nk::ScrollView* v = hsv.get();
+        nk::Grid* g = hpages.get();
+        CampaignUI* ui = hui.get();
+        if (!v || !g || !ui) return;
+        const nk::Vec2 page = portrait ? kUprightPage : kPageSize;
+        v->viewSize = page;
+        v->StopMotion();
+        g->cellSize = page;
+        for (auto& h : ui->worlds)
+            if (GridLevelItem* item = h.get())
+                if (nk::Grid* levels = item->GetObject().Get<nk::Grid>()) {
+                    const float k = portrait ? kUprightBoxes : 1.0f;
+                    item->GetObject().SetLocalScale({k, k});
+                    levels->cellSize = portrait ? kUprightCell : kCell;
+                    levels->maxPerLine = portrait ? kUprightColumns : kColumns;
+                    levels->Reposition();
+                }
+        g->Reposition();
+        if (nk::CenterOnChild* c = g->GetObject().Get<nk::CenterOnChild>(); c && c->CenteredObject())
+            c->CenterOnImmediate(c->CenteredObject());
+    });
     return ui;
 }
 

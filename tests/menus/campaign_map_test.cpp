@@ -1,3 +1,5 @@
+#include <set>
+
 #include "menus/campaign_ui.h"
 #include "menu_fixture.h"
 
@@ -123,6 +125,61 @@ TEST_F(CampaignMapTest, LockedLevelsAndWorldsSayWhatOpensThem) {
     PlayerData::UpdateCampaignProgress(0, 0, 2);
     Settle();
     EXPECT_EQ(map.lbHint->text, "");
+}
+
+}  // namespace nockout::testing
+
+namespace nockout::testing {
+
+// The map turns with the window: upright it shows four columns of five rows, and either way the
+// world shown stays centred, every box of its page inside the view and the arrows still turn
+// the pages.
+TEST_F(CampaignMapTest, TheMapTurnsWithTheWindowAndKeepsItsWorld) {
+    W().GetInput().screenSize = {2340, 1080};
+    CampaignUI& map = Open();
+    Settle();
+    map.NextWorld();
+    Settle();
+    ASSERT_EQ(map.CenteredWorld(), 1);
+    nk::ScrollView* view = map.scrollView.get();
+    ASSERT_NE(view, nullptr);
+    auto everyBoxInView = [&](int world) {
+        int inside = 0, shown = 0;
+        for (auto& item : map.worlds[static_cast<size_t>(world)]->items) {
+            auto* box = item->GetObject().Get<nk::UiSprite>();
+            if (!item->GetObject().ActiveSelf() || !box) continue;
+            ++shown;
+            const nk::UiRect r = box->UiBounds();
+            inside += view->ViewportContains(r.min) && view->ViewportContains(r.max) ? 1 : 0;
+        }
+        EXPECT_GT(shown, 0);
+        return inside == shown;
+    };
+    auto columns = [&](int world) {
+        std::set<int> xs;
+        for (auto& item : map.worlds[static_cast<size_t>(world)]->items)
+            if (item->GetObject().ActiveSelf()) xs.insert(nk::RoundToInt(item->GetObject().LocalPosition().x));
+        return xs.size();
+    };
+    EXPECT_TRUE(everyBoxInView(1));
+    EXPECT_EQ(columns(1), 5u);
+
+    W().GetInput().screenSize = {800, 1000};
+    Step(2);
+    EXPECT_EQ(map.CenteredWorld(), 1);
+    EXPECT_TRUE(everyBoxInView(1));
+    EXPECT_EQ(columns(1), 4u);
+    map.NextWorld();
+    Settle();
+    EXPECT_EQ(map.CenteredWorld(), 2);
+    EXPECT_TRUE(everyBoxInView(2));
+    EXPECT_EQ(map.lbWorld->text, Tables().GetWorld(2)->name);
+
+    W().GetInput().screenSize = {2340, 1080};
+    Step(2);
+    EXPECT_EQ(map.CenteredWorld(), 2);
+    EXPECT_TRUE(everyBoxInView(2));
+    EXPECT_EQ(columns(2), 5u);
 }
 
 }  // namespace nockout::testing
