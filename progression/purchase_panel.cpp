@@ -42,6 +42,8 @@ PurchasePanelUI* PurchasePanelUI::Build(nk::World& w, nk::Object* parent, ShopUI
         if (hp) hp->BackToMenu();
     });
     nk::Object* body = win.body;
+    // Upright the window stands tall: the cards lie in rows, the picture left of the words.
+    auto upright = std::make_shared<nk::UiArrangement>();
 
     // Tabs.
     nk::Button* tabChest = ui::Btn(w, body, kTabOn, "Chests", {-560, 290}, {330, 100}, [hp] {
@@ -50,6 +52,8 @@ PurchasePanelUI* PurchasePanelUI::Build(nk::World& w, nk::Object* parent, ShopUI
     nk::Button* tabFree = ui::Btn(w, body, kTabOff, "Free rewards", {-210, 290}, {330, 100}, [hp] {
         if (hp) hp->SelectFreeTab();
     });
+    upright->Add(&tabChest->GetObject(), {{-200, 425}});
+    upright->Add(&tabFree->GetObject(), {{150, 425}});
     p->sprChest = tabChest->GetObject().Get<nk::UiSprite>();
     p->sprFree = tabFree->GetObject().Get<nk::UiSprite>();
 
@@ -80,11 +84,15 @@ PurchasePanelUI* PurchasePanelUI::Build(nk::World& w, nk::Object* parent, ShopUI
     for (int i = 0; i < 3; ++i) {
         const Kind& k = kinds[i];
         nk::Object* c = card(w, chests, {-480.0f + 480.0f * i, -60}, {440, 560});
-        ui::Text(w, c, k.name, {0, 228}, 44, 400);
+        upright->Add(c, {{0, 230.0f - 280.0f * i}});
+        upright->Add(c->Children().front().get(), {{0, 0}, std::nullopt, 1, nk::Vec2{820, 270}});
+        upright->Add(&ui::Text(w, c, k.name, {0, 228}, 44, 400)->GetObject(), {{140, 80}});
         nk::UiSprite* glow = ui::Pic(w, c, "ui_glow", {0, 80}, {300, 300});
         glow->color = {1, 0.9f, 0.6f, 0.45f};
-        ui::Pic(w, c, k.picture, {0, 80}, {260, 236});
+        upright->Add(&glow->GetObject(), {{-250, 0}, std::nullopt, 0.85f});
+        upright->Add(&ui::Pic(w, c, k.picture, {0, 80}, {260, 236})->GetObject(), {{-250, 0}, std::nullopt, 0.85f});
         *k.timer = ui::Text(w, c, "", {0, -90}, 28, 410);
+        upright->Add(&k.timer->get()->GetObject(), {{140, 22}});
         auto onBuy = k.onBuy;
         auto onFree = k.onFree;
         nk::Button* buy = ui::Btn(w, c, "ui_btn_blue", "", {0, -190}, {300, 100}, [hp, onBuy] {
@@ -96,6 +104,8 @@ PurchasePanelUI* PurchasePanelUI::Build(nk::World& w, nk::Object* parent, ShopUI
         });
         *k.buy = buy;
         *k.free = free;
+        upright->Add(&buy->GetObject(), {{140, -65}});
+        upright->Add(&free->GetObject(), {{140, -65}});
     }
 
     // Free-rewards tab: coins and diamonds for videos, a few a day.
@@ -116,15 +126,22 @@ PurchasePanelUI* PurchasePanelUI::Build(nk::World& w, nk::Object* parent, ShopUI
     for (int i = 0; i < 2; ++i) {
         const Offer& o = offers[i];
         nk::Object* c = card(w, freeGroup, {-300.0f + 600.0f * i, -60}, {520, 560});
-        ui::Pic(w, c, "ui_glow", {0, 110}, {300, 300})->color = {1, 0.9f, 0.6f, 0.45f};
-        ui::Pic(w, c, o.icon, {0, 110}, {190, 190});
-        ui::Text(w, c, o.text, {0, -30}, 50, 460);
+        upright->Add(c, {{0, 155.0f - 420.0f * i}});
+        upright->Add(c->Children().front().get(), {{0, 0}, std::nullopt, 1, nk::Vec2{820, 400}});
+        nk::UiSprite* glow = ui::Pic(w, c, "ui_glow", {0, 110}, {300, 300});
+        glow->color = {1, 0.9f, 0.6f, 0.45f};
+        upright->Add(&glow->GetObject(), {{-230, 0}});
+        upright->Add(&ui::Pic(w, c, o.icon, {0, 110}, {190, 190})->GetObject(), {{-230, 0}});
+        upright->Add(&ui::Text(w, c, o.text, {0, -30}, 50, 460)->GetObject(), {{130, 95}});
         *o.left = ui::Text(w, c, "", {0, -100}, 32, 460);
+        upright->Add(&o.left->get()->GetObject(), {{130, 25}});
         auto watch = o.watch;
         *o.button = ui::Btn(w, c, "ui_btn_green", "Watch video", {0, -195}, {340, 100}, [hp, watch] {
             if (hp) (hp.get()->*watch)();
         });
+        upright->Add(&o.button->get()->GetObject(), {{130, -95}});
     }
+    ui::ArrangeUpright(win, {960, 1100}, upright);
     holder->SetActive(false);
     return p;
 }

@@ -96,13 +96,25 @@ Window MakeWindow(nk::World& w, nk::Object* parent, const std::string& name, con
     nk::UiSprite* panel = Pic(w, frame, "ui_panel", {0, 0}, size, true);
     panel->sliceBorder = 0.2f;
     panel->blocksPointer = true;
-    Pic(w, frame, "ui_ribbon", {0, size.y / 2}, {520, 110});
+    win.panel = panel;
+    win.ribbon = Pic(w, frame, "ui_ribbon", {0, size.y / 2}, {520, 110});
     win.title = Text(w, frame, title, {0, size.y / 2 + 12}, 42, 400);
     win.body = w.Create("Body", frame);
     win.close = Btn(w, frame, "ui_btn_close", "", {size.x / 2 - 30, size.y / 2 - 30}, {100, 100}, std::move(onClose));
     if (auto* s = win.close->GetObject().Get<nk::UiSprite>()) s->drawMode = nk::DrawMode::Simple;
     win.close->onEdge = true;  // on the window's corner
     return win;
+}
+
+void ArrangeUpright(const Window& win, nk::Vec2 size, std::shared_ptr<nk::UiArrangement> parts,
+                    std::function<void(bool)> also) {
+    if (!win.root) return;
+    if (!parts) parts = std::make_shared<nk::UiArrangement>();
+    if (win.panel) parts->Add(&win.panel->GetObject(), {{0, 0}, std::nullopt, 1, size});
+    if (win.ribbon) parts->Add(&win.ribbon->GetObject(), {{0, size.y / 2}});
+    if (win.title) parts->Add(&win.title->GetObject(), {{0, size.y / 2 + 12}});
+    if (win.close) parts->Add(&win.close->GetObject(), {{size.x / 2 - 30, size.y / 2 - 30}});
+    nk::ArrangeForPortrait(*win.root, {size.x + 100, size.y + 220}, std::move(parts), std::move(also));
 }
 
 std::string Clock(int64_t ticks) {

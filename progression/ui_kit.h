@@ -3,9 +3,11 @@
 // captions and windows with a title ribbon, placed in virtual pixels (1920 x 1080, centre origin,
 // y up).
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/ui/button.h"
+#include "platform/ui/ui_arrange.h"
 #include "platform/ui/widget.h"
 
 namespace nockout::ui {
@@ -31,10 +33,17 @@ struct Window {
     nk::Object* body = nullptr;   // content, centred in the panel
     nk::Label* title = nullptr;
     nk::Button* close = nullptr;
+    nk::UiSprite* panel = nullptr;
+    nk::UiSprite* ribbon = nullptr;
 };
 // A dimmed screen, a panel of `size` with a title ribbon and a close button in its corner.
 Window MakeWindow(nk::World& w, nk::Object* parent, const std::string& name, const std::string& title, nk::Vec2 size,
                   std::function<void()> onClose);
+
+// Gives a window its shape on a window taller than wide: a panel of `size` (its ribbon, title and
+// close button on its new edges); `parts` holds how the content moves, `also` what else turns.
+void ArrangeUpright(const Window& win, nk::Vec2 size, std::shared_ptr<nk::UiArrangement> parts,
+                    std::function<void(bool portrait)> also = {});
 
 // "HH:MM:SS" with at least two digits each; hours are not wrapped at 24.
 [[nodiscard]] std::string Clock(int64_t ticks);
