@@ -7,6 +7,7 @@
 #include "platform/ui/ui_canvas.h"
 #include "progression/progression_links.h"
 #include "progression/ui_kit.h"
+#include "platform/ui/ui_arrange.h"
 
 namespace nockout {
 
@@ -158,15 +159,19 @@ CongratsPanelUI* CongratsPanelUI::Build(nk::World& w, nk::Object* parent) {
     nk::Object* root = w.Create("ChestRewardPanel", parent);
     nk::FitToWindow(*root, {1300, 1000});
     auto* panel = root->Add<CongratsPanelUI>();
+    // Upright the rewards take two rows under the chest.
+    auto upright = std::make_shared<nk::UiArrangement>();
     nk::UiSprite* dim = ui::Pic(w, root, "ui_dim", {0, 0}, {12000, 12000});
     dim->blocksPointer = true;
     // An opaque night behind the chest: the panels it opens over must not show through.
     ui::Pic(w, root, "white", {0, 0}, {12000, 12000})->color = nk::Color::Bytes(16, 12, 30, 255);
     panel->lbTitle = ui::Text(w, root, "Chest opened!", {0, 345}, 60, 900);
+    upright->Add(&panel->lbTitle->GetObject(), {{0, 470}});
 
     // The light the rewards fly out of, behind the chest.
     nk::Object* glow = w.Create("Light", root);
     glow->SetLocalPosition({0, 125});
+    upright->Add(glow, {{0, 250}});
     nk::UiSprite* rays = ui::Pic(w, glow, "ui_rays", {0, 0}, {560, 560});
     rays->color = {1, 0.93f, 0.6f, 0.8f};
     nk::TweenRotation(rays->GetObject(), 0, -360, 12, nk::TweenStyle::Loop)->ignoreTimeScale = true;
@@ -178,6 +183,7 @@ CongratsPanelUI* CongratsPanelUI::Build(nk::World& w, nk::Object* parent) {
     for (int k = 0; k < 3; ++k) {
         nk::Object* chest = w.Create(std::string("Chest_") + kinds[k], root);
         chest->SetLocalPosition({0, 125});
+        upright->Add(chest, {{0, 250}});
         auto* anim = chest->Add<ChestAnimate>();
         anim->controller = panel;
         nk::UiSprite* closed = ui::Pic(w, chest, std::string("ui_chest_") + kinds[k], {0, 0}, {330, 300});
@@ -210,10 +216,20 @@ CongratsPanelUI* CongratsPanelUI::Build(nk::World& w, nk::Object* parent) {
     auto* g = grid->Add<nk::Grid>();
     g->cellSize = {250, 280};
     g->centered = true;
+    g->centerLastLine = true;
     panel->gridItem = grid;
+    upright->Add(grid, {{0, -150}});
     for (int i = 0; i < 5; ++i) panel->items.emplace_back(ChestRewardItem::Build(w, grid));
 
     nk::Button* cont = ui::Btn(w, root, "ui_btn_green", "Continue", {0, -430}, {360, 110}, nullptr);
+    upright->Add(&cont->GetObject(), {{0, -530}});
+    nk::Handle<nk::Grid> hg(g);
+    nk::ArrangeForPortrait(*root, {1000, 1300}, upright, [hg](bool portrait) {
+        if (nk::Grid* grid = hg.get()) {
+            grid->maxPerLine = portrait ? 3 : 0;
+            grid->Reposition();
+        }
+    });
     nk::Handle<CongratsPanelUI> hp(panel);
     cont->onClick += [hp] {
         if (hp) hp->Continue();

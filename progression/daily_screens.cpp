@@ -32,12 +32,22 @@ DailyMissionItem* DailyMissionItem::Build(nk::World& w, nk::Object* parent, nk::
     nk::Object* o = w.Create("MissionRow", parent);
     o->SetLocalPosition(at);
     auto* row = o->Add<DailyMissionItem>();
-    ui::Pic(w, o, "ui_panel_dark", {0, 0}, {1380, 150}, true)->sliceBorder = 0.25f;
-    ui::Pic(w, o, "ui_glow", {-600, 0}, {170, 170})->color = {1, 0.9f, 0.6f, 0.35f};
+    // Upright a row takes two lines: the mission on the first, its reward and claim under it.
+    row->upright = std::make_shared<nk::UiArrangement>();
+    nk::UiArrangement& up = *row->upright;
+    up.Add(&ui::Pic(w, o, "ui_panel_dark", {0, 0}, {1380, 150}, true)->GetObject(), {{0, 0}, std::nullopt, 1, nk::Vec2{820, 230}});
+    o->Children().back()->Get<nk::UiSprite>()->sliceBorder = 0.25f;
+    nk::UiSprite* glow = ui::Pic(w, o, "ui_glow", {-600, 0}, {170, 170});
+    glow->color = {1, 0.9f, 0.6f, 0.35f};
+    up.Add(&glow->GetObject(), {{-330, 45}});
     row->sprIcon = ui::Pic(w, o, "killlll", {-600, 0}, {120, 120});
+    up.Add(&row->sprIcon->GetObject(), {{-330, 45}});
     row->lbDesc = ui::Text(w, o, "", {-510, 0}, 40, 560, nk::TextAlign::Left);
+    up.Add(&row->lbDesc->GetObject(), {{-250, 45}});
     row->sprReward = ui::Pic(w, o, "ui_mainmenu_header_icon_gold", {170, 0}, {70, 70});
+    up.Add(&row->sprReward->GetObject(), {{-330, -50}});
     row->lbReward = ui::Text(w, o, "", {215, 0}, 40, 200, nk::TextAlign::Left);
+    up.Add(&row->lbReward->GetObject(), {{-280, -50}});
     row->lbReward->color = nk::Color::Bytes(255, 214, 80);
     nk::Handle<DailyMissionItem> hr(row);
     nk::Button* claim = ui::Btn(w, o, "ui_btn_normal", "", {540, 0}, {280, 104}, [hr] {
@@ -45,6 +55,7 @@ DailyMissionItem* DailyMissionItem::Build(nk::World& w, nk::Object* parent, nk::
     });
     row->sprClaim = claim->GetObject().Get<nk::UiSprite>();
     row->lbProgress = ui::Caption(claim);
+    up.Add(&claim->GetObject(), {{250, -48}});
     return row;
 }
 
@@ -84,33 +95,55 @@ DailyMissionUI* DailyMissionUI::Build(nk::World& w, nk::Object* parent) {
     });
     nk::Object* rows = w.Create("GroupMission", win.body);
     ui->GroupMission = rows;
-    for (int i = 0; i < 3; ++i) ui->dmItem.emplace_back(DailyMissionItem::Build(w, rows, {0, 245.0f - 170.0f * i}));
+    // Upright the window stands tall: the rows in two lines each, the chest under them.
+    auto upright = std::make_shared<nk::UiArrangement>();
+    for (int i = 0; i < 3; ++i) {
+        ui->dmItem.emplace_back(DailyMissionItem::Build(w, rows, {0, 245.0f - 170.0f * i}));
+        upright->Add(&ui->dmItem.back()->GetObject(), {{0, 330.0f - 250.0f * i}});
+    }
 
     nk::Object* loadNew = w.Create("GroupLoadNew", win.body);
     ui->GroupLoadNew = loadNew;
     ui::Pic(w, loadNew, "ui_glow", {0, 150}, {300, 300})->color = {1, 0.9f, 0.6f, 0.5f};
     ui::Pic(w, loadNew, "ui_chest_rare_open", {0, 150}, {220, 200});
-    ui::Text(w, loadNew, "All of today's missions are done!", {0, 10}, 48, 1300);
-    ui::Text(w, loadNew, "New missions come tomorrow, or draw a new set now:", {0, -60}, 34, 1300);
+    nk::Label* done = ui::Text(w, loadNew, "All of today's missions are done!", {0, 10}, 48, 1300);
+    nk::Label* next = ui::Text(w, loadNew, "New missions come tomorrow, or draw a new set now:", {0, -60}, 34, 1300);
+    upright->Add(&next->GetObject(), {{0, -80}});
     nk::Button* dia = ui::Btn(w, loadNew, "ui_btn_blue", "", {-200, -170}, {340, 110}, [hu] {
         if (hu) hu->PurchaseWithDiamond();
     });
     ui::Pic(w, &dia->GetObject(), "ui_mainmenu_header_icon_diamond", {-110, 2}, {60, 60});
     ui::Text(w, &dia->GetObject(), "20  New set", {30, 4}, 36, 220);
-    ui::Btn(w, loadNew, "ui_btn_green", "Video: new set", {200, -170}, {340, 110}, [hu] {
+    nk::Button* video = ui::Btn(w, loadNew, "ui_btn_green", "Video: new set", {200, -170}, {340, 110}, [hu] {
         if (hu) hu->PurchaseWithVideo();
     });
+    upright->Add(&dia->GetObject(), {{-190, -210}});
+    upright->Add(&video->GetObject(), {{190, -210}});
 
     // The set's chest, under the rows.
     nk::Object* footer = w.Create("ClaimAll", win.body);
     footer->SetLocalPosition({0, -285});
-    ui::Pic(w, footer, "ui_chest_common", {-380, 0}, {130, 118});
-    ui::Text(w, footer, "Claim all three for a chest", {-290, 0}, 36, 520, nk::TextAlign::Left);
+    upright->Add(footer, {{0, -395}});
+    upright->Add(&ui::Pic(w, footer, "ui_chest_common", {-380, 0}, {130, 118})->GetObject(), {{-340, 0}, std::nullopt, 0.85f});
+    nk::Label* allText = ui::Text(w, footer, "Claim all three for a chest", {-290, 0}, 36, 520, nk::TextAlign::Left);
+    upright->Add(&allText->GetObject(), {{-270, 0}});
     nk::Button* all = ui::Btn(w, footer, "ui_btn_normal", "0/3", {450, 0}, {320, 104}, [hu] {
         if (hu) hu->ClaimAllDoneReward();
     });
+    upright->Add(&all->GetObject(), {{255, 0}, std::nullopt, 1, nk::Vec2{280, 104}});
     ui->sprClaimAll = all->GetObject().Get<nk::UiSprite>();
     ui->lbClaimAll = ui::Caption(all);
+    // The rows turn with the window; the long lines take the width there is.
+    std::vector<nk::Handle<DailyMissionItem>> items(ui->dmItem.begin(), ui->dmItem.end());
+    ui::ArrangeUpright(win, {960, 1100}, upright,
+                       [items, hd = nk::Handle<nk::Label>(done), hn = nk::Handle<nk::Label>(next),
+                        ha = nk::Handle<nk::Label>(allText)](bool portrait) {
+                           for (const auto& h : items)
+                               if (DailyMissionItem* row = h.get(); row && row->upright) row->upright->Apply(portrait);
+                           if (nk::Label* l = hd.get()) ui::SetFitted(l, l->text, 48, portrait ? 820 : 1300);
+                           if (nk::Label* l = hn.get()) ui::SetFitted(l, l->text, 34, portrait ? 820 : 1300);
+                           if (nk::Label* l = ha.get()) ui::SetFitted(l, l->text, 36, portrait ? 370 : 520);
+                       });
     holder->SetActive(false);
     return ui;
 }
@@ -234,7 +267,11 @@ DailyRewardUI* DailyRewardUI::Build(nk::World& w, nk::Object* parent) {
         if (hu->onBack) hu->onBack();
         hu->GetObject().SetActive(false);
     });
-    ui::Text(w, win.body, "Come back every day: each claim also refills your energy and today's videos", {0, 290}, 32, 1500);
+    nk::Label* head =
+        ui::Text(w, win.body, "Come back every day: each claim also refills your energy and today's videos", {0, 290}, 32, 1500);
+    // Upright the window stands tall: the days in two rows, four and three.
+    auto upright = std::make_shared<nk::UiArrangement>();
+    upright->Add(&head->GetObject(), {{0, 410}});
     const float small = 180, big = 378, gap = 16, h = 216;
     float x = -(6 * small + big + 6 * gap) / 2;
     for (int i = 0; i < kDays; ++i) {
@@ -243,6 +280,8 @@ DailyRewardUI* DailyRewardUI::Build(nk::World& w, nk::Object* parent) {
         nk::Object* slot = w.Create("Day" + std::to_string(i + 1), win.body);
         slot->SetLocalPosition({x + wdt / 2, 50});
         x += wdt + gap;
+        const float rowX = -(4 * small + 3 * gap) / 2 + (i % 4) * (small + gap) + (last ? big / 2 : small / 2);
+        upright->Add(slot, {{rowX, i < 4 ? 210.0f : -30.0f}});
         ui->sprBGItem.emplace_back(ui::Pic(w, slot, "ui_daily_reward_slot_lock", {0, 0}, {wdt, h}, true));
         ui->sprBGItem.back()->sliceBorder = 0.3f;
         ui->sprFGItem.emplace_back(ui::Pic(w, slot, "ui_daily_reward_contain_titile_lock", {0, h / 2 - 6}, {170, 52}));
@@ -265,6 +304,17 @@ DailyRewardUI* DailyRewardUI::Build(nk::World& w, nk::Object* parent) {
         if (hu) hu->ClaimX2();
     });
     ui->lbNote = ui::Text(w, win.body, "", {0, -340}, 32, 1400);
+    upright->Add(&ui->btnClaim->GetObject(), {{-190, -240}});
+    upright->Add(&ui->btnClaimX2->GetObject(), {{190, -240}});
+    upright->Add(&ui->lbNote->GetObject(), {{0, -360}});
+    nk::Handle<nk::Label> hh(head);
+    ui::ArrangeUpright(win, {960, 1100}, upright, [hh, hu](bool portrait) {
+        if (nk::Label* l = hh.get()) ui::SetFitted(l, l->text, 32, portrait ? 820 : 1500);
+        if (DailyRewardUI* d = hu.get()) {
+            d->noteWidth = portrait ? 820 : 1400;
+            if (nk::Label* l = d->lbNote.get()) ui::SetFitted(l, l->text, 32, d->noteWidth);
+        }
+    });
     holder->SetActive(false);
     return ui;
 }
@@ -295,7 +345,7 @@ void DailyRewardUI::LayOut() {
     const bool open = Claimable() && static_cast<int>(prize.size()) == kDays;
     ui::SetButton(btnClaim.get(), open ? "ui_btn_green" : "ui_btn_normal", open);
     ui::SetButton(btnClaimX2.get(), open ? "ui_btn_yellow" : "ui_btn_normal", open);
-    if (lbNote) lbNote->text = open ? "" : "Today's reward is claimed. Come back tomorrow for the next day!";
+    if (lbNote) ui::SetFitted(lbNote.get(), open ? "" : "Today's reward is claimed. Come back tomorrow for the next day!", 32, noteWidth);
 }
 
 bool DailyRewardUI::PayToday(const std::vector<int32_t>& prize, bool doubled,

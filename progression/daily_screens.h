@@ -1,11 +1,13 @@
 #pragma once
 // The missions screen (three rows, the set's chest, a new set for diamonds or a video) and the
 // daily reward (seven days in a cycle, plain or doubled claim).
+#include <memory>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "platform/ui/ui_arrange.h"
 #include "platform/core/behaviour.h"
 #include "progression/chests.h"
 #include "platform/ui/button.h"
@@ -23,6 +25,7 @@ public:
     nk::Handle<nk::UiSprite> sprIcon, sprReward, sprClaim;
     nk::Handle<DailyMissionUI> controller;
     int32_t id = 0;
+    std::shared_ptr<nk::UiArrangement> upright;  // its two lines on a window taller than wide
 
     void SetItem(const DailyMission& dm, DailyMissionUI& controller);
     void CollectPrize();
@@ -67,6 +70,7 @@ public:
     std::string day7Label;
     nk::Handle<nk::Button> btnClaim, btnClaimX2;
     nk::Handle<nk::Label> lbNote;
+    float noteWidth = 1400;  // the note breaks into lines inside the window it is shown in
 
     void OnEnable() override;
     void LayOut();

@@ -45,6 +45,27 @@ nk::Object* stage(nk::World& w, nk::Object* parent) {
     return s;
 }
 
+// Upright an offer's window stands tall: the figure top left, the two items beside it one over
+// the other, the words and buttons under them across the window.
+std::shared_ptr<nk::UiArrangement> uprightOffer(nk::Object* stage, nk::Object* right, nk::Label* title,
+                                                ChestRewardItem* outfit, ChestRewardItem* bow) {
+    auto up = std::make_shared<nk::UiArrangement>();
+    up->Add(stage, {{-215, 262}, std::nullopt, 0.8f});
+    up->Add(right, {{0, 0}});
+    up->Add(&title->GetObject(), {{0, -75}});
+    up->Add(&outfit->GetObject(), {{215, 395}});
+    up->Add(&bow->GetObject(), {{215, 130}});
+    return up;
+}
+
+// The title breaks into lines inside the window it is shown in.
+std::function<void(bool)> refitOfferTexts(nk::Label* title, nk::Label* note) {
+    return [ht = nk::Handle<nk::Label>(title), hn = nk::Handle<nk::Label>(note)](bool portrait) {
+        if (nk::Label* l = ht.get()) ui::SetFitted(l, l->text, 40, portrait ? 820 : 760);
+        if (nk::Label* l = hn.get()) ui::SetFitted(l, l->text, 32, portrait ? 820 : 1300);
+    };
+}
+
 }  // namespace
 
 // --- Today's deal ---
@@ -123,7 +144,7 @@ void TodayDealUI::ShowDealPanel() {
     if (panelToShow) panelToShow->SetActive(true);
     ShowDeal();
     if (IsDealPurchased()) {
-        if (lbBuy) lbBuy->text = kBoughtText;
+        if (lbBuy) ui::SetFitted(lbBuy.get(), kBoughtText, 32, noteWidth);
         return;
     }
     StopRoutine(countdown_);
@@ -139,7 +160,7 @@ nk::Routine TodayDealUI::countTimeLeft() {
             ShowDeal();
             day = GetDeal().date;
         } else if (lbBuy) {
-            lbBuy->text = "Limited-Time offer! Grab it before it expires: " + ui::Clock(left);
+            ui::SetFitted(lbBuy.get(), "Limited-Time offer! Grab it before it expires: " + ui::Clock(left), 32, noteWidth);
         }
         co_await nk::wait_real(1.0);
     }
@@ -175,7 +196,7 @@ void TodayDealUI::BuyDeal() {
     if (groupDone) groupDone->SetActive(true);
     ui::SetButton(sprBuy.get(), "ui_btn_normal", false);
     if (nk::Button* b = sprBuy.get()) b->GetObject().SetActive(false);
-    if (lbBuy) lbBuy->text = kBoughtText;
+    if (lbBuy) ui::SetFitted(lbBuy.get(), kBoughtText, 32, noteWidth);
     if (const auto& badge = LinksOf(GetWorld()).dailyDealAlert) badge(false);
 }
 
@@ -197,10 +218,12 @@ TodayDealUI* TodayDealUI::Build(nk::World& w, nk::Object* parent) {
     p->dummy = st->Find("dummy");
     nk::Object* right = w.Create("Offer", win.body);
     right->SetLocalPosition({300, 40});
-    ui::Text(w, right, "A bow and an outfit, today only", {0, 250}, 40, 760);
+    nk::Label* title = ui::Text(w, right, "A bow and an outfit, today only", {0, 250}, 40, 760);
     p->outfitSlot = itemTile(w, right, {-150, 60});
     p->bowSlot = itemTile(w, right, {150, 60});
+    auto upright = uprightOffer(st, right, title, p->outfitSlot.get(), p->bowSlot.get());
     nk::Object* buy = w.Create("groupBuy", right);
+    upright->Add(buy, {{0, -55}});
     p->groupBuy = buy;
     ui::Pic(w, buy, "ui_mainmenu_header_icon_gold", {-90, -120}, {70, 70});
     p->lbPrice = ui::Text(w, buy, "0", {-45, -120}, 48, 220, nk::TextAlign::Left);
@@ -208,9 +231,11 @@ TodayDealUI* TodayDealUI::Build(nk::World& w, nk::Object* parent) {
     nk::Object* done = w.Create("groupDone", right);
     p->groupDone = done;
     ui::Text(w, done, "Purchased!", {0, -120}, 52, 500)->color = nk::Color::Bytes(140, 255, 140);
+    upright->Add(done, {{0, -55}});
     p->sprBuy = ui::Btn(w, right, "ui_btn_green", "Buy", {0, -230}, {320, 110}, [hp] {
         if (hp) hp->BuyDeal();
     });
+    upright->Add(&p->sprBuy->GetObject(), {{0, -285}});
     // A burst of light over the items when the deal is bought.
     nk::Object* e = w.Create("eff", right);
     e->SetLocalPosition({0, 60});
@@ -224,7 +249,13 @@ TodayDealUI* TodayDealUI::Build(nk::World& w, nk::Object* parent) {
     fa->ignoreTimeScale = true;
     fa->SetEnabled(false);
     p->eff = e;
+    upright->Add(e, {{215, 260}});
     p->lbBuy = ui::Text(w, win.body, "", {0, -325}, 32, 1300);
+    upright->Add(&p->lbBuy->GetObject(), {{0, -405}});
+    ui::ArrangeUpright(win, {960, 1100}, upright, [refit = refitOfferTexts(title, p->lbBuy.get()), hp](bool portrait) {
+        if (hp) hp->noteWidth = portrait ? 820 : 1300;
+        refit(portrait);
+    });
     holder->SetActive(false);
     return p;
 }
@@ -301,9 +332,10 @@ TodayTryUI* TodayTryUI::Build(nk::World& w, nk::Object* parent) {
     p->dummy = st->Find("dummy");
     nk::Object* right = w.Create("Offer", win.body);
     right->SetLocalPosition({300, 40});
-    ui::Text(w, right, "Play survival with this loadout!", {0, 250}, 40, 760);
+    nk::Label* title = ui::Text(w, right, "Play survival with this loadout!", {0, 250}, 40, 760);
     p->outfitSlot = itemTile(w, right, {-150, 60});
     p->bowSlot = itemTile(w, right, {150, 60});
+    auto upright = uprightOffer(st, right, title, p->outfitSlot.get(), p->bowSlot.get());
     p->FreeTryButton = ui::Btn(w, right, "ui_btn_green", "Try for free", {-180, -140}, {330, 110}, [hp] {
         if (hp) hp->TryThisLoadout();
     });
@@ -312,9 +344,14 @@ TodayTryUI* TodayTryUI::Build(nk::World& w, nk::Object* parent) {
     });
     p->sprVideoTry = p->VideoTryButton->GetObject().Get<nk::UiSprite>();
     p->lbVideoLeft = ui::Text(w, right, "", {-180, -225}, 30, 330);
+    upright->Add(&p->FreeTryButton->GetObject(), {{-190, -200}});
+    upright->Add(&p->VideoTryButton->GetObject(), {{-190, -200}});
+    upright->Add(&p->lbVideoLeft->GetObject(), {{-190, -285}});
     // The gift waits here until the first try; the claim button covers it afterwards.
-    ui::Pic(w, right, "ui_glow", {180, -130}, {200, 200})->color = {1, 0.9f, 0.6f, 0.5f};
-    ui::Pic(w, right, "ui_chest_common", {180, -130}, {140, 128});
+    nk::UiSprite* giftGlow = ui::Pic(w, right, "ui_glow", {180, -130}, {200, 200});
+    giftGlow->color = {1, 0.9f, 0.6f, 0.5f};
+    upright->Add(&giftGlow->GetObject(), {{190, -190}});
+    upright->Add(&ui::Pic(w, right, "ui_chest_common", {180, -130}, {140, 128})->GetObject(), {{190, -190}});
     p->ClaimRewardButton = ui::Btn(w, right, "ui_btn_yellow", "", {180, -140}, {330, 110}, [hp] {
         if (hp) hp->ClaimReward();
     });
@@ -322,6 +359,9 @@ TodayTryUI* TodayTryUI::Build(nk::World& w, nk::Object* parent) {
     ui::Pic(w, &p->ClaimRewardButton->GetObject(), "ui_chest_common", {-95, 6}, {96, 88});
     ui::Text(w, &p->ClaimRewardButton->GetObject(), "Claim gift", {40, 4}, 36, 190);
     p->lbClaimDesc = ui::Text(w, right, "", {180, -225}, 30, 360);
+    upright->Add(&p->ClaimRewardButton->GetObject(), {{190, -200}});
+    upright->Add(&p->lbClaimDesc->GetObject(), {{190, -285}});
+    ui::ArrangeUpright(win, {960, 1100}, upright, refitOfferTexts(title, nullptr));
     holder->SetActive(false);
     return p;
 }

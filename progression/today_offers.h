@@ -33,6 +33,7 @@ public:
     nk::Handle<ChestRewardItem> outfitSlot, bowSlot;
     nk::Handle<nk::Button> sprBuy;
     nk::Handle<nk::Label> lbBuy, lbPrice;
+    float noteWidth = 1300;  // the countdown breaks into lines inside the window it is shown in
     nk::Handle<nk::Object> groupBuy, groupDone, panelToShow, eff;
     int32_t BowID = 0, OutfitID = 0;
     int32_t price = 0;

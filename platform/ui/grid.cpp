@@ -19,7 +19,14 @@ void Grid::Reposition() {
     for (int i = 0; i < n; ++i) {
         int along = i % perLine, line = i / perLine;
         int col = horizontal ? along : line, row = horizontal ? line : along;
-        cells[i]->SetLocalPosition({origin.x + col * cellSize.x, origin.y - row * cellSize.y});
+        Vec2 at{origin.x + col * cellSize.x, origin.y - row * cellSize.y};
+        if (centered && centerLastLine && line == lines - 1) {
+            // The cells missing from the last line leave half their room on each side.
+            const float missing = static_cast<float>(lines * perLine - n) * 0.5f;
+            if (horizontal) at.x += missing * cellSize.x;
+            else at.y -= missing * cellSize.y;
+        }
+        cells[i]->SetLocalPosition(at);
     }
 }
 

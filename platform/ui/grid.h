@@ -12,6 +12,7 @@ public:
     int maxPerLine = 0;        // cells before wrapping to the next line; 0 keeps one line
     bool hideInactive = true;  // inactive children take no cell
     bool centered = false;     // centre the block of cells on the object; otherwise start at it
+    bool centerLastLine = false;  // with centered: a shorter last line stands in the middle too
 
     // Places the children now; call after showing, hiding or adding children.
     void Reposition();

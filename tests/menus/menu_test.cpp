@@ -223,7 +223,8 @@ namespace nockout::testing {
 // of its own: it is drawn at the letter size of a landscape phone (not shrunk to the width), and
 // the counters over it read at nearly that scale (their row takes the whole width).
 TEST_F(MenuTest, UprightWindowsDrawTheMenuScreensAtThePhonesLetterSize) {
-    const char* panels[] = {"main-menu", "settings", "armory", "forge", "armory-item", "campaign"};
+    const char* panels[] = {"main-menu", "settings", "armory", "forge", "armory-item", "campaign", "shop", "free-rewards",
+                            "chest-epic", "daily-missions", "daily-reward", "today-deal", "today-try"};
     bool first = true;
     for (nk::Vec2 window : {nk::Vec2{800, 1000}, nk::Vec2{1080, 2340}}) {
         for (const char* name : panels) {

@@ -318,6 +318,40 @@ TEST(Grid, LaysOutActiveChildrenInRowsAndAgainAfterChanges) {
     EXPECT_EQ(cells[3]->LocalPosition(), Vec2(100, 0));
 }
 
+// A centred grid whose last line is short can stand that line in the middle too.
+TEST(Grid, AShortLastLineStandsInTheMiddleWhenAsked) {
+    struct Row {
+        Grid::Arrangement arrangement;
+        bool middle;
+        Vec2 fourth, fifth;  // where the two cells of the short line stand
+    };
+    const Row rows[] = {
+        {Grid::Arrangement::Horizontal, false, {-250, -140}, {0, -140}},
+        {Grid::Arrangement::Horizontal, true, {-125, -140}, {125, -140}},
+        {Grid::Arrangement::Vertical, true, {125, 140}, {125, -140}},
+    };
+    for (const Row& r : rows) {
+        Ui ui;
+        Object* o = ui.w.Create("grid", ui.canvasObj);
+        auto* g = o->Add<Grid>();
+        g->arrangement = r.arrangement;
+        g->cellSize = {250, 280};
+        g->maxPerLine = 3;
+        g->centered = true;
+        g->centerLastLine = r.middle;
+        std::vector<Object*> cells;
+        for (int i = 0; i < 5; ++i) cells.push_back(ui.w.Create("cell", o));
+        g->Reposition();
+        SCOPED_TRACE(testing::Message() << int(r.arrangement) << " " << r.middle);
+        EXPECT_NEAR(cells[3]->LocalPosition().x, r.fourth.x, 1e-3f);
+        EXPECT_NEAR(cells[3]->LocalPosition().y, r.fourth.y, 1e-3f);
+        EXPECT_NEAR(cells[4]->LocalPosition().x, r.fifth.x, 1e-3f);
+        EXPECT_NEAR(cells[4]->LocalPosition().y, r.fifth.y, 1e-3f);
+        // The full line keeps its places.
+        EXPECT_NEAR(cells[0]->LocalPosition().x, r.arrangement == Grid::Arrangement::Horizontal ? -250 : -125, 1e-3f);
+    }
+}
+
 TEST(UiHitTest, FindsTheTopmostTouchableWidget) {
     Ui ui;
     int clicks = 0;
