@@ -7,6 +7,7 @@
 #include "menus/menu_kit.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_arrange.h"
 
 namespace nockout {
 
@@ -60,22 +61,33 @@ LeaderboardUI* BuildLeaderboard(nk::World& w, nk::Object* parent) {
     nk::Object* win = menu::Dialog(w, parent, "Leaderboard", {1100, 920});
     nk::Object* root = win->Parent();
     auto* ui = root->Add<LeaderboardUI>();
+    // Upright the window is narrower and taller, its rows spaced out.
+    auto upright = std::make_shared<nk::UiArrangement>();
+    upright->Add(win, {{0, 0}, std::nullopt, 1, nk::Vec2{960, 1040}});
     nk::Label* title = screen::Label(w, win, "Records", {0, 350}, nk::TextSize(nk::TextRole::Title),
                                      nk::Color::Bytes(255, 226, 120));
     title->shadow = true;
-    screen::Label(w, win, "Your best, kept on this device", {0, 285}, 30, nk::Color::Bytes(210, 215, 235));
+    upright->Add(&title->GetObject(), {{0, 400}});
+    upright->Add(&screen::Label(w, win, "Your best, kept on this device", {0, 285}, 30, nk::Color::Bytes(210, 215, 235))->GetObject(),
+                 {{0, 335}});
     std::vector<LeaderboardRow> rows = LocalRecords();
     for (size_t i = 0; i < rows.size(); ++i) {
         const float y = 200 - static_cast<float>(i) * 70;
+        const float uprightY = 250 - static_cast<float>(i) * 78;
         nk::UiSprite* band = screen::Picture(w, win, "white", {0, y}, {940, 60});
+        upright->Add(&band->GetObject(), {{0, uprightY}, std::nullopt, 1, nk::Vec2{820, 64}});
         band->color = i % 2 ? nk::Color{1, 1, 1, 0.06f} : nk::Color{1, 1, 1, 0.14f};
         nk::Label* t = screen::Label(w, win, rows[i].title, {-450, y}, 36);
         t->pivot = {0, 0.5f};
+        upright->Add(&t->GetObject(), {{-400, uprightY}});
         nk::Label* v = screen::Label(w, win, rows[i].value, {450, y}, 38, nk::Color::Bytes(255, 236, 170));
         v->pivot = {1, 0.5f};
+        upright->Add(&v->GetObject(), {{400, uprightY}});
         ui->values.emplace_back(v);
     }
-    menu::Button(w, win, "ui_btn_green", "CLOSE", {0, -340}, {320, 110}, [ui] { ui->Close(); });
+    nk::Button* close = menu::Button(w, win, "ui_btn_green", "CLOSE", {0, -340}, {320, 110}, [ui] { ui->Close(); });
+    upright->Add(&close->GetObject(), {{0, -395}});
+    nk::ArrangeForPortrait(*root, {1080, 1160}, upright);
     return ui;
 }
 

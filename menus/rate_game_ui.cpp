@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_arrange.h"
 
 namespace nockout {
 
@@ -47,6 +48,9 @@ RateGameUI& EnsureRatePrompt(nk::World& w) {
     nk::Object* root = win->Parent();
     auto* ui = root->Add<RateGameUI>();
     nk::Handle<RateGameUI> h(ui);
+    // Upright the window is a little narrower and taller, the words in narrower lines.
+    auto upright = std::make_shared<nk::UiArrangement>();
+    upright->Add(win, {{0, 0}, std::nullopt, 1, nk::Vec2{920, 700}});
     auto group = [&](const char* name, const char* title, const char* text) {
         nk::Object* g = w.Create(name, win);
         nk::Label* t = screen::Label(w, g, title, {0, 200}, nk::TextSize(nk::TextRole::Heading),
@@ -55,6 +59,7 @@ RateGameUI& EnsureRatePrompt(nk::World& w) {
         nk::Label* body = screen::Label(w, g, text, {0, 60}, 36);
         body->wrap = true;
         body->size = {820, 160};
+        upright->Add(&body->GetObject(), {{0, 60}, std::nullopt, 1, nk::Vec2{740, 160}});
         for (int i = 0; i < 5; ++i)
             screen::Picture(w, g, "ui_star_yellow", {(i - 2) * 90.0f, -60}, {80, 80});
         return nk::Handle<nk::Object>(g);
@@ -68,6 +73,9 @@ RateGameUI& EnsureRatePrompt(nk::World& w) {
     menu::Button(w, win, "ui_btn_normal", "LATER", {200, -195}, {340, 120}, [h] {
         if (RateGameUI* r = h.get()) r->Close();
     });
+    for (const char* name : {"RATE NOW", "LATER"})
+        if (nk::Object* b = win->Find(name)) upright->Add(b, {{b->LocalPosition().x * 0.95f, -225}});
+    nk::ArrangeForPortrait(*root, {1040, 820}, upright);
     return *ui;
 }
 

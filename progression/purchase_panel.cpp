@@ -292,6 +292,10 @@ PurchaseEnergyUI* PurchaseEnergyUI::Build(nk::World& w, nk::Object* parent) {
     p->lbEnergyNow = ui::Text(w, win.body, "", {0, 270}, 38, 1100);
     p->lbShort = ui::Text(w, win.body, "", {0, 222}, 32, 1100);
     p->lbShort->color = nk::Color::Bytes(255, 140, 120);
+    // Upright the window stands tall: the three offers in rows, the picture beside the words.
+    auto upright = std::make_shared<nk::UiArrangement>();
+    upright->Add(&p->lbEnergyNow->GetObject(), {{0, 420}});
+    upright->Add(&p->lbShort->GetObject(), {{0, 370}});
     struct Offer {
         const char* gain;
         const char* icon;
@@ -304,18 +308,25 @@ PurchaseEnergyUI* PurchaseEnergyUI::Build(nk::World& w, nk::Object* parent) {
     for (int i = 0; i < 3; ++i) {
         const Offer& o = offers[i];
         nk::Object* c = card(w, win.body, {-440.0f + 440.0f * i, -60}, {400, 500});
-        ui::Pic(w, c, "ui_glow", {0, 90}, {280, 280})->color = {0.7f, 1, 0.7f, 0.45f};
-        ui::Pic(w, c, "ui_mainmenu_header_icon_energy", {0, 90}, {170, 170});
-        ui::Text(w, c, std::string(o.gain) + " energy", {0, -50}, 50, 360);
+        upright->Add(c, {{0, 205.0f - 265.0f * i}});
+        upright->Add(c->Children().front().get(), {{0, 0}, std::nullopt, 1, nk::Vec2{820, 245}});
+        nk::UiSprite* glow = ui::Pic(w, c, "ui_glow", {0, 90}, {280, 280});
+        glow->color = {0.7f, 1, 0.7f, 0.45f};
+        upright->Add(&glow->GetObject(), {{-250, 0}, std::nullopt, 0.75f});
+        upright->Add(&ui::Pic(w, c, "ui_mainmenu_header_icon_energy", {0, 90}, {170, 170})->GetObject(),
+                     {{-250, 0}, std::nullopt, 0.9f});
+        upright->Add(&ui::Text(w, c, std::string(o.gain) + " energy", {0, -50}, 50, 360)->GetObject(), {{110, 50}});
         auto buy = o.buy;
         nk::Button* b = ui::Btn(w, c, i == 1 ? "ui_btn_green" : "ui_btn_blue", *o.icon ? "" : o.price, {0, -170},
                                 {300, 100}, [hp, buy] {
                                     if (hp) (hp.get()->*buy)();
                                 });
         if (*o.icon) priceCaption(w, b, o.icon, o.price);
+        upright->Add(&b->GetObject(), {{110, -55}});
         if (i == 0) p->btnCoins = b;
         if (i == 2) p->btnDiamonds = b;
     }
+    ui::ArrangeUpright(win, {960, 1100}, upright);
     holder->SetActive(false);
     return p;
 }
