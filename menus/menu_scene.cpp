@@ -32,6 +32,7 @@
 #include "progression/progression_links.h"
 #include "progression/progression_panels.h"
 #include "progression/shop_ui.h"
+#include "services/boot.h"
 #include "services/rava.h"
 
 namespace nockout {
@@ -326,6 +327,11 @@ nk::PanelRegistry& MenuPanels() {
                        c->ShowOutMenu();
                        if (c->askQuit) c->askQuit();
                    }
+               }});
+        r.Add({"loading", "the loading panel held at 60% with a tip, as it stands between two scenes",
+               [](nk::World&) {
+                   if (GameLoader* l = GameLoader::instance) l->Hold(0.6f);
+                   else nk::log_warning("menu: no loader to show its panel");
                }});
         // The shop, the chests, the missions and the day's offers.
         RegisterProgressionPanels(r);

@@ -17,6 +17,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_arrange.h"
 #include "services/goad.h"
 #include "services/gofa.h"
 #include "services/rava.h"
@@ -142,16 +143,36 @@ bool GameLoader::Loading() const { return routine_ && IsRoutineRunning(routine_)
 
 void GameLoader::show_progress(float p) {
     shown_ = p;
-    if (sprLoad) sprLoad->size.x = std::nearbyint(p * kBarWidth);
+    if (sprLoad) sprLoad->size.x = std::nearbyint(p * barWidth_);
     if (lbLoad) lbLoad->SetText(LoadPercentText(p));
+}
+
+void GameLoader::SetBarWidth(float width) {
+    barWidth_ = width;
+    if (sprLoad) sprLoad->GetObject().SetLocalPosition({-width / 2, sprLoad->GetObject().LocalPosition().y});
+    show_progress(shown_);
+}
+
+void GameLoader::show_tip() {
+    const std::string tip = ChooseTip(tipPool);
+    if (lbTip) lbTip->SetText(tip.empty() ? std::string() : "TIP: " + tip);
+}
+
+void GameLoader::Hold(float progress) { StartRoutine(hold(std::clamp(progress, 0.0f, 1.0f))); }
+
+nk::Routine GameLoader::hold(float progress) {
+    // The load that brought the present scene finishes first (it hides the panel as it ends).
+    while (Loading()) co_await nk::next_frame();
+    if (LoadPanel) LoadPanel->SetActive(true);
+    show_tip();
+    show_progress(progress);
 }
 
 nk::Routine GameLoader::LoadYourAsyncScene(std::string sceneName) {
     if (LoadPanel) LoadPanel->SetActive(true);
     show_progress(0);
     std::shared_ptr<nk::SceneLoad> load = GetWorld().LoadSceneAsync(sceneName);
-    const std::string tip = ChooseTip(tipPool);
-    if (lbTip) lbTip->SetText(tip.empty() ? std::string() : "TIP: " + tip);
+    show_tip();
     for (;;) {
         const float work = workProgress ? std::clamp(workProgress(), 0.0f, 1.0f) : 1.0f;
         if (load->done && work >= 1.0f) {
@@ -200,14 +221,19 @@ void build_panel(nk::World& w, GameLoader& loader) {
     canvas->sortingOrder = 800;
     nk::Object* panel = w.Create("LoadPanel", canvasObj);
     nk::FitToWindow(*panel, {1700, 1000});
+    // Upright the bar and the tip take the window's width.
+    constexpr float kUprightBar = 900;
+    auto upright = std::make_shared<nk::UiArrangement>();
     flat(w, panel, "Back", {0, 0}, {12000, 12000}, nk::Color::Bytes(22, 28, 48), 0)->blocksPointer = true;
     // The ground starts under the tip and runs past the bottom of any window, however tall.
     flat(w, panel, "Ground", {0, -390}, {12000, 12000}, nk::Color::Bytes(34, 44, 70), 1)->pivot = {0.5f, 1};
     text(w, panel, "Title", "NOCKOUT", {0, 230}, 170, nk::Color::Bytes(255, 214, 92), 2);
     text(w, panel, "Subtitle", "ARCHERY DUEL", {0, 100}, 56, nk::Color::Bytes(210, 222, 255), 2);
     const float barY = -170;
-    flat(w, panel, "BarFrame", {0, barY}, {GameLoader::kBarWidth + 24, 62}, nk::Color::Bytes(8, 10, 20), 2);
-    flat(w, panel, "BarBack", {0, barY}, {GameLoader::kBarWidth, 40}, nk::Color::Bytes(48, 56, 84), 3);
+    upright->Add(&flat(w, panel, "BarFrame", {0, barY}, {GameLoader::kBarWidth + 24, 62}, nk::Color::Bytes(8, 10, 20), 2)->GetObject(),
+                 {{0, barY}, std::nullopt, 1, nk::Vec2{kUprightBar + 24, 62}});
+    upright->Add(&flat(w, panel, "BarBack", {0, barY}, {GameLoader::kBarWidth, 40}, nk::Color::Bytes(48, 56, 84), 3)->GetObject(),
+                 {{0, barY}, std::nullopt, 1, nk::Vec2{kUprightBar, 40}});
     auto* bar = flat(w, panel, "sprLoad", {-GameLoader::kBarWidth / 2, barY}, {0, 40}, nk::Color::Bytes(250, 196, 64), 4);
     bar->pivot = {0, 0.5f};
     loader.sprLoad = bar;
@@ -215,7 +241,11 @@ void build_panel(nk::World& w, GameLoader& loader) {
     nk::Label* tip = text(w, panel, "lbTip", "", {0, barY - 150}, 40, nk::Color::Bytes(230, 236, 250), 5);
     tip->wrap = true;
     tip->size = {1500, 0};
+    upright->Add(&tip->GetObject(), {{0, barY - 150}, std::nullopt, 1, nk::Vec2{900, 0}});
     loader.lbTip = tip;
+    nk::ArrangeForPortrait(*panel, {1000, 1000}, upright, [hl = nk::Handle<GameLoader>(&loader)](bool portrait) {
+        if (GameLoader* l = hl.get()) l->SetBarWidth(portrait ? kUprightBar : GameLoader::kBarWidth);
+    });
     panel->SetActive(false);
     loader.LoadPanel = panel;
 }

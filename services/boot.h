@@ -75,6 +75,12 @@ public:
     void LoadScene(const std::string& sceneName);
     nk::Routine LoadYourAsyncScene(std::string sceneName);
     [[nodiscard]] bool Loading() const;
+    // Shows the panel held at `progress` with a tip, as it stands between two scenes, until the
+    // next load takes it over (for a look at it: nothing loads).
+    void Hold(float progress);
+    // The bar's full width: the window's shape decides it (narrower on a window held upright).
+    void SetBarWidth(float width);
+    [[nodiscard]] float BarWidth() const noexcept { return barWidth_; }
     // The progress the panel shows now (0 to 1).
     [[nodiscard]] float ShownProgress() const { return shown_; }
 
@@ -83,9 +89,12 @@ public:
 
 private:
     void show_progress(float p);
+    void show_tip();
+    nk::Routine hold(float progress);
     bool duplicate_ = false;
     nk::RoutineId routine_ = 0;
     float shown_ = 0;
+    float barWidth_ = kBarWidth;
 };
 
 // What the first scene is built with.

@@ -18,6 +18,8 @@
 #include "platform/input/input.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/widget.h"
 #include "services/boot.h"
 #include "services/goad.h"
 #include "services/keep_across_scenes.h"
@@ -293,4 +295,41 @@ TEST_F(BootTest, InterfaceSoundsFollowTheSoundSettingAndGoQuietForAdverts) {
     GameData::instance->MuteAudioWhenPlayAds(false);
     EXPECT_EQ(h.SourceButtonClick->volume, 0.5f);
     EXPECT_EQ(h.SourceAudioFX->volume, 0.5f);
+}
+
+// The panel can be held on screen for a look (asked while a load still runs, it waits for that
+// load to end), and on a window held upright its bar and tip take the window's width: the bar
+// keeps its share of progress whatever its width, and the window turning back restores it.
+TEST_F(BootTest, ThePanelHeldUprightKeepsItsBarInsideTheWindow) {
+    world_->GetInput().screenSize = {800, 1000};
+    Boot("gameplay-2players");
+    Step();
+    ASSERT_NE(GameLoader::instance, nullptr);
+    GameLoader& loader = *GameLoader::instance;
+    ASSERT_TRUE(loader.Loading());
+    loader.Hold(0.6f);
+    StepUntilLoaded();
+    Step(2);
+    ASSERT_TRUE(loader.LoadPanel->ActiveSelf());
+    EXPECT_FLOAT_EQ(loader.ShownProgress(), 0.6f);
+    EXPECT_EQ(loader.lbLoad->text, "60.00%");
+    EXPECT_FALSE(loader.lbTip->text.empty());
+    auto* canvas = loader.LoadPanel->GetInParent<nk::UiCanvas>();
+    ASSERT_NE(canvas, nullptr);
+    const float halfWidth = canvas->VisibleSize().x / 2;
+    nk::UiSprite* back = loader.LoadPanel->Find("BarBack")->Get<nk::UiSprite>();
+    for (nk::Widget* wgt : {static_cast<nk::Widget*>(back), static_cast<nk::Widget*>(loader.lbTip.get())}) {
+        const nk::UiRect r = wgt->UiBounds();
+        EXPECT_GE(r.min.x, -halfWidth);
+        EXPECT_LE(r.max.x, halfWidth);
+    }
+    EXPECT_GE(loader.LoadPanel->LocalScale().x, 0.999f) << "the phone's letter size";
+    EXPECT_NEAR(loader.sprLoad->size.x, std::nearbyint(0.6f * loader.BarWidth()), 0.5f);
+    EXPECT_NEAR(loader.sprLoad->UiBounds().min.x, back->UiBounds().min.x, 1.0f) << "the fill starts at the bar's left end";
+
+    world_->GetInput().screenSize = {1920, 1080};
+    Step(2);
+    EXPECT_FLOAT_EQ(loader.BarWidth(), GameLoader::kBarWidth);
+    EXPECT_NEAR(loader.sprLoad->size.x, std::nearbyint(0.6f * GameLoader::kBarWidth), 0.5f);
+    EXPECT_NEAR(loader.sprLoad->UiBounds().min.x, back->UiBounds().min.x, 1.0f);
 }
