@@ -40,13 +40,25 @@ void set_active(const nk::Handle<nk::Object>& o, bool on) {
 }
 
 // The goal rows stand centred on their panel whatever their number: a level of one goal shows it
-// in the panel's middle, not alone at its top.
-constexpr nk::Vec2 kPregameGoals{450, -20}, kPostGoals{-420, -55};
-constexpr float kPregameGoalStep = 115, kPostGoalStep = 105;
-void place_goal_rows(const std::vector<nk::Object*>& rows, size_t shown, nk::Vec2 centre, float step) {
-    const float first = step * (static_cast<float>(shown) - 1) / 2;
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i]) rows[i]->SetLocalPosition({centre.x, centre.y + first - step * static_cast<float>(i)});
+// in the panel's middle, not alone at its top. An upright window stacks the panels, with the
+// goals' own middle and spacing.
+struct GoalColumn {
+    nk::Vec2 centre;
+    float step;
+};
+constexpr GoalColumn kPregameGoals{{450, -20}, 115}, kPostGoals{{-420, -55}, 105};
+constexpr GoalColumn kPregameGoalsTall{{0, -315}, 95}, kPostGoalsTall{{0, 150}, 90};
+void place_goal_rows(screen::Arrangement* arrangement, const std::vector<nk::Object*>& rows, size_t shown,
+                     GoalColumn wide, GoalColumn tall) {
+    auto at = [shown](GoalColumn c, size_t i) {
+        const float first = c.step * (static_cast<float>(shown) - 1) / 2;
+        return nk::Vec2{c.centre.x, c.centre.y + first - c.step * static_cast<float>(i)};
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i]) continue;
+        if (arrangement) arrangement->Place(rows[i], at(wide, i), at(tall, i));
+        else rows[i]->SetLocalPosition(at(wide, i));
+    }
 }
 
 // The played value a goal is judged by.
@@ -89,7 +101,8 @@ void CampaignPregameUI::OnEnable() {
         l->GetObject().Parent()->SetActive(has);
         l->text = has ? lv->missionList[i].Description() : "";
     }
-    place_goal_rows(rows, lv ? std::min(rows.size(), lv->missionList.size()) : 0, kPregameGoals, kPregameGoalStep);
+    place_goal_rows(GetObject().Get<screen::Arrangement>(), rows, lv ? std::min(rows.size(), lv->missionList.size()) : 0,
+                    kPregameGoals, kPregameGoalsTall);
     if (nk::UiSprite* s = sprWorld.get(); s && m && world >= 0 && world < static_cast<int>(m->worldSprs.size()))
         solo_screen::ShowWorldCard(*s, m->worldSprs[static_cast<size_t>(world)]);
 }
@@ -155,7 +168,8 @@ void CampaignPostGameUI::Settle() {
         set_active(missionRows[i], i < lv.missionList.size());
         rows.push_back(missionRows[i].get());
     }
-    place_goal_rows(rows, std::min(rows.size(), lv.missionList.size()), kPostGoals, kPostGoalStep);
+    place_goal_rows(GetObject().Get<screen::Arrangement>(), rows, std::min(rows.size(), lv.missionList.size()),
+                    kPostGoals, kPostGoalsTall);
     for (size_t i = 0; i < lv.missionList.size(); ++i) {
         const CampaignMission& g = lv.missionList[i];
         if (i < lbMission.size()) set_text(lbMission[i], g.Description());
@@ -277,18 +291,28 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
         nk::Object* root = &pre->GetObject();
         pre->campaign = &mode;
         Dim(w, root, 0.35f, -5);
+        // Side by side on a wide window; on an upright one the card above its goals.
+        screen::Arrangement* lay = screen::Arrange(*root);
         pre->lbLevel = screen::Label(w, root, "Campaign", {0, 335}, 76, kGold);
+        lay->Place(&pre->lbLevel->GetObject(), {0, 500});
         const int world = CampaignMode::PlayingWorld();
         const std::string pic = world >= 0 && world < static_cast<int>(mode.worldSprs.size())
                                     ? mode.worldSprs[static_cast<size_t>(world)] : std::string("white");
         pre->sprWorld = WorldCard(w, root, {-400, 30}, {700, 394});
+        lay->Place(&pre->sprWorld->GetObject(), {0, 240});
         ShowWorldCard(*pre->sprWorld.get(), pic);
         pre->lbWorld = screen::Label(w, root, "", {-400, -220}, 50);
-        screen::Picture(w, root, "ui_panel", {450, 20}, {760, 470});
-        screen::Label(w, root, "GOALS", {450, 195}, 54, kGold)->depth = 2;
+        lay->Place(&pre->lbWorld->GetObject(), {0, -10});
+        nk::UiSprite* goals = screen::Picture(w, root, "ui_panel", {450, 20}, {760, 470});
+        lay->Place(&goals->GetObject(), {0, -275});
+        lay->Size(goals, {760, 400}, true);
+        nk::Label* header = screen::Label(w, root, "GOALS", {450, 195}, 54, kGold);
+        header->depth = 2;
+        lay->Place(&header->GetObject(), {0, -128});
         for (int i = 0; i < 3; ++i) {
             nk::Object* row = w.Create("Goal" + std::to_string(i), root);
-            row->SetLocalPosition({kPregameGoals.x, kPregameGoals.y + kPregameGoalStep * (1 - static_cast<float>(i))});
+            row->SetLocalPosition(
+                {kPregameGoals.centre.x, kPregameGoals.centre.y + kPregameGoals.step * (1 - static_cast<float>(i))});
             // The star inside the panel's gold line.
             screen::Picture(w, row, "ui_star_yellow", {-285, 0}, {70, 70})->depth = 2;
             nk::Label* l = screen::Label(w, row, "", {40, 0}, 38);
@@ -296,7 +320,9 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
             pre->lbMission.emplace_back(l);
         }
         nk::Handle<CampaignPregameUI> h(pre);
-        kit::StartAndMenu(w, root, {0, -390}, {400, 125}, [h] { if (h) h->StartPlayGame(); }, [h] { if (h) h->BackToMenu(); });
+        const kit::StartMenu sm =
+            kit::StartAndMenu(w, root, {0, -390}, {400, 125}, [h] { if (h) h->StartPlayGame(); }, [h] { if (h) h->BackToMenu(); });
+        lay->Place(&sm.start->GetObject(), {0, -570});
     }
 
     auto* in = Root<CampaignIngameUI>(w, canvasObj, "CampaignIngameUI");
@@ -310,12 +336,17 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
         nk::Object* root = &post->GetObject();
         post->campaign = &mode;
         Dim(w, root, 0.55f, -5);
+        // Goals beside the rewards on a wide window; on an upright one the goals above the
+        // rewards, the buttons on two lines.
+        screen::Arrangement* lay = screen::Arrange(*root);
         const kit::Banners banners = kit::ResultBanners(w, root, "VICTORY", 70, 780);
         post->LeftWin = banners.win;
         post->LeftLose = banners.lose;
+        kit::PlaceBanners(*lay, banners, 497);
         for (int i = 0; i < 3; ++i) {
             const float x = -150.0f + 150.0f * static_cast<float>(i);
             nk::UiSprite* s = screen::Picture(w, root, "ui_star_gray", {x, i == 1 ? 200.0f : 188.0f}, {100, 100});
+            lay->Place(&s->GetObject(), {x, i == 1 ? 375.0f : 363.0f});
             auto* t = s->GetObject().Add<nk::Tween>();
             t->property = nk::TweenProperty::Scale;
             t->fromVec = {1.8f, 1.8f};
@@ -326,10 +357,12 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
             post->stars.emplace_back(s);
         }
         // Goals, left.
-        screen::Picture(w, root, "ui_panel", {-420, -55}, {900, 360});
+        nk::UiSprite* goals = screen::Picture(w, root, "ui_panel", {-420, -55}, {900, 360});
+        lay->Place(&goals->GetObject(), kPostGoalsTall.centre);
+        lay->Size(goals, {900, 300}, true);
         for (int i = 0; i < 3; ++i) {
             nk::Object* row = w.Create("Goal" + std::to_string(i), root);
-            row->SetLocalPosition({kPostGoals.x, kPostGoals.y + kPostGoalStep * (1 - static_cast<float>(i))});
+            row->SetLocalPosition({kPostGoals.centre.x, kPostGoals.centre.y + kPostGoals.step * (1 - static_cast<float>(i))});
             nk::UiSprite* icon = screen::Picture(w, row, "ui_star_yellow", {-335, 0}, {70, 70});
             icon->depth = 2;
             post->sprIconShow.emplace_back(icon);
@@ -357,6 +390,7 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
         at.statValueX = 650;
         at.statFirstY = -62;
         const kit::Rewards rewards = kit::RewardsBlock(w, root, at);
+        lay->Place(rewards.block, {0, -195});
         post->lbGoldGet = rewards.gold;
         post->lbDiamondGet = rewards.diamond;
         post->rewardDiamondOnWin = rewards.marker;
@@ -367,6 +401,7 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
 
         nk::Handle<CampaignPostGameUI> h(post);
         nk::Object* row = kit::Row(w, root, {10, -380});
+        kit::PlaceRow(*lay, row, {0, -515});
         kit::RowButton(w, row, "ui_btn_normal", "MENU", 280, [h] { if (h) h->BackToMenu(); });
         kit::RowButton(w, row, "ui_btn_blue", "REPLAY", 280, [h] { if (h) h->Replay(); });
         post->NextLevelButton = kit::RowButton(w, row, "ui_btn_green", "NEXT LEVEL", 360, [h] { if (h) h->NextLevel(); });

@@ -1,5 +1,8 @@
 #include "match/result_kit.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "match/screen_kit.h"
 #include "match/solo_ui.h"
 #include "platform/core/world.h"
@@ -32,45 +35,79 @@ Banners ResultBanners(nk::World& w, nk::Object* root, const std::string& winText
     return out;
 }
 
+void PlaceBanners(screen::Arrangement& lay, const Banners& b, float ribbonY) {
+    for (nk::Object* banner : {b.win, b.lose}) {
+        if (!banner) continue;
+        for (auto& c : banner->Children()) {
+            // The ribbon and its word above it, as on the wide screen.
+            const float above = c->LocalPosition().y - 325;
+            lay.Place(c.get(), {c->LocalPosition().x, ribbonY + above});
+        }
+    }
+}
+
 Rewards RewardsBlock(nk::World& w, nk::Object* root, const RewardsLayout& at) {
     Rewards out;
-    screen::Picture(w, root, "ui_panel", at.panel, at.panelSize);
-    screen::Label(w, root, "REWARDS", {at.panel.x, at.headerY}, 44, kGold)->depth = 2;
-    screen::Picture(w, root, "ui_mainmenu_header_icon_gold", {at.coinX, at.currencyY}, {at.iconSize, at.iconSize})->depth = 2;
-    out.gold = screen::Label(w, root, "+0", {at.coinX + at.amountGap, at.currencyY}, at.amountSize, kGold);
-    screen::Picture(w, root, "ui_mainmenu_header_icon_diamond", {at.diamondX, at.currencyY}, {at.iconSize, at.iconSize})->depth = 2;
-    out.diamond = screen::Label(w, root, "+0", {at.diamondX + at.amountGap, at.currencyY}, at.amountSize, kBlue);
-    nk::Label* marker = screen::Label(w, root, "headshots pay diamonds", at.marker, 34, kBlue);
+    // Everything stands on the panel, so the block moves as one.
+    nk::Object* block = w.Create("Rewards", root);
+    block->SetLocalPosition(at.panel);
+    out.block = block;
+    auto on = [&at](float x, float y) { return nk::Vec2{x - at.panel.x, y - at.panel.y}; };
+    screen::Picture(w, block, "ui_panel", {0, 0}, at.panelSize);
+    screen::Label(w, block, "REWARDS", on(at.panel.x, at.headerY), 44, kGold)->depth = 2;
+    screen::Picture(w, block, "ui_mainmenu_header_icon_gold", on(at.coinX, at.currencyY), {at.iconSize, at.iconSize})->depth = 2;
+    out.gold = screen::Label(w, block, "+0", on(at.coinX + at.amountGap, at.currencyY), at.amountSize, kGold);
+    screen::Picture(w, block, "ui_mainmenu_header_icon_diamond", on(at.diamondX, at.currencyY), {at.iconSize, at.iconSize})->depth = 2;
+    out.diamond = screen::Label(w, block, "+0", on(at.diamondX + at.amountGap, at.currencyY), at.amountSize, kBlue);
+    nk::Label* marker = screen::Label(w, block, "headshots pay diamonds", on(at.marker.x, at.marker.y), 34, kBlue);
     marker->depth = 2;
     out.marker = &marker->GetObject();
     const char* names[4] = {"Kills", "Headshots", "Damage", "Arrows"};
     for (int i = 0; i < 4; ++i) {
         const float y = at.statFirstY - at.statStep * static_cast<float>(i);
-        screen::Label(w, root, names[i], {at.statNameX, y}, at.statNameSize)->depth = 2;
-        out.stats[static_cast<size_t>(i)] = screen::Label(w, root, "0", {at.statValueX, y}, at.statValueSize, kGold);
+        screen::Label(w, block, names[i], on(at.statNameX, y), at.statNameSize)->depth = 2;
+        out.stats[static_cast<size_t>(i)] = screen::Label(w, block, "0", on(at.statValueX, y), at.statValueSize, kGold);
     }
     for (nk::Label* l : {out.gold, out.diamond, out.stats[0], out.stats[1], out.stats[2], out.stats[3]}) l->depth = 2;
     return out;
 }
 
 void ButtonRow::Arrange() {
-    float total = 0;
-    int shown = 0;
-    for (auto& c : GetObject().Children())
-        if (c->ActiveSelf())
-            if (auto* s = c->Get<nk::UiSprite>()) {
-                total += s->size.x;
-                ++shown;
-            }
-    if (shown == 0) return;
-    total += gap * static_cast<float>(shown - 1);
-    float x = -total / 2;
-    for (auto& c : GetObject().Children())
-        if (c->ActiveSelf())
-            if (auto* s = c->Get<nk::UiSprite>()) {
-                c->SetLocalPosition({x + s->size.x / 2, 0});
-                x += s->size.x + gap;
-            }
+    struct Shown {
+        nk::Object* object;
+        nk::Vec2 size;
+    };
+    std::vector<std::vector<Shown>> lines(1);
+    float lineWidth = 0, height = 0;
+    for (auto& c : GetObject().Children()) {
+        if (!c->ActiveSelf()) continue;
+        auto* s = c->Get<nk::UiSprite>();
+        if (!s) continue;
+        const float wider = lines.back().empty() ? s->size.x : lineWidth + gap + s->size.x;
+        if (maxWidth > 0 && !lines.back().empty() && wider > maxWidth) {
+            lines.emplace_back();
+            lineWidth = s->size.x;
+        } else {
+            lineWidth = wider;
+        }
+        lines.back().push_back({c.get(), s->size});
+        height = std::max(height, s->size.y);
+    }
+    if (lines.front().empty()) return;
+    const float step = height + lineGap;
+    float y = step * static_cast<float>(lines.size() - 1) / 2;
+    for (const auto& line : lines) {
+        float total = gap * static_cast<float>(line.size() - 1);
+        for (const Shown& b : line) total += b.size.x;
+        float x = -total / 2;
+        for (const Shown& b : line) {
+            const nk::Vec2 at{x + b.size.x / 2, y};
+            const nk::Vec2 now = b.object->LocalPosition();
+            if (now.x != at.x || now.y != at.y) b.object->SetLocalPosition(at);
+            x += b.size.x + gap;
+        }
+        y -= step;
+    }
 }
 
 nk::Object* Row(nk::World& w, nk::Object* root, nk::Vec2 centre) {
@@ -78,6 +115,18 @@ nk::Object* Row(nk::World& w, nk::Object* root, nk::Vec2 centre) {
     row->SetLocalPosition(centre);
     row->Add<ButtonRow>();
     return row;
+}
+
+void PlaceRow(screen::Arrangement& lay, nk::Object* row, nk::Vec2 tall, float width) {
+    lay.Place(row, tall);
+    nk::Handle<nk::Object> h(row);
+    lay.onTurn.push_back([h, width](bool upright) {
+        if (nk::Object* r = h.get())
+            if (auto* b = r->Get<ButtonRow>()) {
+                b->maxWidth = upright ? width : 0;
+                b->Arrange();
+            }
+    });
 }
 
 nk::Object* RowButton(nk::World& w, nk::Object* row, const char* picture, const char* caption, float width,

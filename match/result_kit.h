@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "match/screen_kit.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
 #include "platform/ui/button.h"
@@ -27,6 +28,8 @@ struct Banners {
     nk::Object* lose = nullptr;
 };
 Banners ResultBanners(nk::World& w, nk::Object* root, const std::string& winText, float winSize, float ribbonWidth);
+// The ribbons' height on an upright window.
+void PlaceBanners(screen::Arrangement& lay, const Banners& b, float ribbonY);
 
 // Where the rewards block puts its parts: the panel, the header, the coins and diamonds row and
 // the four statistics (Kills, Headshots, Damage, Arrows).
@@ -38,6 +41,7 @@ struct RewardsLayout {
     float statNameX = 0, statValueX = 0, statFirstY = 0, statStep = 42, statNameSize = 38, statValueSize = 40;
 };
 struct Rewards {
+    nk::Object* block = nullptr;  // the panel and all on it, placed at the panel's middle
     nk::Label* gold = nullptr;
     nk::Label* diamond = nullptr;
     nk::Object* marker = nullptr;  // "headshots pay diamonds", shown on a win
@@ -46,15 +50,21 @@ struct Rewards {
 Rewards RewardsBlock(nk::World& w, nk::Object* root, const RewardsLayout& at);
 
 // A row of result buttons centred on `centre`: the active ones stand side by side with `gap`
-// between them, so a hidden button leaves no hole.
+// between them, so a hidden button leaves no hole. Where they would be wider than `maxWidth`
+// (a narrow window) they go on to a second line under the first, each line centred, the lines
+// together centred on the row's place.
 class ButtonRow : public nk::Behaviour {
 public:
     float gap = 30;
+    float maxWidth = 0;  // 0: one line however wide
+    float lineGap = 24;
     void Arrange();
     void OnEnable() override { Arrange(); }
     void LateUpdate() override { Arrange(); }
 };
 nk::Object* Row(nk::World& w, nk::Object* root, nk::Vec2 centre);
+// The row's place on an upright window, where it wraps at `width`.
+void PlaceRow(screen::Arrangement& lay, nk::Object* row, nk::Vec2 tall, float width = 1000);
 // A button of a result row, named by its caption.
 nk::Object* RowButton(nk::World& w, nk::Object* row, const char* picture, const char* caption, float width,
                       std::function<void()> onClick, float height = 110);

@@ -1,6 +1,10 @@
 #include "match/screen_kit.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
 #include "platform/ui/ui_canvas.h"
 
 namespace nockout::screen {
@@ -61,6 +65,117 @@ nk::Object* Anchored(nk::World& w, nk::Object* parent, const std::string& name, 
     a->side = side;
     a->offset = offset;
     return o;
+}
+
+namespace {
+
+const nk::UiCanvas* canvas_of(const nk::Object& o) {
+    for (const nk::Object* a = &o; a; a = a->Parent())
+        if (const auto* c = a->Get<nk::UiCanvas>()) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+bool PlaceFigureAnchor(nk::Transform& anchor, const nk::Object& screen, nk::Vec2 feetUi, float heightUi,
+                       float figureHeight, float drop) {
+    nk::World& w = anchor.GetWorld();
+    nk::Camera* cam = nk::Camera::Main(w);
+    const nk::UiCanvas* canvas = canvas_of(screen);
+    if (!cam || !canvas) return false;
+    // The feet are placed on the screen, which may be shrunk to fit the window.
+    if (auto* fit = const_cast<nk::Object&>(screen).Get<nk::UiFit>()) fit->Apply();
+    const nk::Affine m = canvas->UiMatrix(screen);
+    feetUi = m.Apply(feetUi);
+    heightUi *= std::sqrt(std::fabs(m.Det()));
+    // World units per interface pixel, through the screen.
+    const float unitsPerUi = canvas->Scaler().Scale() * cam->UnitsPerPixel();
+    const float k = heightUi * unitsPerUi / figureHeight;
+    const nk::Vec2 feet = cam->ScreenToWorld(canvas->UiToScreen(feetUi));
+    anchor.SetLocalScale({k, k});
+    anchor.SetPosition(feet + nk::Vec2{0, drop * k});
+    return true;
+}
+
+bool Upright(const nk::Object& o) {
+    const nk::UiCanvas* c = canvas_of(o);
+    if (!c) return false;
+    const nk::Vec2 v = c->VisibleSize();
+    return v.y > v.x;
+}
+
+void Arrangement::Place(nk::Object* part, nk::Vec2 tall) {
+    if (!part) return;
+    const auto* a = part->Get<nk::UiAnchor>();
+    Place(part, a ? a->offset : part->LocalPosition(), tall);
+}
+
+void Arrangement::Place(nk::Object* part, nk::Vec2 wide, nk::Vec2 tall) {
+    if (!part) return;
+    auto it = std::find_if(parts_.begin(), parts_.end(), [part](const Part& p) { return p.object.get() == part; });
+    if (it == parts_.end()) it = parts_.insert(parts_.end(), Part{nk::Handle<nk::Object>(part), wide, tall});
+    it->wide = wide;
+    it->tall = tall;
+    if (applied_) Put(*it);
+}
+
+void Arrangement::Size(nk::UiSprite* picture, nk::Vec2 tall, bool stretches) {
+    if (!picture) return;
+    sizes_.push_back({nk::Handle<nk::UiSprite>(picture), picture->size, tall, stretches});
+    if (applied_) picture->size = SizeNow(sizes_.back());
+}
+
+nk::Vec2 Arrangement::SizeNow(const Sized& s) const {
+    if (!tall_) return s.wide;
+    return s.stretches ? nk::Vec2{s.tall.x, s.tall.y * stretch_} : s.tall;
+}
+
+nk::Vec2 Arrangement::Where(nk::Vec2 wide, nk::Vec2 tall) const {
+    return tall_ ? nk::Vec2{tall.x, tall.y * stretch_} : wide;
+}
+
+void Arrangement::Put(const Part& p) const {
+    nk::Object* o = p.object.get();
+    if (!o) return;
+    const nk::Vec2 at = Where(p.wide, p.tall);
+    if (auto* a = o->Get<nk::UiAnchor>()) {
+        // An anchored part counts from its edge: only the distance from the middle spreads.
+        a->offset = tall_ ? p.tall : p.wide;
+        a->Apply();
+    } else if (o->LocalPosition().x != at.x || o->LocalPosition().y != at.y) {
+        o->SetLocalPosition(at);
+    }
+}
+
+void Arrangement::Apply(bool force) {
+    const nk::UiCanvas* c = canvas_of(GetObject());
+    if (!c) return;
+    const nk::Vec2 visible = c->VisibleSize();
+    const bool tall = visible.y > visible.x;
+    float stretch = 1;
+    if (tall) {
+        const float fit = std::min({1.0f, visible.x / tallDesign.x, visible.y / tallDesign.y});
+        stretch = std::clamp(visible.y / fit / tallDesign.y, 1.0f, spread);
+    }
+    if (applied_ && !force && tall == tall_ && stretch == stretch_) return;
+    applied_ = true;
+    tall_ = tall;
+    stretch_ = stretch;
+    if (auto* fit = GetObject().Get<nk::UiFit>()) {
+        fit->design = tall ? tallDesign : wideDesign;
+        fit->Apply();
+    }
+    for (const Sized& s : sizes_)
+        if (nk::UiSprite* p = s.picture.get()) p->size = SizeNow(s);
+    for (const Part& p : parts_) Put(p);
+    for (auto& f : onTurn)
+        if (f) f(tall);
+}
+
+Arrangement* Arrange(nk::Object& root) {
+    if (auto* a = root.Get<Arrangement>()) return a;
+    if (!root.Get<nk::UiFit>()) nk::FitToWindow(root);
+    return root.Add<Arrangement>();
 }
 
 }  // namespace nockout::screen

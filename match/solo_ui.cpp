@@ -266,8 +266,12 @@ SoloIngameUI* BuildSoloIngameScreen(nk::World& w, nk::Object* canvas, SoloMode& 
     in->playerHealth = screen::Bar(w, tl, {85, 22}, {SoloIngameUI::kHealthWidth, 30}, "ui_bar_fill_red");
     in->playerMana = screen::Bar(w, tl, {85, -22}, {SoloIngameUI::kManaWidth, 30}, "ui_bar_fill_blue");
 
-    // Top middle: the level and the progress of the match.
+    // Top middle: the level and the progress of the match; on an upright window, whose top is
+    // too narrow for it beside the health, under the health.
+    screen::Arrangement* lay = screen::Arrange(*root);
+    lay->tallDesign = {1080, 1080};
     nk::Object* top = screen::Anchored(w, root, "Top", {0, 1}, {0, -100});
+    lay->Place(top, {0, -250});
     in->levelText = screen::Label(w, top, "", {0, 0}, 44, kGold);
     in->gameProgress = screen::Bar(w, top, {-SoloIngameUI::kProgressWidth / 2, -55}, {SoloIngameUI::kProgressWidth, 30},
                                    "ui_bar_fill_yellow");

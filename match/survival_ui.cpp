@@ -29,6 +29,9 @@ void OpenVictorySpin(int level) {
 }
 
 constexpr const char* kScene = "gameplay-survival";
+// Where the results' figure stands on an upright window (the screen's pixels) and how tall.
+constexpr nk::Vec2 kFigureFeetTall{0, 75};
+constexpr float kFigureHeightTall = 320;
 
 void set_text(const nk::Handle<nk::Label>& l, std::string text) {
     if (nk::Label* x = l.get()) x->text = std::move(text);
@@ -201,13 +204,21 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         nk::Object* root = &pre->GetObject();
         pre->survival = &mode;
         Dim(w, root, 0.35f, -5);
+        // One column on either window; an upright one gives it more room between the parts.
+        screen::Arrangement* lay = screen::Arrange(*root);
         pre->lbLevel = screen::Label(w, root, "", {0, 335}, 76, kGold);
         nk::UiSprite* card = WorldCard(w, root, {0, 40}, {700, 394});
         pre->sprWorld = card;
         pre->lbWorld = screen::Label(w, root, "", {0, -200}, 52);
         pre->lbTarget = screen::Label(w, root, "", {0, -270}, 38);
         nk::Handle<SurvivalPregameUI> h(pre);
-        kit::StartAndMenu(w, root, {0, -400}, {400, 120}, [h] { if (h) h->StartPlayGame(); }, [h] { if (h) h->BackToMenu(); });
+        const kit::StartMenu sm =
+            kit::StartAndMenu(w, root, {0, -400}, {400, 120}, [h] { if (h) h->StartPlayGame(); }, [h] { if (h) h->BackToMenu(); });
+        lay->Place(&pre->lbLevel->GetObject(), {0, 480});
+        lay->Place(&card->GetObject(), {0, 220});
+        lay->Place(&pre->lbWorld->GetObject(), {0, -45});
+        lay->Place(&pre->lbTarget->GetObject(), {0, -130});
+        lay->Place(&sm.start->GetObject(), {0, -420});
     }
 
     auto* in = Root<SurvivalIngameUI>(w, canvasObj, "SurvivalIngameUI");
@@ -220,9 +231,13 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         nk::Object* root = &post->GetObject();
         post->survival = &mode;
         Dim(w, root, 0.55f, -5);
+        // The figure beside the rewards on a wide window; on an upright one above them, the
+        // buttons on two lines.
+        screen::Arrangement* lay = screen::Arrange(*root);
         const kit::Banners banners = kit::ResultBanners(w, root, "LEVEL CLEARED", 64, 860);
         post->LeftWin = banners.win;
         post->LeftLose = banners.lose;
+        kit::PlaceBanners(*lay, banners, 497);
 
         kit::RewardsLayout at;
         at.panel = {300, -30};
@@ -242,6 +257,7 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         at.statNameSize = 40;
         at.statValueSize = 42;
         const kit::Rewards rewards = kit::RewardsBlock(w, root, at);
+        lay->Place(rewards.block, {0, -165});
         post->lbGoldGet = rewards.gold;
         post->lbDiamondGet = rewards.diamond;
         post->rewardDiamondOnWin = rewards.marker;
@@ -253,6 +269,7 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         nk::Handle<SurvivalPostGameUI> h(post);
         nk::Object* row = kit::Row(w, root, {0, -390});
         row->Get<kit::ButtonRow>()->gap = 20;
+        kit::PlaceRow(*lay, row, {0, -515});
         kit::RowButton(w, row, "ui_btn_normal", "MENU", 220, [h] { if (h) h->BackToMenu(); });
         kit::RowButton(w, row, "ui_btn_blue", "ARMORY", 250, [h] { if (h) h->LoadArmory(); });
         kit::RowButton(w, row, "ui_btn_blue", "SHOP", 200, [h] { if (h) h->LoadShop(); });
@@ -270,6 +287,17 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         const float k = 0.55f * half.y / (35.0f * 4.9f);
         a->SetLocalScale({k, k});
         post->posLeft = a;
+        // Upright, the figure stands in the middle between the ribbon and the rewards.
+        nk::Handle<nk::Object> anchor(a), screenRoot(root);
+        lay->onTurn.push_back([anchor, screenRoot, wide = a->Position(), wideScale = k](bool upright) {
+            nk::Object* at = anchor.get();
+            nk::Object* scr = screenRoot.get();
+            if (!at || !scr) return;
+            if (!upright || !screen::PlaceFigureAnchor(*at, *scr, kFigureFeetTall, kFigureHeightTall, 35.0f * 4.9f, 25.0f)) {
+                at->SetPosition(wide);
+                at->SetLocalScale({wideScale, wideScale});
+            }
+        });
     }
 
     mode.pregame = pre;

@@ -63,42 +63,46 @@ Stickman* MakePreviewFigure(TwoPlayersMode& mode, nk::Transform& anchor, bool le
 }
 
 void PlacePreviewAnchor(nk::Transform& anchor, const nk::Object& screen, nk::Vec2 feetUi, float heightUi) {
-    nk::World& w = anchor.GetWorld();
-    nk::Camera* cam = nk::Camera::Main(w);
-    nk::UiCanvas* canvas = w.FindObjectOfType<nk::UiCanvas>();
-    if (!cam || !canvas) {
+    if (!screen::PlaceFigureAnchor(anchor, screen, feetUi, heightUi, kPreviewScale * kPreviewFigureHeight, kPreviewDrop))
         nk::log_warning("two players: no camera or interface canvas to place the preview figures on");
-        return;
-    }
-    // The feet are placed on the screen, which may be shrunk to fit the window.
-    if (auto* fit = const_cast<nk::Object&>(screen).Get<nk::UiFit>()) fit->Apply();
-    const nk::Affine m = canvas->UiMatrix(screen);
-    feetUi = m.Apply(feetUi);
-    heightUi *= std::sqrt(std::fabs(m.Det()));
-    // World units per interface pixel, through the screen.
-    const float unitsPerUi = canvas->Scaler().Scale() * cam->UnitsPerPixel();
-    const float k = heightUi * unitsPerUi / (kPreviewScale * kPreviewFigureHeight);
-    const nk::Vec2 feet = cam->ScreenToWorld(canvas->UiToScreen(feetUi));
-    anchor.SetLocalScale({k, k});
-    // The figure hangs kPreviewDrop of its anchor's units below it.
-    anchor.SetPosition(feet + nk::Vec2{0, kPreviewDrop * k});
 }
 
 // --- Pre-game ---
+
+namespace {
+
+// The feet and the height of the left figure in the arrangement the screen shows (the screen laid
+// out first, so its fit is the window's).
+std::pair<nk::Vec2, float> figure_spot(nk::Object& screenRoot, nk::Vec2 wide, float wideHeight, nk::Vec2 tall,
+                                       float tallHeight) {
+    auto* lay = screenRoot.Get<screen::Arrangement>();
+    if (!lay) return {wide, wideHeight};
+    lay->Apply();
+    return lay->Tall() ? std::pair{lay->Where(wide, tall), tallHeight} : std::pair{wide, wideHeight};
+}
+
+void place_pair(nk::Object& screenRoot, nk::Transform* left, nk::Transform* right, std::pair<nk::Vec2, float> at) {
+    if (left) PlacePreviewAnchor(*left, screenRoot, at.first, at.second);
+    if (right) PlacePreviewAnchor(*right, screenRoot, {-at.first.x, at.first.y}, at.second);
+}
+
+}  // namespace
+
+void TwoPlayersPregameUI::PlacePreviews() {
+    place_pair(GetObject(), posLeft.get(), posRight.get(),
+               figure_spot(GetObject(), figureFeet, figureHeight, figureFeetTall, figureHeightTall));
+}
 
 void TwoPlayersPregameUI::OnEnable() {
     TwoPlayersMode* mode = controller.get();
     if (!mode) return;
     SetWorld(mode->currentWorld);
     destroy_previews(previews_);
-    if (nk::Transform* a = posLeft.get()) {
-        PlacePreviewAnchor(*a, GetObject(), figureFeet, figureHeight);
+    PlacePreviews();
+    if (nk::Transform* a = posLeft.get())
         if (Stickman* s = MakePreviewFigure(*mode, *a, true)) previews_.emplace_back(&s->GetObject());
-    }
-    if (nk::Transform* a = posRight.get()) {
-        PlacePreviewAnchor(*a, GetObject(), {-figureFeet.x, figureFeet.y}, figureHeight);
+    if (nk::Transform* a = posRight.get())
         if (Stickman* s = MakePreviewFigure(*mode, *a, false)) previews_.emplace_back(&s->GetObject());
-    }
 }
 
 void TwoPlayersPregameUI::OnDisable() { destroy_previews(previews_); }
@@ -244,14 +248,11 @@ void TwoPlayersPostGameUI::OnEnable() {
     TwoPlayersMode* mode = twoplayers.get();
     if (!mode) return;
     destroy_previews(previews_);
-    if (nk::Transform* a = posLeft.get()) {
-        PlacePreviewAnchor(*a, GetObject(), figureFeet, figureHeight);
+    PlacePreviews();
+    if (nk::Transform* a = posLeft.get())
         if (Stickman* s = MakePreviewFigure(*mode, *a, true)) previews_.emplace_back(&s->GetObject());
-    }
-    if (nk::Transform* a = posRight.get()) {
-        PlacePreviewAnchor(*a, GetObject(), {-figureFeet.x, figureFeet.y}, figureHeight);
+    if (nk::Transform* a = posRight.get())
         if (Stickman* s = MakePreviewFigure(*mode, *a, false)) previews_.emplace_back(&s->GetObject());
-    }
     auto set = [](const nk::Handle<nk::Label>& l, std::string text) {
         if (nk::Label* x = l.get()) x->text = std::move(text);
     };
@@ -260,6 +261,11 @@ void TwoPlayersPostGameUI::OnEnable() {
     set(lbKillRight, "Kills: " + std::to_string(mode->rightKill));
     set(lbHeadShotRight, "Headshots: " + std::to_string(mode->rightHeadshot));
     set(lbResult, TwoPlayersMode::ResultText(mode->winSide, mode->VersusComputer()));
+}
+
+void TwoPlayersPostGameUI::PlacePreviews() {
+    place_pair(GetObject(), posLeft.get(), posRight.get(),
+               figure_spot(GetObject(), figureFeet, figureHeight, figureFeetTall, figureHeightTall));
 }
 
 void TwoPlayersPostGameUI::OnDisable() { destroy_previews(previews_); }
@@ -308,9 +314,14 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         nk::Object* root = &pre->GetObject();
         pre->controller = &mode;
         pre->backgrounds = mode.worldSprs;
+        // The card between the two figures on a wide window; on an upright one the card on top,
+        // the figures under it either side of START.
+        screen::Arrangement* lay = screen::Arrange(*root);
         // Under the currency counters the menu leaves shown at the top.
-        screen::Label(w, root, "TWO PLAYERS", {0, 350}, 70, kGold);
+        nk::Label* title = screen::Label(w, root, "TWO PLAYERS", {0, 350}, 70, kGold);
+        lay->Place(&title->GetObject(), {0, 480});
         nk::UiSprite* card = screen::Picture(w, root, "ui_panel", {0, 60}, {820, 462});
+        lay->Place(&card->GetObject(), {0, 190});
         card->picture = pre->backgrounds.empty() ? "white" : pre->backgrounds[0];
         pre->bgImage = card;
         // The layers of a painted world, bottom-aligned on the card.
@@ -323,38 +334,50 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         }
 
         pre->lbWorldName = screen::Label(w, root, "", {0, -225}, 54);
+        lay->Place(&pre->lbWorldName->GetObject(), {0, -85});
         nk::Handle<TwoPlayersPregameUI> h(pre);
         nk::Button* prev = screen::Button(w, root, "ui_btn_arrow", "", {-520, 60}, {110, 130}, [h] { if (h) h->PrevWorld(); });
         prev->GetObject().Get<nk::UiSprite>()->flipX = true;
         prev->GetObject().name = "PrevWorld";
-        screen::Button(w, root, "ui_btn_arrow", "", {520, 60}, {110, 130}, [h] { if (h) h->NextWorld(); })
-            ->GetObject().name = "NextWorld";
+        lay->Place(&prev->GetObject(), {-478, 190});
+        nk::Button* next = screen::Button(w, root, "ui_btn_arrow", "", {520, 60}, {110, 130}, [h] { if (h) h->NextWorld(); });
+        next->GetObject().name = "NextWorld";
+        lay->Place(&next->GetObject(), {478, 190});
         const kit::StartMenu sm =
             kit::StartAndMenu(w, root, {0, -370}, {380, 120}, [h] { if (h) h->StartGame(); }, [h] { if (h) h->BackToMenu(); });
         sm.start->GetObject().name = "START";  // the duel's screens name their buttons by caption
         sm.menu->GetObject().name = "MENU";
+        lay->Place(&sm.start->GetObject(), {0, -330});
         // Two people on two devices: the online duel's lobby opens over this screen.
         if (!mode.VersusComputer() && OnlineEntryOf(w).open) {
             nk::World* world = &w;
-            screen::Button(w, root, "ui_btn_blue", "ONLINE", {420, -370}, {280, 110}, [world] {
+            nk::Button* online = screen::Button(w, root, "ui_btn_blue", "ONLINE", {420, -370}, {280, 110}, [world] {
                 if (auto& open = OnlineEntryOf(*world).open) open(*world);
-            })->GetObject().name = "ONLINE";
+            });
+            online->GetObject().name = "ONLINE";
+            lay->Place(&online->GetObject(), {0, -480});
         }
-        screen::Label(w, root, "PLAYER 1", {-770, -385}, 44, kBlue);
-        screen::Label(w, root, mode.RightName(), {770, -385}, 44, kRed);
+        nk::Label* left = screen::Label(w, root, "PLAYER 1", {-770, -385}, 44, kBlue);
+        nk::Label* right = screen::Label(w, root, mode.RightName(), {770, -385}, 44, kRed);
+        lay->Place(&left->GetObject(), {pre->figureFeetTall.x, -170});
+        lay->Place(&right->GetObject(), {-pre->figureFeetTall.x, -170});
         if (mode.VersusComputer()) {
-            // The computer's level, under the start button.
+            // The computer's level, under the start button (upright, under the figures too).
             constexpr int n = static_cast<int>(std::size(TwoPlayersMode::kComputerLevels));
             for (int i = 0; i < n; ++i) {
+                const float x = -230.0f + 230.0f * static_cast<float>(i);
                 nk::Button* b = screen::Button(w, root, "ui_btn_normal", TwoPlayersMode::kComputerLevels[i].name,
-                                               {-230.0f + 230.0f * static_cast<float>(i), -485}, {210, 72},
-                                               [h, i] { if (h) h->SetComputerLevel(i); });
+                                               {x, -485}, {210, 72}, [h, i] { if (h) h->SetComputerLevel(i); });
+                lay->Place(&b->GetObject(), {x, -610});
                 pre->computerLevelButtons.emplace_back(b);
             }
             pre->SetComputerLevel(TwoPlayersMode::kDefaultComputerLevel);
         }
         pre->posLeft = preview_anchor(w, "PregamePosLeft");
         pre->posRight = preview_anchor(w, "PregamePosRight");
+        lay->onTurn.push_back([h](bool) {
+            if (TwoPlayersPregameUI* ui = h.get(); ui && ui->GetObject().ActiveInHierarchy()) ui->PlacePreviews();
+        });
     }
 
     // In-match: each side's health and mana at its top corner, the clock and pause in the middle.
@@ -380,9 +403,12 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
             ->GetObject().name = "Pause";
         // How to aim, low on each person's half (the one person against the computer drags
         // anywhere, and its fighter stands on the left).
+        screen::Arrangement* lay = screen::Arrange(*root);
+        lay->tallDesign = {1080, 1080};
         for (bool left : {true, false}) {
             nk::Object* hint = w.Create(left ? "AimHintLeft" : "AimHintRight", root);
             hint->SetLocalPosition({left ? -480.0f : 480.0f, -300});
+            lay->Place(hint, {left ? -270.0f : 270.0f, -300});
             nk::Label* a = screen::Label(w, hint, "Pull back to aim", {0, 28}, 50);
             nk::Label* b = screen::Label(w, hint, "let go to shoot", {0, -28}, 40);
             for (nk::Label* l : {a, b}) {
@@ -421,14 +447,31 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
     {
         nk::Object* root = &post->GetObject();
         post->twoplayers = &mode;
+        // Upright: the counts over the figures, the buttons closer together under them.
+        screen::Arrangement* lay = screen::Arrange(*root);
         post->lbResult = screen::Label(w, root, "", {0, 330}, 110, kGold);
         post->lbKillLeft = screen::Label(w, root, "", {-440, 110}, 56, kBlue);
         post->lbHeadShotLeft = screen::Label(w, root, "", {-440, 30}, 44);
         post->lbKillRight = screen::Label(w, root, "", {440, 110}, 56, kRed);
         post->lbHeadShotRight = screen::Label(w, root, "", {440, 30}, 44);
+        const float side = -post->figureFeetTall.x;
+        lay->Place(&post->lbResult->GetObject(), {0, 480});
+        lay->Place(&post->lbKillLeft->GetObject(), {-side, 300});
+        lay->Place(&post->lbHeadShotLeft->GetObject(), {-side, 230});
+        lay->Place(&post->lbKillRight->GetObject(), {side, 300});
+        lay->Place(&post->lbHeadShotRight->GetObject(), {side, 230});
         nk::Handle<TwoPlayersPostGameUI> h(post);
         nk::Object* row = kit::Row(w, root, {0, -380});
         row->Get<kit::ButtonRow>()->gap = 120;
+        lay->Place(row, {0, -530});
+        lay->onTurn.push_back([h, r = nk::Handle<nk::Object>(row)](bool upright) {
+            if (nk::Object* o = r.get())
+                if (auto* b = o->Get<kit::ButtonRow>()) {
+                    b->gap = upright ? 40 : 120;
+                    b->Arrange();
+                }
+            if (TwoPlayersPostGameUI* ui = h.get(); ui && ui->GetObject().ActiveInHierarchy()) ui->PlacePreviews();
+        });
         kit::RowButton(w, row, "ui_btn_normal", "MENU", 300, [h] { if (h) h->BackToMenu(); });
         kit::RowButton(w, row, "ui_btn_normal", "SHARE", 300, [h] { if (h) h->Share(); });
         // Online, the same two players meet again in their room.

@@ -26,6 +26,11 @@ public:
     // of the screen: the feet of the left figure (the right one mirrors it) and the height.
     nk::Vec2 figureFeet{-800, -330};
     float figureHeight = 380;
+    // The same on an upright window: under the card, either side of START.
+    nk::Vec2 figureFeetTall{-365, -560};
+    float figureHeightTall = 320;
+    // Stands the figures shown where the window's arrangement puts them.
+    void PlacePreviews();
 
     // Against the computer: its level buttons, easy to hard, the chosen one green.
     std::vector<nk::Handle<nk::Button>> computerLevelButtons;
@@ -91,6 +96,10 @@ public:
     nk::Handle<nk::Transform> posLeft, posRight;
     nk::Vec2 figureFeet{-800, -300};
     float figureHeight = 380;
+    // The same on an upright window: under their counts, above the buttons.
+    nk::Vec2 figureFeetTall{-270, -380};
+    float figureHeightTall = 480;
+    void PlacePreviews();
 
     void BackToMenu();
     void Share();

@@ -203,7 +203,7 @@ nk::Routine VictorySpinUI::cSpin(float waitBefore) {
         co_await nk::wait(1.0);
         Reveal(SpinAgain.get(), true);
         co_await nk::wait(1.0);
-        if (nk::Tween* c = Continue.get()) c->GetObject().SetLocalPosition({230, -318});
+        PlaceContinue(false);
         Reveal(Continue.get(), true);
     } else {
         // The second prize is never the first.
@@ -216,9 +216,17 @@ nk::Routine VictorySpinUI::cSpin(float waitBefore) {
         tick(pos);
         co_await nk::wait(1.0);
         // Alone on the row now: in the middle.
-        if (nk::Tween* c = Continue.get()) c->GetObject().SetLocalPosition({0, -318});
+        PlaceContinue(true);
         Reveal(Continue.get(), true);
     }
+}
+
+void VictorySpinUI::PlaceContinue(bool alone) {
+    nk::Tween* c = Continue.get();
+    if (!c) return;
+    const float x = alone ? 0.0f : 230.0f;
+    if (auto* lay = GetObject().Get<screen::Arrangement>()) lay->Place(&c->GetObject(), {x, kButtonsY}, {x, kButtonsYTall});
+    else c->GetObject().SetLocalPosition({x, kButtonsY});
 }
 
 void VictorySpinUI::WatchVideoSpinAgain() {
@@ -251,22 +259,39 @@ VictorySpinUI* BuildVictorySpin(nk::World& w, nk::Object* canvas) {
     nk::Object* root = w.Create("VictorySpinUI", canvas);
     nk::FitToWindow(*root);
     auto* v = root->Add<VictorySpinUI>();
+    // A wide window shows the ring as two rows of five; an upright one as four columns of three
+    // rows, the ring running round their edge.
+    screen::Arrangement* lay = screen::Arrange(*root);
+
     constexpr int kDepth = 200;
     Dim(w, root, 0.75f, kDepth);
     screen::Picture(w, root, "ui_rays", {0, 10}, {1300, 1300})->depth = kDepth + 1;
     // Wide enough to hide the results panels behind it, tall enough to hold its buttons.
-    screen::Picture(w, root, "ui_panel", {0, -40}, {1780, 820})->depth = kDepth + 2;
+    nk::UiSprite* panel = screen::Picture(w, root, "ui_panel", {0, -40}, {1780, 820});
+    panel->depth = kDepth + 2;
+    lay->Place(&panel->GetObject(), {0, -35});
+    lay->Size(panel, {1060, 1215}, true);
     nk::UiSprite* ribbon = screen::Picture(w, root, "ui_ribbon", {0, 300}, {860, 150});
     ribbon->depth = kDepth + 3;
-    screen::Label(w, root, "LUCKY SPIN", {0, 310}, 66, kGold)->depth = kDepth + 4;
+    lay->Place(&ribbon->GetObject(), {0, 497});
+    nk::Label* title = screen::Label(w, root, "LUCKY SPIN", {0, 310}, 66, kGold);
+    title->depth = kDepth + 4;
+    lay->Place(&title->GetObject(), {0, 507});
 
     // Ten slots around a ring of two rows: the marker runs left to right on top, back below.
+    // Upright, a ring round the edge of four columns and three rows, a little smaller, the three
+    // items (the last three slots) one above the other down its left side so their names, wider
+    // than the tiles, never meet.
+    constexpr int kTallRing[VictorySpinUI::kSlots][2] = {{1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2},
+                                                         {2, 2}, {1, 2}, {0, 2}, {0, 1}, {0, 0}};
     for (int i = 0; i < VictorySpinUI::kSlots; ++i) {
         const int col = i < 5 ? i : 9 - i;
         const float x = -520.0f + 260.0f * static_cast<float>(col);
         const float y = i < 5 ? 85.0f : -150.0f;
         nk::Object* slot = w.Create("Slot" + std::to_string(i), root);
         slot->SetLocalPosition({x, y});
+        lay->Place(slot, {-322.5f + 215.0f * static_cast<float>(kTallRing[i][0]),
+                          280.0f - 235.0f * static_cast<float>(kTallRing[i][1])});
         auto* panel = slot->Add<nk::Panel>();
         panel->alpha = 0;
         auto* tile = slot->Add<SpinSlotTile>();
@@ -279,6 +304,7 @@ VictorySpinUI* BuildVictorySpin(nk::World& w, nk::Object* canvas) {
         tile->reveal = tw;
         nk::UiSprite* bg = screen::Picture(w, slot, "ui_armory_slot_gray", {0, 0}, {220, 220});
         bg->depth = kDepth + 5;
+        lay->Size(bg, {200, 200});
         tile->background = bg;
         nk::UiSprite* icon = screen::Picture(w, slot, "white", {0, 15}, {150, 150});
         icon->depth = kDepth + 6;
@@ -294,6 +320,7 @@ VictorySpinUI* BuildVictorySpin(nk::World& w, nk::Object* canvas) {
     glow->size = {290, 290};
     glow->depth = kDepth + 8;
     glow->color = nk::Color::Bytes(255, 230, 120);
+    lay->Size(glow, {264, 264});
     auto* flash = choose->Add<nk::Tween>();
     flash->property = nk::TweenProperty::Alpha;
     flash->fromValue = 1;
@@ -320,8 +347,14 @@ VictorySpinUI* BuildVictorySpin(nk::World& w, nk::Object* canvas) {
         b->GetObject().SetActive(false);
         return t;
     };
-    v->SpinAgain = button("ui_btn_blue", "SPIN AGAIN", {-230, -318}, [h] { if (h) h->WatchVideoSpinAgain(); });
-    v->Continue = button("ui_btn_green", "CONTINUE", {230, -318}, [h] { if (h) h->CloseSpin(); });
+    v->SpinAgain = button("ui_btn_blue", "SPIN AGAIN", {-230, VictorySpinUI::kButtonsY}, [h] { if (h) h->WatchVideoSpinAgain(); });
+    v->Continue = button("ui_btn_green", "CONTINUE", {230, VictorySpinUI::kButtonsY}, [h] { if (h) h->CloseSpin(); });
+    lay->Place(&v->SpinAgain->GetObject(), {-230, VictorySpinUI::kButtonsYTall});
+    v->PlaceContinue(false);
+    // The marker follows its slot to the slot's place on the turned window.
+    lay->onTurn.push_back([h](bool) {
+        if (VictorySpinUI* spin = h.get()) spin->MoveChooseTo(spin->position);
+    });
     // The way to the second spin is written on its button, under the caption.
     if (nk::Label* caption = v->SpinAgain->GetObject().GetInChildren<nk::Label>(true)) {
         caption->GetObject().SetLocalPosition({0, 16});

@@ -33,6 +33,8 @@ public:
 class VictorySpinUI : public nk::Behaviour {
 public:
     static constexpr int kSlots = 10;
+    // The height of the buttons' row on a wide and on an upright window.
+    static constexpr float kButtonsY = -318, kButtonsYTall = -450;
     // The wheel of the battle scene; the settlements open it through ShowVictorySpin.
     static inline thread_local nk::Handle<VictorySpinUI> instance;
 
@@ -60,12 +62,14 @@ public:
     // The continue button is up (the autopilot presses it then).
     [[nodiscard]] bool ContinueShown() const;
     [[nodiscard]] bool SpinAgainShown() const;
-
+    // CONTINUE beside SPIN AGAIN, or alone in the middle of the row.
+    void PlaceContinue(bool alone);
+    // The marker over a slot (none before the first step).
+    void MoveChooseTo(int slot);
 
 private:
     nk::Routine showSpinSlot();
     nk::Routine cSpin(float waitBefore);
-    void MoveChooseTo(int slot);
     static void Reveal(nk::Tween* t, bool on);
 };
 
