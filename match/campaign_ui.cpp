@@ -47,7 +47,7 @@ struct GoalColumn {
     float step;
 };
 constexpr GoalColumn kPregameGoals{{450, -20}, 115}, kPostGoals{{-420, -55}, 105};
-constexpr GoalColumn kPregameGoalsTall{{0, -315}, 95}, kPostGoalsTall{{0, 150}, 90};
+constexpr GoalColumn kPregameGoalsTall{{0, -315}, 95}, kPostGoalsTall{{0, 115}, 85};
 void place_goal_rows(screen::Arrangement* arrangement, const std::vector<nk::Object*>& rows, size_t shown,
                      GoalColumn wide, GoalColumn tall) {
     auto at = [shown](GoalColumn c, size_t i) {
@@ -294,7 +294,7 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
         // Side by side on a wide window; on an upright one the card above its goals.
         screen::Arrangement* lay = screen::Arrange(*root);
         pre->lbLevel = screen::Label(w, root, "Campaign", {0, 335}, 76, kGold);
-        lay->Place(&pre->lbLevel->GetObject(), {0, 500});
+        lay->Place(&pre->lbLevel->GetObject(), {0, 488});
         const int world = CampaignMode::PlayingWorld();
         const std::string pic = world >= 0 && world < static_cast<int>(mode.worldSprs.size())
                                     ? mode.worldSprs[static_cast<size_t>(world)] : std::string("white");
@@ -342,11 +342,11 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
         const kit::Banners banners = kit::ResultBanners(w, root, "VICTORY", 70, 780);
         post->LeftWin = banners.win;
         post->LeftLose = banners.lose;
-        kit::PlaceBanners(*lay, banners, 497);
+        kit::PlaceBanners(*lay, banners, kit::kTallRibbonY);
         for (int i = 0; i < 3; ++i) {
             const float x = -150.0f + 150.0f * static_cast<float>(i);
             nk::UiSprite* s = screen::Picture(w, root, "ui_star_gray", {x, i == 1 ? 200.0f : 188.0f}, {100, 100});
-            lay->Place(&s->GetObject(), {x, i == 1 ? 375.0f : 363.0f});
+            lay->Place(&s->GetObject(), {x, i == 1 ? 335.0f : 323.0f});
             auto* t = s->GetObject().Add<nk::Tween>();
             t->property = nk::TweenProperty::Scale;
             t->fromVec = {1.8f, 1.8f};
@@ -389,8 +389,8 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
         at.statNameX = 380;
         at.statValueX = 650;
         at.statFirstY = -62;
-        const kit::Rewards rewards = kit::RewardsBlock(w, root, at);
-        lay->Place(rewards.block, {0, -195});
+        const kit::Rewards rewards = kit::RewardsBlock(w, root, at, lay);
+        lay->Place(rewards.block, {0, -210});
         post->lbGoldGet = rewards.gold;
         post->lbDiamondGet = rewards.diamond;
         post->rewardDiamondOnWin = rewards.marker;
@@ -401,7 +401,7 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
 
         nk::Handle<CampaignPostGameUI> h(post);
         nk::Object* row = kit::Row(w, root, {10, -380});
-        kit::PlaceRow(*lay, row, {0, -515});
+        kit::PlaceRow(*lay, row, {0, -510});
         kit::RowButton(w, row, "ui_btn_normal", "MENU", 280, [h] { if (h) h->BackToMenu(); });
         kit::RowButton(w, row, "ui_btn_blue", "REPLAY", 280, [h] { if (h) h->Replay(); });
         post->NextLevelButton = kit::RowButton(w, row, "ui_btn_green", "NEXT LEVEL", 360, [h] { if (h) h->NextLevel(); });

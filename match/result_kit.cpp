@@ -19,6 +19,11 @@ StartMenu StartAndMenu(nk::World& w, nk::Object* root, nk::Vec2 startPos, nk::Ve
     out.start = screen::Button(w, root, "ui_btn_green", "START", startPos, startSize, std::move(onStart));
     out.start->GetObject().name = "Start";
     nk::Object* corner = screen::Anchored(w, root, "TopLeft", {-1, 1}, {150, -80});
+    // Upright the counters take the whole top edge: MENU waits in the bottom corner, under the thumb.
+    if (auto* a = corner->Get<nk::UiAnchor>()) {
+        a->uprightSide = nk::Vec2{-1, -1};
+        a->uprightOffset = nk::Vec2{150, 80};
+    }
     out.menu = screen::Button(w, corner, "ui_btn_normal", "MENU", {0, 0}, {220, 90}, std::move(onMenu));
     out.menu->GetObject().name = "Menu";
     return out;
@@ -46,7 +51,7 @@ void PlaceBanners(screen::Arrangement& lay, const Banners& b, float ribbonY) {
     }
 }
 
-Rewards RewardsBlock(nk::World& w, nk::Object* root, const RewardsLayout& at) {
+Rewards RewardsBlock(nk::World& w, nk::Object* root, const RewardsLayout& at, screen::Arrangement* lay) {
     Rewards out;
     // Everything stands on the panel, so the block moves as one.
     nk::Object* block = w.Create("Rewards", root);
@@ -69,6 +74,22 @@ Rewards RewardsBlock(nk::World& w, nk::Object* root, const RewardsLayout& at) {
         out.stats[static_cast<size_t>(i)] = screen::Label(w, block, "0", on(at.statValueX, y), at.statValueSize, kGold);
     }
     for (nk::Label* l : {out.gold, out.diamond, out.stats[0], out.stats[1], out.stats[2], out.stats[3]}) l->depth = 2;
+    if (lay) {
+        // Upright: the block's children in the order made above, each at its place on the panel.
+        const nk::Vec2 tall[] = {
+            {0, 0},                                   // the panel
+            {0, 108},                                 // REWARDS
+            {-300, 52}, {-190, 52},                   // coins
+            {60, 52}, {170, 52},                      // diamonds
+            {90, 8},                                  // headshots pay diamonds
+            {-290, -50}, {-100, -50}, {125, -50}, {320, -50},   // kills, headshots
+            {-290, -102}, {-100, -102}, {125, -102}, {320, -102},  // damage, arrows
+        };
+        size_t i = 0;
+        for (auto& c : block->Children())
+            if (i < std::size(tall)) lay->Place(c.get(), tall[i++], false);
+        if (auto* panel = block->Children().front()->Get<nk::UiSprite>()) lay->Size(panel, {900, 320});
+    }
     return out;
 }
 

@@ -28,6 +28,8 @@ struct Banners {
     nk::Object* lose = nullptr;
 };
 Banners ResultBanners(nk::World& w, nk::Object* root, const std::string& winText, float winSize, float ribbonWidth);
+// The ribbons' height on an upright window: under the counters, which take the top edge there.
+inline constexpr float kTallRibbonY = 467.5f;
 // The ribbons' height on an upright window.
 void PlaceBanners(screen::Arrangement& lay, const Banners& b, float ribbonY);
 
@@ -47,7 +49,9 @@ struct Rewards {
     nk::Object* marker = nullptr;  // "headshots pay diamonds", shown on a win
     std::array<nk::Label*, 4> stats{};  // kills, headshots, damage, arrows
 };
-Rewards RewardsBlock(nk::World& w, nk::Object* root, const RewardsLayout& at);
+// With an arrangement, an upright window lays the block out wider and lower: the statistics in
+// two columns under the coins and diamonds.
+Rewards RewardsBlock(nk::World& w, nk::Object* root, const RewardsLayout& at, screen::Arrangement* lay = nullptr);
 
 // A row of result buttons centred on `centre`: the active ones stand side by side with `gap`
 // between them, so a hidden button leaves no hole. Where they would be wider than `maxWidth`

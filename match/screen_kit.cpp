@@ -104,18 +104,19 @@ bool Upright(const nk::Object& o) {
     return v.y > v.x;
 }
 
-void Arrangement::Place(nk::Object* part, nk::Vec2 tall) {
+void Arrangement::Place(nk::Object* part, nk::Vec2 tall, bool spreads) {
     if (!part) return;
     const auto* a = part->Get<nk::UiAnchor>();
-    Place(part, a ? a->offset : part->LocalPosition(), tall);
+    Place(part, a ? a->offset : part->LocalPosition(), tall, spreads);
 }
 
-void Arrangement::Place(nk::Object* part, nk::Vec2 wide, nk::Vec2 tall) {
+void Arrangement::Place(nk::Object* part, nk::Vec2 wide, nk::Vec2 tall, bool spreads) {
     if (!part) return;
     auto it = std::find_if(parts_.begin(), parts_.end(), [part](const Part& p) { return p.object.get() == part; });
     if (it == parts_.end()) it = parts_.insert(parts_.end(), Part{nk::Handle<nk::Object>(part), wide, tall});
     it->wide = wide;
     it->tall = tall;
+    it->spreads = spreads;
     if (applied_) Put(*it);
 }
 
@@ -130,14 +131,14 @@ nk::Vec2 Arrangement::SizeNow(const Sized& s) const {
     return s.stretches ? nk::Vec2{s.tall.x, s.tall.y * stretch_} : s.tall;
 }
 
-nk::Vec2 Arrangement::Where(nk::Vec2 wide, nk::Vec2 tall) const {
-    return tall_ ? nk::Vec2{tall.x, tall.y * stretch_} : wide;
+nk::Vec2 Arrangement::Where(nk::Vec2 wide, nk::Vec2 tall, bool spreads) const {
+    return tall_ ? nk::Vec2{tall.x, tall.y * (spreads ? stretch_ : 1.0f)} : wide;
 }
 
 void Arrangement::Put(const Part& p) const {
     nk::Object* o = p.object.get();
     if (!o) return;
-    const nk::Vec2 at = Where(p.wide, p.tall);
+    const nk::Vec2 at = Where(p.wide, p.tall, p.spreads);
     if (auto* a = o->Get<nk::UiAnchor>()) {
         // An anchored part counts from its edge: only the distance from the middle spreads.
         a->offset = tall_ ? p.tall : p.wide;

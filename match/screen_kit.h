@@ -47,10 +47,12 @@ public:
     nk::Vec2 tallDesign{1080, 1350};
     float spread = 1.45f;
 
-    // The part's place on a tall window; on a wide one it keeps the place it has now.
-    void Place(nk::Object* part, nk::Vec2 tall);
+    // The part's place on a tall window; on a wide one it keeps the place it has now. A part
+    // that `spreads` moves out with the window's extra height (one inside a placed group moves
+    // with its group instead).
+    void Place(nk::Object* part, nk::Vec2 tall, bool spreads = true);
     // Both places given (a part moved again while the screen is shown: a goal row, a button).
-    void Place(nk::Object* part, nk::Vec2 wide, nk::Vec2 tall);
+    void Place(nk::Object* part, nk::Vec2 wide, nk::Vec2 tall, bool spreads = true);
     // The picture's size on a tall window; on a wide one the size it has now. A picture that
     // `stretches` grows in height as the places spread (a panel holding spread parts).
     void Size(nk::UiSprite* picture, nk::Vec2 tall, bool stretches = false);
@@ -62,7 +64,7 @@ public:
     // How far the upright places are spread on this window (1 on the upright design's own shape).
     [[nodiscard]] float Stretch() const { return stretch_; }
     // Where a part given these two places stands in the arrangement shown now.
-    [[nodiscard]] nk::Vec2 Where(nk::Vec2 wide, nk::Vec2 tall) const;
+    [[nodiscard]] nk::Vec2 Where(nk::Vec2 wide, nk::Vec2 tall, bool spreads = true) const;
     // Lays the screen out for the window it shows now (nothing moves while the window keeps its shape).
     void Apply(bool force = false);
     void Start() override { Apply(); }
@@ -73,6 +75,7 @@ private:
     struct Part {
         nk::Handle<nk::Object> object;
         nk::Vec2 wide, tall;
+        bool spreads = true;
     };
     struct Sized {
         nk::Handle<nk::UiSprite> picture;

@@ -254,7 +254,11 @@ SoloIngameUI* BuildSoloIngameScreen(nk::World& w, nk::Object* canvas, SoloMode& 
     nk::Handle<SoloIngameUI> h(in);
 
     // Top left: the player's icon, health and mana.
+    // Upright the advert banner runs the whole top edge: the corners stand under it.
+    screen::Arrangement* lay = screen::Arrange(*root);
+    lay->tallDesign = {1080, 1080};
     nk::Object* tl = screen::Anchored(w, root, "TopLeft", {-1, 1}, {90, -80});
+    lay->Place(tl, {90, -140});
     screen::Picture(w, tl, "ui_panel_dark", {0, 0}, {130, 130});
     const int outfits = GameData::instance ? static_cast<int>(GameData::instance->catalogue.Outfits().size()) : 20;
     for (int id = 0; id < outfits; ++id) {
@@ -268,10 +272,8 @@ SoloIngameUI* BuildSoloIngameScreen(nk::World& w, nk::Object* canvas, SoloMode& 
 
     // Top middle: the level and the progress of the match; on an upright window, whose top is
     // too narrow for it beside the health, under the health.
-    screen::Arrangement* lay = screen::Arrange(*root);
-    lay->tallDesign = {1080, 1080};
     nk::Object* top = screen::Anchored(w, root, "Top", {0, 1}, {0, -100});
-    lay->Place(top, {0, -250});
+    lay->Place(top, {0, -310});
     in->levelText = screen::Label(w, top, "", {0, 0}, 44, kGold);
     in->gameProgress = screen::Bar(w, top, {-SoloIngameUI::kProgressWidth / 2, -55}, {SoloIngameUI::kProgressWidth, 30},
                                    "ui_bar_fill_yellow");
@@ -279,6 +281,7 @@ SoloIngameUI* BuildSoloIngameScreen(nk::World& w, nk::Object* canvas, SoloMode& 
 
     // Top right: pause.
     nk::Object* tr = screen::Anchored(w, root, "TopRight", {1, 1}, {-80, -80});
+    lay->Place(tr, {-80, -140});
     screen::Button(w, tr, "ui_btn_pause", "", {0, 0}, {100, 100}, [h] { if (h) h->PauseGame(); })
         ->GetObject().name = "Pause";
 

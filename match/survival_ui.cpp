@@ -30,8 +30,8 @@ void OpenVictorySpin(int level) {
 
 constexpr const char* kScene = "gameplay-survival";
 // Where the results' figure stands on an upright window (the screen's pixels) and how tall.
-constexpr nk::Vec2 kFigureFeetTall{0, 75};
-constexpr float kFigureHeightTall = 320;
+constexpr nk::Vec2 kFigureFeetTall{0, 82};
+constexpr float kFigureHeightTall = 300;
 
 void set_text(const nk::Handle<nk::Label>& l, std::string text) {
     if (nk::Label* x = l.get()) x->text = std::move(text);
@@ -237,7 +237,7 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         const kit::Banners banners = kit::ResultBanners(w, root, "LEVEL CLEARED", 64, 860);
         post->LeftWin = banners.win;
         post->LeftLose = banners.lose;
-        kit::PlaceBanners(*lay, banners, 497);
+        kit::PlaceBanners(*lay, banners, kit::kTallRibbonY);
 
         kit::RewardsLayout at;
         at.panel = {300, -30};
@@ -257,7 +257,7 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         at.statNameSize = 40;
         at.statValueSize = 42;
         const kit::Rewards rewards = kit::RewardsBlock(w, root, at);
-        lay->Place(rewards.block, {0, -165});
+        lay->Place(rewards.block, {0, -160});
         post->lbGoldGet = rewards.gold;
         post->lbDiamondGet = rewards.diamond;
         post->rewardDiamondOnWin = rewards.marker;
@@ -269,7 +269,7 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         nk::Handle<SurvivalPostGameUI> h(post);
         nk::Object* row = kit::Row(w, root, {0, -390});
         row->Get<kit::ButtonRow>()->gap = 20;
-        kit::PlaceRow(*lay, row, {0, -515});
+        kit::PlaceRow(*lay, row, {0, -520});
         kit::RowButton(w, row, "ui_btn_normal", "MENU", 220, [h] { if (h) h->BackToMenu(); });
         kit::RowButton(w, row, "ui_btn_blue", "ARMORY", 250, [h] { if (h) h->LoadArmory(); });
         kit::RowButton(w, row, "ui_btn_blue", "SHOP", 200, [h] { if (h) h->LoadShop(); });

@@ -355,20 +355,20 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
                 if (auto& open = OnlineEntryOf(*world).open) open(*world);
             });
             online->GetObject().name = "ONLINE";
-            lay->Place(&online->GetObject(), {0, -480});
+            lay->Place(&online->GetObject(), {0, -450});
         }
         nk::Label* left = screen::Label(w, root, "PLAYER 1", {-770, -385}, 44, kBlue);
         nk::Label* right = screen::Label(w, root, mode.RightName(), {770, -385}, 44, kRed);
         lay->Place(&left->GetObject(), {pre->figureFeetTall.x, -170});
         lay->Place(&right->GetObject(), {-pre->figureFeetTall.x, -170});
         if (mode.VersusComputer()) {
-            // The computer's level, under the start button (upright, under the figures too).
+            // The computer's level, under the start button (upright, a column between the figures).
             constexpr int n = static_cast<int>(std::size(TwoPlayersMode::kComputerLevels));
             for (int i = 0; i < n; ++i) {
                 const float x = -230.0f + 230.0f * static_cast<float>(i);
                 nk::Button* b = screen::Button(w, root, "ui_btn_normal", TwoPlayersMode::kComputerLevels[i].name,
                                                {x, -485}, {210, 72}, [h, i] { if (h) h->SetComputerLevel(i); });
-                lay->Place(&b->GetObject(), {x, -610});
+                lay->Place(&b->GetObject(), {0, -420 - 80.0f * static_cast<float>(i)});
                 pre->computerLevelButtons.emplace_back(b);
             }
             pre->SetComputerLevel(TwoPlayersMode::kDefaultComputerLevel);
@@ -385,11 +385,16 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
     {
         nk::Object* root = &in->GetObject();
         in->twoplayers = &mode;
+        // Upright the advert banner runs the whole top edge: the corners stand under it.
+        screen::Arrangement* lay = screen::Arrange(*root);
+        lay->tallDesign = {1080, 1080};
         nk::Object* tl = screen::Anchored(w, root, "TopLeft", {-1, 1}, {60, -60});
+        lay->Place(tl, {60, -120});
         screen::Label(w, tl, "P1", {20, 0}, 40, kBlue);
         in->playerHealthLeft = screen::Bar(w, tl, {70, 18}, {TwoPlayersIngameUI::kHealthWidth, 30}, "ui_bar_fill_red");
         in->playerManaLeft = screen::Bar(w, tl, {70, -22}, {TwoPlayersIngameUI::kManaWidth, 30}, "ui_bar_fill_blue");
         nk::Object* tr = screen::Anchored(w, root, "TopRight", {1, 1}, {-60, -60});
+        lay->Place(tr, {-60, -120});
         screen::Label(w, tr, mode.VersusComputer() ? "CPU" : "P2", {-20, 0}, 40, kRed);
         in->playerHealthRight = screen::Bar(w, tr, {-70 - TwoPlayersIngameUI::kHealthWidth, 18},
                                             {TwoPlayersIngameUI::kHealthWidth, 30}, "ui_bar_fill_red");
@@ -403,8 +408,6 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
             ->GetObject().name = "Pause";
         // How to aim, low on each person's half (the one person against the computer drags
         // anywhere, and its fighter stands on the left).
-        screen::Arrangement* lay = screen::Arrange(*root);
-        lay->tallDesign = {1080, 1080};
         for (bool left : {true, false}) {
             nk::Object* hint = w.Create(left ? "AimHintLeft" : "AimHintRight", root);
             hint->SetLocalPosition({left ? -480.0f : 480.0f, -300});
@@ -455,7 +458,7 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         post->lbKillRight = screen::Label(w, root, "", {440, 110}, 56, kRed);
         post->lbHeadShotRight = screen::Label(w, root, "", {440, 30}, 44);
         const float side = -post->figureFeetTall.x;
-        lay->Place(&post->lbResult->GetObject(), {0, 480});
+        lay->Place(&post->lbResult->GetObject(), {0, 455});
         lay->Place(&post->lbKillLeft->GetObject(), {-side, 300});
         lay->Place(&post->lbHeadShotLeft->GetObject(), {-side, 230});
         lay->Place(&post->lbKillRight->GetObject(), {side, 300});

@@ -27,8 +27,8 @@ public:
     nk::Vec2 figureFeet{-800, -330};
     float figureHeight = 380;
     // The same on an upright window: under the card, either side of START.
-    nk::Vec2 figureFeetTall{-365, -560};
-    float figureHeightTall = 320;
+    nk::Vec2 figureFeetTall{-365, -530};
+    float figureHeightTall = 300;
     // Stands the figures shown where the window's arrangement puts them.
     void PlacePreviews();
 

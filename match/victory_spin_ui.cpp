@@ -269,14 +269,14 @@ VictorySpinUI* BuildVictorySpin(nk::World& w, nk::Object* canvas) {
     // Wide enough to hide the results panels behind it, tall enough to hold its buttons.
     nk::UiSprite* panel = screen::Picture(w, root, "ui_panel", {0, -40}, {1780, 820});
     panel->depth = kDepth + 2;
-    lay->Place(&panel->GetObject(), {0, -35});
-    lay->Size(panel, {1060, 1215}, true);
+    lay->Place(&panel->GetObject(), {0, -55});
+    lay->Size(panel, {1060, 1170}, true);
     nk::UiSprite* ribbon = screen::Picture(w, root, "ui_ribbon", {0, 300}, {860, 150});
     ribbon->depth = kDepth + 3;
-    lay->Place(&ribbon->GetObject(), {0, 497});
+    lay->Place(&ribbon->GetObject(), {0, 467});
     nk::Label* title = screen::Label(w, root, "LUCKY SPIN", {0, 310}, 66, kGold);
     title->depth = kDepth + 4;
-    lay->Place(&title->GetObject(), {0, 507});
+    lay->Place(&title->GetObject(), {0, 477});
 
     // Ten slots around a ring of two rows: the marker runs left to right on top, back below.
     // Upright, a ring round the edge of four columns and three rows, a little smaller, the three
@@ -291,7 +291,7 @@ VictorySpinUI* BuildVictorySpin(nk::World& w, nk::Object* canvas) {
         nk::Object* slot = w.Create("Slot" + std::to_string(i), root);
         slot->SetLocalPosition({x, y});
         lay->Place(slot, {-322.5f + 215.0f * static_cast<float>(kTallRing[i][0]),
-                          280.0f - 235.0f * static_cast<float>(kTallRing[i][1])});
+                          250.0f - 235.0f * static_cast<float>(kTallRing[i][1])});
         auto* panel = slot->Add<nk::Panel>();
         panel->alpha = 0;
         auto* tile = slot->Add<SpinSlotTile>();

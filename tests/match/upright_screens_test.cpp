@@ -80,7 +80,7 @@ void ExpectUpright(nk::World& w, nk::Object& screen, const std::string& where, f
         }
     // A phone's tall window spreads the screen only so far (wide gaps read as broken): it is
     // asked to fill less of it.
-    if (half.y * 2 > 2000) heightShare -= 0.1f;
+    if (half.y * 2 > 2000) heightShare -= 0.15f;
     EXPECT_GE(top - bottom, heightShare * 2 * half.y) << where << ": the screen leaves the window's height empty";
     (void)w;
 }
