@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_arrange.h"
 
 namespace nockout {
 
@@ -84,16 +85,23 @@ void LocalAdService::build() {
     // The advert card over the whole screen.
     nk::Object* card = w.Create("AdCard", canvasObj);
     nk::FitToWindow(*card, {1380, 880});
+    // Upright the card is narrower: the video and the bar take its width, the countdown two lines.
+    auto upright = std::make_shared<nk::UiArrangement>();
     auto* dim = picture(w, card, "AdDim", "white", {0, 0}, {12000, 12000}, nk::Color::Bytes(6, 8, 18, 240), 10);
     dim->blocksPointer = true;
     auto* panel = picture(w, card, "AdPanel", "ui_panel", {0, 10}, {1240, 760}, nk::kWhite, 11);
     panel->drawMode = nk::DrawMode::Sliced;
-    label(w, card, "ADVERTISEMENT", {-400, 295}, 30, nk::Color::Bytes(255, 235, 170), 12);
+    upright->Add(&panel->GetObject(), {{0, 10}, std::nullopt, 1, nk::Vec2{980, 840}});
+    upright->Add(&label(w, card, "ADVERTISEMENT", {-400, 295}, 30, nk::Color::Bytes(255, 235, 170), 12)->GetObject(),
+                 {{-250, 320}});
     // The "video": a lit scene with the game's pitch.
-    picture(w, card, "AdVideo", "white", {0, 40}, {1040, 420}, nk::Color::Bytes(70, 140, 210), 12);
-    picture(w, card, "AdHill", "white", {0, -120}, {1040, 100}, nk::Color::Bytes(90, 160, 80), 13);
+    upright->Add(&picture(w, card, "AdVideo", "white", {0, 40}, {1040, 420}, nk::Color::Bytes(70, 140, 210), 12)->GetObject(),
+                 {{0, 60}, std::nullopt, 1, nk::Vec2{860, 420}});
+    upright->Add(&picture(w, card, "AdHill", "white", {0, -120}, {1040, 100}, nk::Color::Bytes(90, 160, 80), 13)->GetObject(),
+                 {{0, -100}, std::nullopt, 1, nk::Vec2{860, 100}});
     title_ = label(w, card, "NOCKOUT: ARCHERY DUEL", {0, 130}, 64, nk::Color::Bytes(255, 220, 90), 14);
-    label(w, card, "Draw. Aim. Release. Free to play!", {0, 30}, 44, nk::kWhite, 14);
+    upright->Add(&title_->GetObject(), {{0, 150}});
+    upright->Add(&label(w, card, "Draw. Aim. Release. Free to play!", {0, 30}, 44, nk::kWhite, 14)->GetObject(), {{0, 50}});
     progress_ = [&] {
         nk::Object* o = w.Create("AdProgress", card);
         o->SetLocalPosition({-520, -220});
@@ -103,16 +111,26 @@ void LocalAdService::build() {
         b->fill = "ui_bar_fill_yellow";
         b->depth = 14;
         b->SetValue(0);
+        upright->Add(o, {{-430, -205}, std::nullopt, 1, nk::Vec2{860, 36}});
         return b;
     }();
     countdown_ = label(w, card, "", {0, -300}, 44, nk::kWhite, 14);
+    upright->Add(&countdown_->GetObject(), {{0, -290}});
     {
         auto* s = picture(w, card, "AdClose", "ui_btn_close", {570, 340}, {110, 110}, nk::kWhite, 15);
         auto* b = s->GetObject().Add<nk::Button>();
         b->onClick.Subscribe([this] { CloseCard(); });
         b->onEdge = true;  // on the card's corner
         closeButton_ = b;
+        upright->Add(&s->GetObject(), {{460, 400}});
     }
+    nk::ArrangeForPortrait(*card, {1080, 960}, upright, [h = countdown_, t = title_](bool portrait) {
+        if (nk::Label* l = h.get()) {
+            l->wrap = portrait;
+            l->size = portrait ? nk::Vec2{860, 0} : nk::Vec2{0, 0};
+        }
+        if (nk::Label* l = t.get()) l->fontSize = portrait ? 54 : 64;
+    });
     card->SetActive(false);
     card_ = card;
 }

@@ -9,6 +9,7 @@
 #include "platform/input/input.h"
 #include "platform/store/data_files.h"
 #include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_arrange.h"
 #include "services/keep_across_scenes.h"
 
 namespace nockout {
@@ -50,7 +51,11 @@ void LocalShareSheet::Awake() {
         return s;
     };
     sprite("Dim", "white", {0, 0}, {12000, 12000}, nk::Color::Bytes(6, 8, 18, 200), 0)->blocksPointer = true;
-    sprite("Sheet", "ui_panel", {0, -20}, {1180, 800}, nk::kWhite, 1)->drawMode = nk::DrawMode::Sliced;
+    nk::UiSprite* sheet = sprite("Sheet", "ui_panel", {0, -20}, {1180, 800}, nk::kWhite, 1);
+    sheet->drawMode = nk::DrawMode::Sliced;
+    // Upright the sheet narrows to the window; the picture's path breaks into lines.
+    auto upright = std::make_shared<nk::UiArrangement>();
+    upright->Add(&sheet->GetObject(), {{0, -20}, std::nullopt, 1, nk::Vec2{960, 800}});
     line(w, overlay, "SHARE", {0, 250}, 80, nk::Color::Bytes(255, 214, 92));
     line(w, overlay, "Subject", {0, 150}, 34, nk::Color::Bytes(200, 210, 240));
     subjectLabel_ = line(w, overlay, "", {0, 100}, 44, nk::kWhite);
@@ -67,6 +72,12 @@ void LocalShareSheet::Awake() {
         nk::Label* l = line(w, &s->GetObject(), "CLOSE", {0, 0}, 48, nk::kWhite);
         l->depth = 4;
     }
+    nk::ArrangeForPortrait(*overlay, {1040, 900}, upright, [h = fileLabel_](bool portrait) {
+        if (nk::Label* l = h.get()) {
+            l->wrap = portrait;
+            l->size = portrait ? nk::Vec2{860, 0} : nk::Vec2{0, 0};
+        }
+    });
     overlay->SetActive(false);
     overlay_ = overlay;
 }
