@@ -3,6 +3,7 @@
 #include "progression/shop_ui.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "combat/bow.h"
@@ -22,6 +23,7 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_arrange.h"
+#include "platform/ui/ui_canvas.h"
 #include "progression/chests.h"
 #include "progression/ui_kit.h"
 
@@ -50,6 +52,60 @@ public:
         l->text = std::string(kHead) + (left <= 0 ? "a free chest is ready now." : "the next free chest comes in " + ui::Clock(left) + ".");
     }
     static constexpr const char* kHead = "No items yet. Win campaign levels for gift chests, or open chests in the shop: ";
+};
+
+// On a window taller than the upright arrangement needs, the owned items take the height left
+// over: the fighter's block moves up with the title, the view grows down towards the corners.
+class TallInventory : public nk::Behaviour {
+public:
+    nk::Handle<nk::UiFit> fit;
+    nk::Handle<nk::Object> stat, forge, back, view, tip, empty;
+    nk::Vec2 statAt, backAt, tipAt, emptyAt, backSize, viewSize;
+    float extra = 0;  // pixels of height beyond the arrangement's, last laid out
+    void LateUpdate() override {
+        nk::UiFit* f = fit.get();
+        if (!f || !f->Portrait()) {
+            // The arrangement put the rest back; the forge's block is this one's alone.
+            if (extra != 0)
+                if (nk::Object* o = forge.get()) o->SetLocalPosition({0, 0});
+            extra = 0;
+            return;
+        }
+        auto* canvas = GetObject().GetInParent<nk::UiCanvas>();
+        const float scale = std::fabs(GetObject().LocalScale().y);
+        if (!canvas || scale <= 0) return;
+        const float now = std::max(0.0f, canvas->VisibleSize().y / scale - kUprightRoom);
+        if (std::fabs(now - extra) < 0.5f && !moved()) return;
+        extra = now;
+        const float up = extra / 2;
+        if (nk::Object* o = stat.get()) o->SetLocalPosition(statAt + nk::Vec2{0, up});
+        if (nk::Object* o = forge.get()) o->SetLocalPosition({0, up});
+        if (nk::Object* o = back.get()) {
+            o->SetLocalPosition(backAt);
+            if (auto* s = o->Get<nk::UiSprite>()) s->size = backSize + nk::Vec2{0, extra};
+        }
+        if (nk::Object* o = view.get()) {
+            o->SetLocalPosition(backAt);
+            if (auto* sv = o->Get<nk::ScrollView>()) {
+                sv->viewSize = viewSize + nk::Vec2{0, extra};
+                sv->StopMotion();
+                if (nk::Object* g = sv->Content()) {
+                    g->SetLocalPosition({-sv->viewSize.x * 0.5f + 130, sv->viewSize.y * 0.5f - 125});
+                    if (auto* grid = g->Get<nk::Grid>()) grid->Reposition();
+                }
+            }
+        }
+        if (nk::Object* o = tip.get()) o->SetLocalPosition(tipAt - nk::Vec2{0, up});
+        if (nk::Object* o = empty.get()) o->SetLocalPosition(emptyAt);
+    }
+    static constexpr float kUprightRoom = 1350;
+
+private:
+    // The arrangement put the parts back (a turn): lay them out again.
+    bool moved() {
+        nk::Object* o = tip.get();
+        return o && std::fabs(o->LocalPosition().y - (tipAt.y - extra / 2)) > 0.5f;
+    }
 };
 
 const char* kind_word(ItemType t) {
@@ -465,6 +521,20 @@ ArmoryUI* BuildArmoryPanel(nk::World& w, nk::Object* panels, nk::Object* overlay
     toggle->GetObject().name = "Toggle";
     ui->lbCraft = nk::Handle<nk::Label>(tl);
 
+    auto* tall = p->Add<TallInventory>();
+    tall->fit = p->Get<nk::UiFit>();
+    tall->stat = stat;
+    tall->forge = forge;
+    tall->back = &rightBack->GetObject();
+    tall->view = svObj;
+    tall->tip = &tip->GetObject();
+    tall->empty = &empty->GetObject();
+    tall->statAt = {690, 555};
+    tall->backAt = {0, -215};
+    tall->tipAt = {0, -505};
+    tall->emptyAt = {0, -160};
+    tall->backSize = kUprightView + nk::Vec2{60, 60};
+    tall->viewSize = kUprightView;
     // The owned items fill the view of the arrangement shown, four to a row.
     nk::Handle<nk::ScrollView> hsv(sv);
     nk::Handle<nk::Grid> hgrid(grid);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 
 #include "combat/stickman.h"
 #include "data/inventory_system.h"
@@ -7,6 +8,7 @@
 #include "menus/craft_congrats_ui.h"
 #include "menus/out_menu_ui.h"
 #include "platform/core/local_clock.h"
+#include "platform/ui/ui_canvas.h"
 #include "progression/chests.h"
 #include "menu_fixture.h"
 
@@ -333,6 +335,71 @@ TEST_F(MenuTest, ANewPlayersArmoryHintCountsDownToTheFreeChest) {
     nk::LocalClock::SetNowForTesting(nk::LocalClock::NowTicks() + nk::kTicksPerDay);
     Step(1);
     EXPECT_NE(hint->text.find("a free chest is ready now"), std::string::npos) << hint->text;
+}
+
+}  // namespace nockout::testing
+
+namespace nockout::testing {
+
+// The owned items turn with the window: upright four to a row, and on a tall phone the view takes
+// the height left over, so more rows show whole; every tile of the rows it shows lies inside the
+// view and inside the window, and turning back to landscape gives the landscape view again.
+TEST_F(ArmoryTest, TheOwnedItemsUseTheHeightOfAnUprightWindow) {
+    for (int i = 0; i < 11; ++i) InventorySystem::AddItem(ItemType::Bow, 8, 0);  // 16 tiles: four rows
+    W().GetInput().screenSize = {2340, 1080};
+    ArmoryUI& armory = Open(false);
+    nk::ScrollView* view = armory.scrViewInventory.get();
+    ASSERT_NE(view, nullptr);
+    const nk::Vec2 landscape = view->viewSize;
+    auto wholeRows = [&] {
+        std::set<int> rows;
+        std::set<int> cut;
+        for (auto& h : armory.ItemSlots) {
+            ArmorySlot* s = h.get();
+            auto* sprite = s ? s->GetObject().Get<nk::UiSprite>() : nullptr;
+            if (!sprite) continue;
+            const nk::UiRect r = sprite->UiBounds();
+            const int row = nk::RoundToInt(s->GetObject().LocalPosition().y);
+            if (view->ViewportContains(r.min) && view->ViewportContains(r.max)) rows.insert(row);
+            else cut.insert(row);
+        }
+        for (int row : cut) rows.erase(row);
+        return rows.size();
+    };
+    auto columns = [&] {
+        std::set<int> xs;
+        for (auto& h : armory.ItemSlots)
+            if (ArmorySlot* s = h.get()) xs.insert(nk::RoundToInt(s->GetObject().LocalPosition().x));
+        return xs.size();
+    };
+    ASSERT_EQ(armory.ItemSlots.size(), 16u);
+    EXPECT_EQ(columns(), 4u);
+    const size_t landscapeRows = wholeRows();
+
+    W().GetInput().screenSize = {800, 1000};
+    Step(2);
+    EXPECT_EQ(columns(), 4u);
+    const size_t squatRows = wholeRows();
+    EXPECT_GE(squatRows, 1u);
+
+    W().GetInput().screenSize = {1080, 2340};
+    Step(2);
+    EXPECT_EQ(wholeRows(), 4u) << "a tall phone shows every row";
+    EXPECT_GT(wholeRows(), squatRows);
+    auto* canvas = view->GetObject().GetInParent<nk::UiCanvas>();
+    ASSERT_NE(canvas, nullptr);
+    const nk::Vec2 half = canvas->VisibleSize() * 0.5f;
+    for (auto& h : armory.ItemSlots) {
+        const nk::UiRect r = h->GetObject().Get<nk::UiSprite>()->UiBounds();
+        EXPECT_GE(r.min.y, -half.y);
+        EXPECT_LE(r.max.y, half.y);
+    }
+
+    W().GetInput().screenSize = {2340, 1080};
+    Step(2);
+    EXPECT_EQ(view->viewSize.x, landscape.x);
+    EXPECT_EQ(view->viewSize.y, landscape.y);
+    EXPECT_EQ(wholeRows(), landscapeRows);
 }
 
 }  // namespace nockout::testing
