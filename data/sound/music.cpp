@@ -228,25 +228,32 @@ struct Mix {
     Mix(int rate, float seconds) : dry(rate, seconds), send(rate, seconds), echo(rate, seconds) {}
 };
 
-void addNotes(Mix& mix, const Style& s, const Voice& v, const std::vector<Note>& notes, float t0, float beat, int octave,
-              float amp, float sendLevel, float echoLevel, synth::Noise& rnd) {
-    for (const Note& n : notes) {
-        // A player's timing: off-beat eighths swung, every note a hair early or late.
-        float b = n.beat;
-        const float frac = b - std::floor(b);
-        if (std::fabs(frac - 0.5f) < 0.01f) b += s.swing * 0.5f;
-        const float start = t0 + b * beat + rnd.next() * 0.006f;
-        const float f = synth::midi(static_cast<float>(pitchOf(s, n.step, octave)));
-        const float a = amp * n.vel * (0.92f + 0.08f * rnd.next());
-        // The note is made once and goes to the dry mix and, scaled, to the room and the echo.
-        // The first note may start a hair before zero: the seed goes through a signed integer.
-        const auto seed = static_cast<uint32_t>(static_cast<int64_t>(start * 1000.0f)) + static_cast<uint32_t>(f);
-        synth::renderNote(mix.scratch, v, kMusicRate, n.len * beat, f, a, seed);
-        synth::mixWrapped(mix.dry, start, mix.scratch, 1.0f);
-        if (sendLevel > 0) synth::mixWrapped(mix.send, start, mix.scratch, sendLevel);
-        if (echoLevel > 0) synth::mixWrapped(mix.echo, start, mix.scratch, echoLevel);
-    }
+// One note of a line. A player's timing: off-beat eighths swung, every note a hair early or late.
+void addNote(Mix& mix, const Style& s, const Voice& v, const Note& n, float t0, float beat, int octave, float amp,
+             float sendLevel, float echoLevel, synth::Noise& rnd) {
+    float b = n.beat;
+    const float frac = b - std::floor(b);
+    if (std::fabs(frac - 0.5f) < 0.01f) b += s.swing * 0.5f;
+    const float start = t0 + b * beat + rnd.next() * 0.006f;
+    const float f = synth::midi(static_cast<float>(pitchOf(s, n.step, octave)));
+    const float a = amp * n.vel * (0.92f + 0.08f * rnd.next());
+    // The note is made once and goes to the dry mix and, scaled, to the room and the echo.
+    // The first note may start a hair before zero: the seed goes through a signed integer.
+    const auto seed = static_cast<uint32_t>(static_cast<int64_t>(start * 1000.0f)) + static_cast<uint32_t>(f);
+    synth::renderNote(mix.scratch, v, kMusicRate, n.len * beat, f, a, seed);
+    synth::mixWrapped(mix.dry, start, mix.scratch, 1.0f);
+    if (sendLevel > 0) synth::mixWrapped(mix.send, start, mix.scratch, sendLevel);
+    if (echoLevel > 0) synth::mixWrapped(mix.echo, start, mix.scratch, echoLevel);
 }
+
+// A line of notes waiting to be laid into the mix, one note at a time, in order.
+struct Line {
+    const Voice* voice;
+    const std::vector<Note>* notes;
+    float t0, beat;
+    int octave;
+    float amp, sendLevel, echoLevel;
+};
 
 void addDrum(Mix& mix, Drum d, float t, float amp, uint32_t seed, float room = 0.15f, float pitch = 1.0f) {
     synth::renderDrum(mix.scratch, d, kMusicRate, amp, seed, pitch);
@@ -332,8 +339,8 @@ void drumBar(Mix& mix, const Style& s, float t0, float beat, bool full, bool fil
     }
 }
 
-// Chords held through the bar, each voiced close to the one before.
-void padBar(Mix& mix, const Style& s, float t0, float bar, int chord, float amp, std::vector<int>& voicing) {
+// The notes of a chord held through the bar, each voiced close to the one before.
+std::vector<int> padVoicing(const Style& s, int chord, std::vector<int>& voicing) {
     std::vector<int> notes;
     for (int k = 0; k < 3; ++k) {
         int p = pitchOf(s, chord + 2 * k, 0);
@@ -345,12 +352,14 @@ void padBar(Mix& mix, const Style& s, float t0, float bar, int chord, float amp,
     }
     std::sort(notes.begin(), notes.end());
     voicing = notes;
-    for (int p : notes) {
-        const float f = synth::midi(static_cast<float>(p));
-        synth::renderNote(mix.scratch, s.pad, kMusicRate, bar * 0.98f, f, amp, static_cast<uint32_t>(p) * 31u);
-        synth::mixWrapped(mix.dry, t0, mix.scratch, 1.0f);
-        synth::mixWrapped(mix.send, t0, mix.scratch, 0.6f);
-    }
+    return notes;
+}
+
+void padNote(Mix& mix, const Style& s, float t0, float bar, int p, float amp) {
+    const float f = synth::midi(static_cast<float>(p));
+    synth::renderNote(mix.scratch, s.pad, kMusicRate, bar * 0.98f, f, amp, static_cast<uint32_t>(p) * 31u);
+    synth::mixWrapped(mix.dry, t0, mix.scratch, 1.0f);
+    synth::mixWrapped(mix.send, t0, mix.scratch, 0.6f);
 }
 
 void bassBar(Mix& mix, const Style& s, float t0, float beat, int chord, int nextChord, float amp, uint32_t seed) {
@@ -430,7 +439,16 @@ struct MusicMaker::State {
     synth::Noise feel;
     std::vector<int> voicing;
     int sec = 0, bar = 0;  // the next bar to make
+    int piece = 0;         // the next piece of that bar (0: not begun): 1 its lines' notes, 2-4 the
+                           // chord's notes, 5 bass, 6 drums
+    std::vector<int> chordNotes;  // the bar's chord, voiced
+    std::vector<Line> lines;  // the section's lines, queued at its first bar
+    size_t line = 0, noteInLine = 0;
     int pass = 0;          // the passes over the whole track that follow the bars
+    std::unique_ptr<synth::LoopDelay> delay;
+    std::unique_ptr<synth::LoopReverb> reverb;
+    std::unique_ptr<synth::Lowpass> soften;
+    std::unique_ptr<synth::Normalise> level;
     nk::ClipRef clip;
 
     State(int w, int t, const Style& style, const Plan& plan)
@@ -459,33 +477,60 @@ struct MusicMaker::State {
         counterB = Counter(s, s.progB, counterRnd, true);
     }
 
-    // One bar of one section; a section's first bar lays its melody first.
-    void makeBar() {
+    // The next piece of one bar of one section; a section's first bar lays its lines first, a
+    // note at a time. True once the bar is made.
+    bool makePiece() {
         // Sections run A A' B A'' (and B A'' again for quick tempos).
         const int kind = sec == 0 ? 0 : sec == 1 ? 1 : (sec % 2 == 0 ? 2 : 3);
         const bool isB = kind == 2;
         const auto& prog = isB ? s.progB : s.progA;
         const float t0 = static_cast<float>(sec * p.sectionBars) * p.bar;
-        if (bar == 0) {
+        if (bar == 0 && piece == 0) {
             const std::vector<Note>& lead = kind == 0 ? a1 : kind == 1 ? a2 : kind == 2 ? b : a3;
+            lines.clear();
             if (track == 0) {
-                addNotes(mix, s, s.lead, lead, t0, p.beat, s.leadOctave, isB ? 0.5f : 0.45f, 0.5f, s.echo, feel);
+                lines.push_back({&s.lead, &lead, t0, p.beat, s.leadOctave, isB ? 0.5f : 0.45f, 0.5f, s.echo});
                 if (kind == 3)  // the last return doubles the tune an octave down
-                    addNotes(mix, s, s.lead, lead, t0, p.beat, s.leadOctave - 1, 0.12f, 0.3f, 0.0f, feel);
+                    lines.push_back({&s.lead, &lead, t0, p.beat, s.leadOctave - 1, 0.12f, 0.3f, 0.0f});
             } else {
                 const bool busy = isB || kind == 3;
-                addNotes(mix, s, s.counter, isB ? counterB : counterA, t0, p.beat, s.leadOctave - (busy ? 0 : 1),
-                         busy ? 0.24f : 0.2f, 0.6f, s.echo * 0.5f, feel);
+                lines.push_back({&s.counter, isB ? &counterB : &counterA, t0, p.beat, s.leadOctave - (busy ? 0 : 1),
+                                 busy ? 0.24f : 0.2f, 0.6f, s.echo * 0.5f});
             }
+            line = noteInLine = 0;
+            piece = 1;
+        } else if (piece == 0) {
+            piece = 2;  // later bars have no lines to lay
         }
-        if (bar >= p.sectionBars) return;
+        if (piece == 1) {
+            while (line < lines.size() && noteInLine >= lines[line].notes->size()) {
+                ++line;
+                noteInLine = 0;
+            }
+            if (line < lines.size()) {
+                const Line& l = lines[line];
+                addNote(mix, s, *l.voice, (*l.notes)[noteInLine++], l.t0, l.beat, l.octave, l.amp, l.sendLevel,
+                        l.echoLevel, feel);
+                return false;
+            }
+            piece = 2;
+        }
         const float tb = t0 + static_cast<float>(bar) * p.bar;
         const int chord = prog[static_cast<size_t>(bar)];
         const int next = prog[static_cast<size_t>((bar + 1) % p.sectionBars)];
         const int barIndex = sec * p.sectionBars + bar;
         if (track == 0) {
-            padBar(mix, s, tb, p.bar, chord, isB ? 0.08f : 0.06f, voicing);
-            bassBar(mix, s, tb, p.beat, chord, next, 0.24f, seed + static_cast<uint32_t>(barIndex));
+            // The chord a note at a time (pieces 2-4), then the bass, then the drums.
+            if (piece == 2) chordNotes = padVoicing(s, chord, voicing);
+            if (piece <= 4) {
+                padNote(mix, s, tb, p.bar, chordNotes[static_cast<size_t>(piece - 2)], isB ? 0.08f : 0.06f);
+                ++piece;
+                return false;
+            }
+            if (piece++ == 5) {
+                bassBar(mix, s, tb, p.beat, chord, next, 0.24f, seed + static_cast<uint32_t>(barIndex));
+                return false;
+            }
             drumBar(mix, s, tb, p.beat, false, false, barIndex, seed * 3u);
         } else {
             // The second layer's kit sits out the first four bars of the opening, so the
@@ -493,6 +538,8 @@ struct MusicMaker::State {
             const bool rest = sec == 0 && bar < 4;
             if (!rest) drumBar(mix, s, tb, p.beat, true, bar == p.sectionBars - 1, barIndex, seed * 5u);
         }
+        piece = 0;
+        return true;
     }
 };
 
@@ -505,25 +552,39 @@ MusicMaker::MusicMaker(int world, int track) {
 MusicMaker::~MusicMaker() = default;
 
 bool MusicMaker::Step() {
+    // A pass does this many samples a step (about a thirtieth of a track): a step stays a
+    // millisecond or two wherever it runs.
+    constexpr size_t kPassSamples = 1 << 15;
     State& m = *state_;
     if (m.clip) return false;
     if (m.sec < m.p.sections) {
-        m.makeBar();
-        if (++m.bar >= m.p.sectionBars) {
+        if (m.makePiece() && ++m.bar >= m.p.sectionBars) {
             m.bar = 0;
             ++m.sec;
         }
         return true;
     }
-    switch (m.pass++) {
-        case 0: synth::loopDelay(m.mix.dry.s, m.mix.echo.s, kMusicRate, m.p.beat * 0.75f, 0.35f, 0.5f); return true;
-        case 1:
-            synth::loopReverb(m.mix.dry.s, m.mix.send.s, kMusicRate, m.world == 2 ? 1.4f : 1.0f, 0.35f, m.s.reverb * 2.0f);
+    switch (m.pass) {
+        case 0:
+            if (!m.delay) m.delay = std::make_unique<synth::LoopDelay>(m.mix.dry.s, m.mix.echo.s, kMusicRate, m.p.beat * 0.75f, 0.35f, 0.5f);
+            if (!m.delay->Run(kPassSamples)) ++m.pass;
             return true;
-        case 2: synth::lowpass(m.mix.dry.s, kMusicRate, 6000.0f); return true;
+        case 1:
+            if (!m.reverb)
+                m.reverb = std::make_unique<synth::LoopReverb>(m.mix.dry.s, m.mix.send.s, kMusicRate, m.world == 2 ? 1.4f : 1.0f,
+                                                               0.35f, m.s.reverb * 2.0f);
+            if (!m.reverb->Run(kPassSamples)) ++m.pass;
+            return true;
+        case 2:
+            if (!m.soften) m.soften = std::make_unique<synth::Lowpass>(m.mix.dry.s, kMusicRate, 6000.0f);
+            if (!m.soften->Run(kPassSamples)) ++m.pass;
+            return true;
+        case 3:
+            if (!m.level) m.level = std::make_unique<synth::Normalise>(m.mix.dry.s, 0.8f);
+            if (!m.level->Run(kPassSamples)) ++m.pass;
+            return true;
         default: break;
     }
-    synth::normalise(m.mix.dry.s, 0.8f);
     auto c = std::make_shared<nk::AudioClip>();
     c->name = "music_w" + std::to_string(m.world) + "_" + (m.track == 0 ? "main" : "sub");
     c->sampleRate = kMusicRate;

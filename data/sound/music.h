@@ -24,10 +24,10 @@ struct MusicInfo {
 // Makes one track of a world's piece (both tracks of a world have exactly the same length).
 [[nodiscard]] nk::ClipRef ComposeMusic(int world, int track);
 
-// The same track made a bar at a time, for a caller that has only moments to spare (a browser
-// page makes it between frames): each Step makes the next bar, or one pass over the whole track
-// once the bars are made, and returns true while more is left. The track is the same one
-// ComposeMusic makes.
+// The same track made a piece at a time, for a caller that has only moments to spare (a browser
+// page makes it between frames): each Step makes the next piece (a note of a tune, a bar's chords,
+// bass or drums, or a slice of one of the passes over the whole track that follow) and returns
+// true while more is left. The track is the same one ComposeMusic makes.
 class MusicMaker {
 public:
     MusicMaker(int world, int track);

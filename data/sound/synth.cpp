@@ -359,81 +359,169 @@ void renderDrum(std::vector<float>& out, Drum d, int sampleRate, float amp, uint
     }
 }
 
-void loopReverb(std::vector<float>& dry, const std::vector<float>& send, int rate, float size, float damp,
-                float wet) {
-    if (send.empty()) return;
+LoopReverb::LoopReverb(std::vector<float>& dry, const std::vector<float>& send, int rate, float size, float damp,
+                       float wet)
+    : dry_(dry), send_(send), damp_(damp), wet_(wet) {
+    if (send.empty()) {
+        pass_ = 2;
+        return;
+    }
     const float scale = static_cast<float>(rate) / 44100.0f * size;
     const int combLen[4] = {1116, 1188, 1277, 1356};
     const int allLen[2] = {556, 441};
-    std::vector<std::vector<float>> combs(4), alls(2);
-    for (int c = 0; c < 4; ++c) combs[static_cast<size_t>(c)].assign(static_cast<size_t>(std::max(8.0f, combLen[c] * scale)), 0.0f);
-    for (int a = 0; a < 2; ++a) alls[static_cast<size_t>(a)].assign(static_cast<size_t>(std::max(8.0f, allLen[a] * scale)), 0.0f);
-    size_t ci[4] = {0, 0, 0, 0}, ai[2] = {0, 0};
-    float store[4] = {0, 0, 0, 0};
+    combs_.resize(4);
+    alls_.resize(2);
+    for (int c = 0; c < 4; ++c) combs_[static_cast<size_t>(c)].assign(static_cast<size_t>(std::max(8.0f, combLen[c] * scale)), 0.0f);
+    for (int a = 0; a < 2; ++a) alls_[static_cast<size_t>(a)].assign(static_cast<size_t>(std::max(8.0f, allLen[a] * scale)), 0.0f);
+}
+
+bool LoopReverb::Run(size_t samples) {
+    const float damp = damp_, wet = wet_;
     const float feedback = 0.78f;
-    const size_t n = send.size();
+    const size_t n = send_.size();
     // Two passes over the loop: the first fills the room, the second is what is heard, so the
     // tail at the end carries on exactly into the start.
-    for (size_t pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < n; ++i) {
-            const float x = send[i] * 0.2f;
+    while (pass_ < 2 && samples > 0) {
+        const size_t end = i_ + std::min(samples, n - i_);
+        samples -= end - i_;
+        for (size_t i = i_; i < end; ++i) {
+            const float x = send_[i] * 0.2f;
             float out = 0;
             for (int c = 0; c < 4; ++c) {
-                auto& line = combs[static_cast<size_t>(c)];
-                float y = line[ci[c]];
-                store[c] = y * (1.0f - damp) + store[c] * damp;
-                line[ci[c]] = x + store[c] * feedback;
-                if (++ci[c] == line.size()) ci[c] = 0;
+                auto& line = combs_[static_cast<size_t>(c)];
+                float y = line[ci_[c]];
+                store_[c] = y * (1.0f - damp) + store_[c] * damp;
+                line[ci_[c]] = x + store_[c] * feedback;
+                if (++ci_[c] == line.size()) ci_[c] = 0;
                 out += y;
             }
             for (int a = 0; a < 2; ++a) {
-                auto& line = alls[static_cast<size_t>(a)];
-                float bo = line[ai[a]];
-                line[ai[a]] = out + bo * 0.5f;
+                auto& line = alls_[static_cast<size_t>(a)];
+                float bo = line[ai_[a]];
+                line[ai_[a]] = out + bo * 0.5f;
                 out = bo - out;
-                if (++ai[a] == line.size()) ai[a] = 0;
+                if (++ai_[a] == line.size()) ai_[a] = 0;
             }
-            if (pass == 1) dry[i] += out * wet;
+            if (pass_ == 1) dry_[i] += out * wet;
+        }
+        i_ = end;
+        if (i_ == n) {
+            i_ = 0;
+            ++pass_;
         }
     }
+    return pass_ < 2;
+}
+
+void loopReverb(std::vector<float>& dry, const std::vector<float>& send, int rate, float size, float damp,
+                float wet) {
+    LoopReverb r(dry, send, rate, size, damp, wet);
+    while (r.Run(SIZE_MAX)) {
+    }
+}
+
+LoopDelay::LoopDelay(std::vector<float>& out, const std::vector<float>& send, int rate, float seconds, float feedback,
+                     float wet)
+    : out_(out), send_(send), feedback_(feedback), wet_(wet) {
+    if (send.empty()) {
+        pass_ = 3;
+        return;
+    }
+    line_.assign(static_cast<size_t>(std::max(1.0f, seconds * static_cast<float>(rate))), 0.0f);
+}
+
+bool LoopDelay::Run(size_t samples) {
+    const size_t n = send_.size(), len = line_.size();
+    const float feedback = feedback_, wet = wet_;
+    size_t j = j_;
+    float lp = lp_;
+    while (pass_ < 3 && samples > 0) {
+        const size_t end = i_ + std::min(samples, n - i_);
+        samples -= end - i_;
+        for (size_t i = i_; i < end; ++i) {
+            float y = line_[j];
+            lp += 0.35f * (y - lp);  // each echo a little darker
+            line_[j] = send_[i] + lp * feedback;
+            if (++j == len) j = 0;
+            if (pass_ == 2) out_[i] += y * wet;
+        }
+        i_ = end;
+        if (i_ == n) {
+            i_ = 0;
+            ++pass_;
+        }
+    }
+    j_ = j;
+    lp_ = lp;
+    return pass_ < 3;
 }
 
 void loopDelay(std::vector<float>& out, const std::vector<float>& send, int rate, float seconds, float feedback,
                float wet) {
-    const size_t n = send.size();
-    const size_t len = static_cast<size_t>(std::max(1.0f, seconds * static_cast<float>(rate)));
-    if (n == 0) return;
-    std::vector<float> line(len, 0.0f);
-    size_t j = 0;
-    float lp = 0;
-    for (size_t pass = 0; pass < 3; ++pass) {
-        for (size_t i = 0; i < n; ++i) {
-            float y = line[j];
-            lp += 0.35f * (y - lp);  // each echo a little darker
-            line[j] = send[i] + lp * feedback;
-            if (++j == len) j = 0;
-            if (pass == 2) out[i] += y * wet;
+    LoopDelay d(out, send, rate, seconds, feedback, wet);
+    while (d.Run(SIZE_MAX)) {
+    }
+}
+
+Lowpass::Lowpass(std::vector<float>& s, int rate, float cutoff) : s_(s), c_(onePoleCoeff(cutoff, rate)) {
+    if (s.empty()) pass_ = 2;
+}
+
+bool Lowpass::Run(size_t samples) {
+    const float c = c_;
+    const size_t n = s_.size();
+    float y = y_;
+    // Start from the loop's last value so the filter is continuous across the seam.
+    while (pass_ < 2 && samples > 0) {
+        const size_t end = i_ + std::min(samples, n - i_);
+        samples -= end - i_;
+        for (size_t i = i_; i < end; ++i) {
+            float& v = s_[i];
+            y += c * (v - y);
+            if (pass_ == 1) v = y;
+        }
+        i_ = end;
+        if (i_ == n) {
+            i_ = 0;
+            ++pass_;
         }
     }
+    y_ = y;
+    return pass_ < 2;
 }
 
 void lowpass(std::vector<float>& s, int rate, float cutoff) {
-    const float c = onePoleCoeff(cutoff, rate);
-    // Start from the loop's last value so the filter is continuous across the seam.
-    float y = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (float& v : s) {
-            y += c * (v - y);
-            if (pass == 1) v = y;
-        }
+    Lowpass l(s, rate, cutoff);
+    while (l.Run(SIZE_MAX)) {
     }
 }
 
+bool Normalise::Run(size_t samples) {
+    const size_t n = s_.size();
+    while (pass_ < 2 && samples > 0) {
+        const size_t end = i_ + std::min(samples, n - i_);
+        samples -= end - i_;
+        if (pass_ == 0) {
+            for (size_t i = i_; i < end; ++i) max_ = std::max(max_, std::fabs(s_[i]));
+        } else {
+            for (size_t i = i_; i < end; ++i) s_[i] *= k_;
+        }
+        i_ = end;
+        if (i_ < n) continue;
+        i_ = 0;
+        ++pass_;
+        if (pass_ == 1) {
+            if (max_ < 1e-6f) pass_ = 2;  // silence stays silence
+            else k_ = peak_ / max_;
+        }
+    }
+    return pass_ < 2;
+}
+
 void normalise(std::vector<float>& s, float peak) {
-    float m = peakOf(s);
-    if (m < 1e-6f) return;
-    float k = peak / m;
-    for (float& v : s) v *= k;
+    Normalise z(s, peak);
+    while (z.Run(SIZE_MAX)) {
+    }
 }
 
 float peakOf(const std::vector<float>& s) {

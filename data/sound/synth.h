@@ -103,6 +103,62 @@ void lowpass(std::vector<float>& s, int rate, float cutoff);
 // Scales so that the largest sample is `peak`.
 void normalise(std::vector<float>& s, float peak);
 
+// The four passes above made a piece at a time, for a caller that has only moments to spare (a
+// browser page makes its music between frames): each Run does at most `samples` samples more of
+// the work and returns true while some is left. Run to the end, a pass leaves exactly what its
+// one-call form leaves. The buffers it is given must outlive it and stay the same size.
+class LoopReverb {
+public:
+    LoopReverb(std::vector<float>& dry, const std::vector<float>& send, int rate, float size, float damp, float wet);
+    bool Run(size_t samples);
+
+private:
+    std::vector<float>& dry_;
+    const std::vector<float>& send_;
+    float damp_, wet_;
+    std::vector<std::vector<float>> combs_, alls_;
+    size_t ci_[4] = {0, 0, 0, 0}, ai_[2] = {0, 0};
+    float store_[4] = {0, 0, 0, 0};
+    size_t pass_ = 0, i_ = 0;
+};
+
+class LoopDelay {
+public:
+    LoopDelay(std::vector<float>& out, const std::vector<float>& send, int rate, float seconds, float feedback, float wet);
+    bool Run(size_t samples);
+
+private:
+    std::vector<float>& out_;
+    const std::vector<float>& send_;
+    float feedback_, wet_;
+    std::vector<float> line_;
+    size_t j_ = 0;
+    float lp_ = 0;
+    size_t pass_ = 0, i_ = 0;
+};
+
+class Lowpass {
+public:
+    Lowpass(std::vector<float>& s, int rate, float cutoff);
+    bool Run(size_t samples);
+
+private:
+    std::vector<float>& s_;
+    float c_, y_ = 0;
+    size_t pass_ = 0, i_ = 0;
+};
+
+class Normalise {
+public:
+    Normalise(std::vector<float>& s, float peak) : s_(s), peak_(peak) {}
+    bool Run(size_t samples);
+
+private:
+    std::vector<float>& s_;
+    float peak_, max_ = 0, k_ = 1;
+    size_t pass_ = 0, i_ = 0;  // the first pass finds the peak, the second scales
+};
+
 // Perceived loudness of a clip: the signal is K-weighted (the shelving and high-pass filters of
 // broadcast loudness metering), then the loudest 100 ms window's mean square is taken, in dB
 // (0 dB is a full-scale K-weighted sine). Short clips are measured over their whole length.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <iterator>
 #include <numbers>
 #include <thread>
@@ -82,6 +84,71 @@ TEST(Loudness, MetersAKnownSineAndWeightsFrequencies) {
     burst.insert(burst.begin(), 44100, 0.0f);
     EXPECT_NEAR(loudnessDb(burst, 44100), -3.0f, 0.3f);
     EXPECT_LT(loudnessDb(std::vector<float>(1000, 0.0f), 44100), -100.0f);
+}
+
+// The passes over a whole track, made in pieces of any size (pass boundaries fall inside a piece,
+// a piece of one sample, more than is left), leave every sample exactly as the one-call form does.
+TEST(Synth, LoopPassesMadeInPiecesLeaveWhatOneCallLeaves) {
+    namespace synth = nockout::synth;
+    const int rate = 16000;
+    std::vector<float> dry(3001), send(3001);
+    synth::Noise rnd(7);
+    for (size_t i = 0; i < dry.size(); ++i) {
+        dry[i] = 0.3f * rnd.next();
+        send[i] = i % 400 < 40 ? 0.8f * rnd.next() : 0.0f;  // bursts, so the tails matter
+    }
+    struct Pass {
+        const char* name;
+        std::function<void(std::vector<float>&, const std::vector<float>&)> whole;
+        std::function<std::function<bool(size_t)>(std::vector<float>&, const std::vector<float>&)> make;
+    };
+    const std::vector<Pass> passes = {
+        {"delay", [&](auto& d, auto& s) { synth::loopDelay(d, s, rate, 0.05f, 0.35f, 0.5f); },
+         [&](auto& d, auto& s) {
+             auto p = std::make_shared<synth::LoopDelay>(d, s, rate, 0.05f, 0.35f, 0.5f);
+             return std::function<bool(size_t)>([p](size_t n) { return p->Run(n); });
+         }},
+        {"reverb", [&](auto& d, auto& s) { synth::loopReverb(d, s, rate, 1.4f, 0.35f, 0.6f); },
+         [&](auto& d, auto& s) {
+             auto p = std::make_shared<synth::LoopReverb>(d, s, rate, 1.4f, 0.35f, 0.6f);
+             return std::function<bool(size_t)>([p](size_t n) { return p->Run(n); });
+         }},
+        {"lowpass", [&](auto& d, auto&) { synth::lowpass(d, rate, 1500.0f); },
+         [&](auto& d, auto&) {
+             auto p = std::make_shared<synth::Lowpass>(d, rate, 1500.0f);
+             return std::function<bool(size_t)>([p](size_t n) { return p->Run(n); });
+         }},
+        {"normalise", [&](auto& d, auto&) { synth::normalise(d, 0.8f); },
+         [&](auto& d, auto&) {
+             auto p = std::make_shared<synth::Normalise>(d, 0.8f);
+             return std::function<bool(size_t)>([p](size_t n) { return p->Run(n); });
+         }},
+    };
+    for (const Pass& pass : passes) {
+        std::vector<float> whole = dry;
+        pass.whole(whole, send);
+        ASSERT_NE(whole, dry) << pass.name;  // the fixture is one the pass changes
+        for (size_t piece : {size_t(1), size_t(7), size_t(1000), dry.size() - 1, dry.size(), dry.size() + 3}) {
+            SCOPED_TRACE(std::string(pass.name) + " in pieces of " + std::to_string(piece));
+            std::vector<float> out = dry;
+            auto run = pass.make(out, send);
+            size_t calls = 1;
+            while (run(piece)) ++calls;
+            EXPECT_EQ(out, whole);
+            EXPECT_LE(calls, 3 * dry.size() / piece + 3);  // no call that does nothing
+            EXPECT_FALSE(run(piece));                       // done stays done
+            EXPECT_EQ(out, whole);
+        }
+        // Nothing to work on: done at once, nothing touched.
+        std::vector<float> none, noSend;
+        EXPECT_FALSE(pass.make(none, noSend)(1)) << pass.name;
+    }
+    // Silence stays silence (no peak to scale to).
+    std::vector<float> quiet(100, 0.0f);
+    synth::Normalise z(quiet, 0.8f);
+    while (z.Run(9)) {
+    }
+    EXPECT_EQ(quiet, std::vector<float>(100, 0.0f));
 }
 
 class WorldMusic : public ::testing::TestWithParam<int> {};
