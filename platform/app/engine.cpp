@@ -84,7 +84,8 @@ struct Engine::FrameTimes {
         if (csv.is_open()) {
             char line[128];
             std::snprintf(line, sizeof line, "%ld,%.3f,%.3f,%.3f,%ld\n", frame, updateMs, drawMs, presentMs, stepCount);
-            csv << line;
+            // A line at a time, so a page reading the file mid-run (or a killed run) has every frame.
+            csv << line << std::flush;
         }
     }
     // fill: the pixels the frame shaded over the window's (0 when not counted).
