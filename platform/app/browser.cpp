@@ -187,6 +187,47 @@ EM_JS(void, nk_watch_page, (), {
     window.addEventListener("keydown", gesture, true);
 });
 
+EM_JS(void, nk_place_shipped_pages, (const char* dir), {
+    var pages = typeof Module !== "undefined" ? Module.nockoutPages : null;
+    Module.nockoutPagesPending = false;
+    if (!pages || !pages.data || !Array.isArray(pages.files)) return;
+    var path = UTF8ToString(dir);
+    var download = pages.data;
+    pages.data = null;  // nothing but the files below keeps the download once it is placed
+    Module.nockoutPagesPending = true;
+    download.then(function(buffer) {
+        var total = pages.files.reduce(function(n, f) { return n + f[1]; }, 0);
+        if (!(buffer instanceof ArrayBuffer) || buffer.byteLength !== total)
+            throw new Error("expected " + total + " bytes, got " + (buffer ? buffer.byteLength : "none"));
+        try { FS.mkdir(path); } catch (e) {}
+        var at = 0;
+        pages.files.forEach(function(f) {
+            // The file owns its slice of the download: no copy is made.
+            FS.createDataFile(path, f[0], new Uint8Array(buffer, at, f[1]), true, false, true);
+            at += f[1];
+        });
+    }).catch(function(e) {
+        console.warn("nockout: the pictures' pages did not arrive (" + e + "); they are painted here");
+    }).then(function() {
+        Module.nockoutPagesPending = false;
+    });
+});
+
+EM_JS(int, nk_shipped_pages_pending, (), {
+    return Module.nockoutPagesPending ? 1 : 0;
+});
+
+EM_JS(void, nk_release_shipped_pages, (const char* dir), {
+    var path = UTF8ToString(dir);
+    var names = [];
+    try { names = FS.readdir(path); } catch (e) { return; }
+    names.forEach(function(n) {
+        if (n === "." || n === "..") return;
+        try { FS.unlink(path + "/" + n); } catch (e) {}
+    });
+    if (Module.nockoutPages) Module.nockoutPages.files = [];
+});
+
 EM_JS(void, nk_page_size, (double* w, double* h, double* ratio), {
     var hasWindow = typeof window !== "undefined";
     HEAPF64[w >> 3] = hasWindow ? window.innerWidth : 1280;
@@ -221,6 +262,12 @@ void WatchPage(std::function<void(bool hidden)> onHidden) {
     g_on_hidden = std::move(onHidden);
     nk_watch_page();
 }
+
+void PlaceShippedPages(const std::string& dir) { nk_place_shipped_pages(dir.c_str()); }
+
+bool ShippedPagesPending() noexcept { return nk_shipped_pages_pending() != 0; }
+
+void ReleaseShippedPages(const std::string& dir) { nk_release_shipped_pages(dir.c_str()); }
 
 void PageSize(double& cssWidth, double& cssHeight, double& pixelRatio) {
     nk_page_size(&cssWidth, &cssHeight, &pixelRatio);

@@ -37,6 +37,15 @@ bool SharePicture(const std::string& pngFile, const std::string& text);
 // landscape lock where the browser allows, and unlocks the sound.
 void WatchPage(std::function<void(bool hidden)> onHidden);
 
+// The pictures' pages painted when the game was built: the page starts downloading them with
+// the game (Module.nockoutPages, the file list and the download); once they are here they are
+// placed as files in `dir`. Pending while the download is under way; a page without them, or a
+// download that failed, is not pending (the pictures are then painted here).
+void PlaceShippedPages(const std::string& dir);
+[[nodiscard]] bool ShippedPagesPending() noexcept;
+// Deletes those files once they are read, so the download's memory is given back.
+void ReleaseShippedPages(const std::string& dir);
+
 // The page's size in CSS pixels and its device pixel ratio.
 void PageSize(double& cssWidth, double& cssHeight, double& pixelRatio);
 

@@ -11,6 +11,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/heap.h>
+
+#include "platform/app/browser.h"
 #endif
 
 #include "platform/audio/audio.h"
@@ -53,6 +55,9 @@ void report_frame(const char* what) {
 
 namespace {
 thread_local Engine* g_current = nullptr;  // the engine running on this thread, if any
+#ifdef __EMSCRIPTEN__
+constexpr const char* kShippedPagesDir = "/pages";
+#endif
 }
 
 Engine* Engine::Current() { return g_current; }
@@ -129,8 +134,13 @@ bool Engine::Open(const EngineConfig& config, std::string& error) {
     if (!config.headless && atlas().cacheDir.empty()) atlas().cacheDir = default_cache_dir();
 #ifdef __EMSCRIPTEN__
     // The page comes with the pictures' pages painted when it was built (scripts/web): a phone
-    // reads them instead of painting every picture in the page.
-    if (atlas().shippedDir.empty()) atlas().shippedDir = "/pages";
+    // reads them instead of painting every picture in the page. They download beside the game,
+    // so the loading panel shows first and the atlas waits for them.
+    if (atlas().shippedDir.empty()) {
+        atlas().shippedDir = kShippedPagesDir;
+        browser::PlaceShippedPages(kShippedPagesDir);
+        atlas().shippedPending = [] { return browser::ShippedPagesPending(); };
+    }
 #endif
     // Without a display nothing else is opened: the player gets one line, not the sound
     // device's complaints as well.

@@ -719,6 +719,32 @@ struct Atlas::Job {
         if (--left[page] == 0) finish(page, true);
         return true;
     }
+    // Which pages after page 0 are read back and from where (the rest are painted); the cache's
+    // pages of other versions are deleted once this build paints anything.
+    bool settled = false;
+    void settleSources() {
+        if (settled) return;
+        settled = true;
+        const size_t pageCount = fromCache.size();
+        for (size_t p = firstRest; p < pageCount; ++p) {
+            fromCache[p] = cached(static_cast<int>(p));
+            fromCacheCount += fromCache[p] != 0;
+            shippedCount += fromCache[p] == kShipped;
+        }
+        if (!cacheDir.empty() && fromCacheCount - shippedCount < int(pageCount) - int(firstRest)) {
+            // Pages of other versions are of no more use.
+            std::error_code ec;
+            const std::string mine = "atlas-" + hex(key) + "-";
+            for (auto it = std::filesystem::directory_iterator(cacheDir, ec); !ec && it != std::filesystem::directory_iterator();
+                 it.increment(ec)) {
+                const std::string n = it->path().filename().string();
+                if (n.rfind("atlas-", 0) == 0 && n.rfind(mine, 0) != 0) std::filesystem::remove(it->path(), ec);
+            }
+        }
+        std::lock_guard<std::mutex> lock(m);
+        for (size_t p = firstRest; p < pageCount; ++p)
+            if (left[p] == 0 && !fromCache[p]) ready.push_back(static_cast<int>(p));  // nothing on it
+    }
     // The browser's worker: the work of one slice of a frame, on the calling thread.
     void runFor(double seconds) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -842,30 +868,16 @@ void Atlas::startBuild(bool background) {
         k.number(pl.r.h);
     }
     job->key = k.h;
-    for (size_t p = firstRest; p < pageCount; ++p) {
-        job->fromCache[p] = job->cached(static_cast<int>(p));
-        job->fromCacheCount += job->fromCache[p] != 0;
-        job->shippedCount += job->fromCache[p] == Job::kShipped;
-    }
-    if (!cacheDir.empty() && job->fromCacheCount - job->shippedCount < int(pageCount) - firstRest) {
-        // Pages of other versions are of no more use.
-        std::error_code ec;
-        const std::string mine = "atlas-" + hex(job->key) + "-";
-        for (auto it = std::filesystem::directory_iterator(cacheDir, ec); !ec && it != std::filesystem::directory_iterator();
-             it.increment(ec)) {
-            const std::string n = it->path().filename().string();
-            if (n.rfind("atlas-", 0) == 0 && n.rfind(mine, 0) != 0) std::filesystem::remove(it->path(), ec);
-        }
-    }
+    job->firstRest = static_cast<size_t>(firstRest);
 
     for (size_t i = 0; i < earlyPlaced; ++i)
         paintInto(pages_[placed[i].r.page], placed[i].r, job->entries[placed[i].entry].name,
                   job->entries[placed[i].entry].painter);
     for (int p = 0; p < firstRest; ++p) job->ready.push_back(p);
-    for (size_t p = firstRest; p < pageCount; ++p)
-        if (job->left[p] == 0 && !job->fromCache[p]) job->ready.push_back(static_cast<int>(p));  // nothing on it
     job->pagesLeft = static_cast<int>(pageCount);
-    job->firstRest = static_cast<size_t>(firstRest);
+    // Where the other pages come from is settled now, or, while the shipped pages are on their
+    // way, once they are here (the workers start no earlier).
+    if (!background || !shippedPending || !shippedPending()) job->settleSources();
 
     int n = workers > 0 ? workers : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)) - 1;
 #ifdef __EMSCRIPTEN__
@@ -874,8 +886,9 @@ void Atlas::startBuild(bool background) {
     n = std::max(1, std::min<int>(n, static_cast<int>(job->work.size() + pageCount)));
     job->workerCount = n;
     log_debug("the atlas holds " + std::to_string(job->entries.size()) + " pictures on " + std::to_string(pageCount) +
-              " pages, " + std::to_string(job->fromCacheCount) + " of them read back (" +
-              std::to_string(job->shippedCount) + " shipped)" +
+              " pages" + (job->settled ? ", " + std::to_string(job->fromCacheCount) + " of them read back (" +
+                                             std::to_string(job->shippedCount) + " shipped)"
+                                       : ", the shipped pages on their way") +
               (job_ && job_->pagesLeft > 0 ? " (the build under way started again)" : ""));
     job_ = std::move(job);
     if (!background) {
@@ -885,6 +898,10 @@ void Atlas::startBuild(bool background) {
 }
 
 void Atlas::ContinueInBackground() {
+    if (job_ && !job_->settled) {
+        if (shippedPending && shippedPending()) return;  // the shipped pages are not here yet
+        job_->settleSources();
+    }
 #ifdef __EMSCRIPTEN__
     if (!job_) return;
     job_->started = true;

@@ -206,6 +206,10 @@ public:
     std::filesystem::path cacheDir;
     // Pages painted when the game was built, shipped with it (the browser build's); empty: none.
     std::filesystem::path shippedDir;
+    // True while the shipped pages are still on their way (a page downloads them beside the
+    // game): a build in the background paints page 0 at once and waits for them before it looks
+    // for the other pages, so none is painted that was about to arrive. Unset: never waits.
+    std::function<bool()> shippedPending;
     // The program's build in the cache key; empty: this program's own. Set to paint the pages
     // another build will look for (the browser build's pages, painted when it is built).
     std::string programBuild;

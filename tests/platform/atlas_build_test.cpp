@@ -215,6 +215,70 @@ TEST(AtlasBuild, ShippedPagesServeTheBuildTheyWerePaintedFor) {
     std::filesystem::remove_all(shipped);
 }
 
+// A page downloading its shipped pages beside the game: a build in the background shows page 0
+// at once and paints nothing else until the download has ended; then it reads what arrived, or
+// paints when nothing did (the download failed).
+TEST(AtlasBuild, ABackgroundBuildWaitsForShippedPagesOnTheirWay) {
+    const auto painted = FreshDir("nockout-atlas-painted");
+    {
+        Atlas painter;
+        painter.cacheDir = painted;
+        painter.programBuild = "page build 7";
+        Fill(painter);
+        painter.Build();
+    }
+    auto count = [](const std::filesystem::path& dir) {
+        std::error_code ec;
+        int n = 0;
+        for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) ++n;
+        return n;
+    };
+    const int pages = count(painted);
+    ASSERT_GE(pages, 2);
+    for (bool arrives : {true, false}) {
+        SCOPED_TRACE(arrives ? "the pages arrive" : "the download fails");
+        const auto cache = FreshDir("nockout-atlas-own-cache");
+        const auto shipped = FreshDir("nockout-atlas-arriving");
+        std::filesystem::create_directories(shipped);
+        bool pending = true;
+        Atlas a;
+        a.cacheDir = cache;
+        a.shippedDir = shipped;
+        a.programBuild = "page build 7";
+        a.shippedPending = [&pending] { return pending; };
+        Fill(a);
+        a.BuildInBackground();
+        std::set<int> taken;
+        for (int p; (p = a.TakeReadyPage()) >= 0;) taken.insert(p);
+        EXPECT_TRUE(taken.count(a.Find("white")->page));  // the loading panel can be drawn
+        for (int frame = 0; frame < 5; ++frame) {
+            a.ContinueInBackground();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            EXPECT_EQ(a.TakeReadyPage(), -1);
+        }
+        EXPECT_TRUE(a.Loading());
+        EXPECT_EQ(a.Progress(), 0.0f);
+        EXPECT_EQ(count(cache), 0);  // nothing painted meanwhile
+        if (arrives)
+            for (auto& f : std::filesystem::directory_iterator(painted)) std::filesystem::copy_file(f.path(), shipped / f.path().filename());
+        pending = false;
+        a.ContinueInBackground();
+        for (int waits = 0; a.Loading() && waits < 20000; ++waits) {
+            int p = a.TakeReadyPage();
+            if (p < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            else EXPECT_TRUE(taken.insert(p).second) << "page " << p << " came twice";
+        }
+        EXPECT_FALSE(a.Loading());
+        EXPECT_EQ(taken.size(), a.Pages().size());
+        EXPECT_EQ(a.LastBuild().pagesShipped, arrives ? pages : 0);
+        EXPECT_EQ(count(cache), arrives ? 0 : pages);
+        ExpectPictures(a);
+        std::filesystem::remove_all(cache);
+        std::filesystem::remove_all(shipped);
+    }
+    std::filesystem::remove_all(painted);
+}
+
 // The renderer leaves out the parts of a backdrop layer that a nearer one hides: it learns, for
 // the pictures it asked for, where each column first shows colour and from which row it is opaque
 // to the bottom, when the page is taken, painted or read back from the cache alike.
