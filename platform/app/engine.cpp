@@ -179,6 +179,10 @@ bool Engine::Step(World& world) {
     using clock = std::chrono::steady_clock;
     pace_ = PaceKind::None;
     if (quit_) return false;
+    if (firstShown_ && framesAfterFirst_++ == 0) {
+        // The first frame is out: the sound device opens now (a browser page's takes a moment).
+        audio_->Prepare();
+    }
     const double frameSeconds = 1.0 / config_.targetFps;
     if (!renderer_->PumpEvents(world.GetInput())) return false;
     // F3 is the engine's own: the game (and a recording) never sees it.
@@ -247,11 +251,16 @@ bool Engine::Step(World& world) {
     if (!startupDone_ && !startingUp) {
         startupDone_ = true;
         if (!renderer_->Headless()) report_frame("first frame with every picture");
+#ifdef __EMSCRIPTEN__
+        // Every page is a texture now: the shipped files have been read.
+        if (atlas().shippedDir == kShippedPagesDir) browser::ReleaseShippedPages(kShippedPagesDir);
+#endif
     }
     world.EndFrame();
 #ifdef __EMSCRIPTEN__
-    // The sounds are made between frames: no thread to make them beside the game.
-    if (firstShown_) (void)RunClipJob(kClipSliceSeconds);
+    // The sounds are made between frames: no thread to make them beside the game. Not in the
+    // first frame's task, so the browser shows that frame without waiting for them.
+    if (framesAfterFirst_ > 0) (void)RunClipJob(kClipSliceSeconds);
 #endif
     if (lastFrame) return false;
     if (!renderer_->Headless() && config_.screenshot.empty()) pace_ = PaceKind::Frame;

@@ -99,6 +99,7 @@ private:
     long frame_ = 0;
     long startupFrames_ = 0;
     bool firstShown_ = false;
+    long framesAfterFirst_ = 0;  // frames begun after the first was shown
     bool startupDone_ = false;
     std::vector<std::function<void()>> afterFirst_;
     void firstFrameShown();  // frames of the world run before the start-up pictures were ready

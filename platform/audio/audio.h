@@ -32,6 +32,8 @@ public:
     [[nodiscard]] virtual const std::vector<std::string>& History() const = 0;
     // False for the silent device: nobody hears its clips, so there is no need to make them.
     [[nodiscard]] virtual bool Audible() const { return true; }
+    // A device that opens when it is first used (a browser page's) opens now.
+    virtual void Prepare() {}
 };
 
 std::unique_ptr<AudioDevice> make_null_audio();

@@ -142,9 +142,51 @@ private:
     Voice next_ = 0;
 };
 
+std::unique_ptr<AudioDevice> open_sdl_audio();
+
+#ifdef __EMSCRIPTEN__
+// A browser page makes its audio context when the device opens, which takes long enough to hold
+// the loading panel back: the device opens when the engine prepares it, after the first frame,
+// or when something plays before that.
+class DeferredAudio final : public AudioDevice {
+public:
+    Voice Play(const ClipRef& clip, float volume, bool loop) override { return device().Play(clip, volume, loop); }
+    void Stop(Voice v) override {
+        if (real_) real_->Stop(v);
+    }
+    void SetVolume(Voice v, float volume) override {
+        if (real_) real_->SetVolume(v, volume);
+    }
+    [[nodiscard]] bool IsPlaying(Voice v) const override { return real_ && real_->IsPlaying(v); }
+    void StopAll() override {
+        if (real_) real_->StopAll();
+    }
+    [[nodiscard]] const std::vector<std::string>& History() const override { return real_ ? real_->History() : none_; }
+    void Prepare() override { (void)device(); }
+
+private:
+    AudioDevice& device() {
+        if (!real_) real_ = open_sdl_audio();
+        return *real_;
+    }
+    std::unique_ptr<AudioDevice> real_;
+    std::vector<std::string> none_;
+};
+#endif
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> make_sdl_audio() {
+#ifdef __EMSCRIPTEN__
+    return std::make_unique<DeferredAudio>();
+#else
+    return open_sdl_audio();
+#endif
+}
+
+namespace {
+
+std::unique_ptr<AudioDevice> open_sdl_audio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_warning(std::string("audio: no audio subsystem, playing silently: ") + SDL_GetError());
         return make_null_audio();
@@ -159,5 +201,7 @@ std::unique_ptr<AudioDevice> make_sdl_audio() {
     Mix_QuerySpec(&freq, &format, &channels);
     return std::make_unique<SdlAudio>(freq, format, channels);
 }
+
+}  // namespace
 
 }  // namespace nk
