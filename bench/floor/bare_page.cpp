@@ -57,7 +57,9 @@ int main() {
             for (int x = 0; x < 256; ++x) pixels[y * 256 + x] = Uint32(128 + (x + y) % 120) << 24 | Uint32(x) << 16 | Uint32(y) << 8 | 90u;
         g_picture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 256, 256);
         SDL_UpdateTexture(g_picture, nullptr, pixels, 256 * 4);
-        SDL_SetTextureBlendMode(g_picture, SDL_BLENDMODE_BLEND);
+        // ?blend=0: the same picture drawn without blending (what an opaque layer could cost).
+        const bool blend = EM_ASM_INT({ return new URLSearchParams(location.search).get("blend") !== "0"; }) != 0;
+        SDL_SetTextureBlendMode(g_picture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(g_picture, SDL_ScaleModeLinear);
     }
     emscripten_set_main_loop(frame, 0, 1);
