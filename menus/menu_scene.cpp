@@ -76,6 +76,8 @@ void build_out_menu(nk::World& w, nk::Object* panels, PanelsController* pc) {
     // Upright, the three modes stand under the title and the other buttons in three columns
     // under them, each a little smaller.
     auto upright = std::make_shared<nk::UiArrangement>();
+    upright->spread = 2;  // a tall phone spreads the two blocks over its height
+    constexpr float kModesTop = 280, kColumnsTop = -185;  // the blocks' upper edges
     nk::Object* top = screen::Anchored(w, p, "Top", {0, 1}, {0, -235});
     upright->Add(top, {{0, -255}});
     nk::Label* title = screen::Label(w, top, "NOCKOUT", {0, 0}, 150, nk::Color::Bytes(255, 226, 120));
@@ -103,7 +105,7 @@ void build_out_menu(nk::World& w, nk::Object* panels, PanelsController* pc) {
           std::tuple{"2 PLAYERS", "ui_btn_yellow", -250.0f, -90.0f, &OutMenuUI::PlayTwoPlayers}}) {
         nk::Button* b = menu::Button(w, p, picture, caption, {0, y}, {560, 140}, [ui, f = f] { (ui->*f)(); });
         anim->tweeners.push_back(pop(b, 0.3f));
-        upright->Add(&b->GetObject(), {{0, uprightY}});
+        upright->Add(&b->GetObject(), nk::UiSpot{{0, uprightY}}.SpreadFrom(kModesTop));
     }
 
     // Left column: the fighter's things. Right column: the shop and the day's offers.
@@ -118,8 +120,8 @@ void build_out_menu(nk::World& w, nk::Object* panels, PanelsController* pc) {
     nk::Object* right = screen::Anchored(w, p, "Right", {1, 0}, {-250, -20});
     // Upright: three columns of buttons at 0.84 under the modes, their tops in one line.
     constexpr float kColumnScale = 0.84f;
-    upright->Add(left, {{-350, -378}, nk::Vec2{0, 0}, kColumnScale});
-    upright->Add(right, {{350, -437}, nk::Vec2{0, 0}, kColumnScale});
+    upright->Add(left, nk::UiSpot{{-350, -378}, nk::Vec2{0, 0}, kColumnScale}.SpreadFrom(kColumnsTop));
+    upright->Add(right, nk::UiSpot{{350, -437}, nk::Vec2{0, 0}, kColumnScale}.SpreadFrom(kColumnsTop));
     auto glow = [&](nk::Vec2 at) {
         nk::UiSprite* g = screen::Picture(w, right, "ui_glow", at, {520, 240});
         // Upright the glow stays off the middle column.
@@ -150,8 +152,8 @@ void build_out_menu(nk::World& w, nk::Object* panels, PanelsController* pc) {
     nk::Button* board =
         menu::Button(w, br, "ui_btn_normal", "LEADERBOARD", {0, 0}, {340, 100}, [ui] { ui->ShowLeaderboards(); }, 38);
     // The middle column, level with the first two rows of the others.
-    upright->Add(bl, {{0, -235}, nk::Vec2{0, 0}, kColumnScale});
-    upright->Add(br, {{0, -361}, nk::Vec2{0, 0}, kColumnScale});
+    upright->Add(bl, nk::UiSpot{{0, -235}, nk::Vec2{0, 0}, kColumnScale}.SpreadFrom(kColumnsTop));
+    upright->Add(br, nk::UiSpot{{0, -361}, nk::Vec2{0, 0}, kColumnScale}.SpreadFrom(kColumnsTop));
     nk::ArrangeForPortrait(*p, {1080, 1350}, upright);
     for (nk::Button* b : {armory, shop, forge, reward, missions, deal, tryFree, settings, board})
         anim->tweeners2.push_back(pop(b, 0.22f));

@@ -18,13 +18,26 @@ struct UiSpot {
     std::optional<Vec2> side;   // the anchor's side (left as it is when unset)
     float scale = 1;
     std::optional<Vec2> size;   // the widget's size (left as it is when unset)
+    // Spreading over a tall window moves the part as far as it moves a point at this height
+    // (parts of one block given the block's edge keep their spacing); its own height when unset.
+    std::optional<float> spreadFrom;
+    [[nodiscard]] UiSpot SpreadFrom(float y) const {
+        UiSpot s = *this;
+        s.spreadFrom = y;
+        return s;
+    }
 };
 
 class UiArrangement {
 public:
+    // On a window taller than the upright design, the upright places spread out from the middle
+    // with its height, up to this many times (1: they stay); an anchored part spreads only when
+    // it is anchored to the middle row.
+    float spread = 1;
     // `o` keeps where it stands now for landscape and takes `upright` on a tall window.
     void Add(Object* o, UiSpot upright);
-    void Apply(bool portrait) const;
+    // `stretch`: how many times the window's height holds the upright design's.
+    void Apply(bool portrait, float stretch = 1) const;
 
 private:
     struct Part {

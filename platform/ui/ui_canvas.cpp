@@ -197,9 +197,10 @@ void UiFit::OnDestroy() {
     std::erase_if(r.fits, [this](const Handle<UiFit>& h) { return !h || h.get() == this; });
 }
 
-void UiFit::Arrange(Vec2 portraitDesign, std::function<void(bool)> arrange) {
+void UiFit::Arrange(Vec2 portraitDesign, std::function<void(bool)> arrange, std::function<void()> resized) {
     portraitDesign_ = portraitDesign;
     arrange_ = std::move(arrange);
+    resized_ = std::move(resized);
     portrait_ = -1;
     if (Canvas()) (void)Design();
 }
@@ -207,14 +208,31 @@ void UiFit::Arrange(Vec2 portraitDesign, std::function<void(bool)> arrange) {
 Vec2 UiFit::Design() const {
     if (!arrange_) return design;
     UiCanvas* canvas = Canvas();
-    const bool upright = canvas && IsPortrait(canvas->VisibleSize());
-    if (int(upright) != portrait_ && !arranging_) {
+    const Vec2 visible = canvas ? canvas->VisibleSize() : Vec2{};
+    const bool upright = canvas && IsPortrait(visible);
+    if (arranging_) return upright ? portraitDesign_ : design;
+    if (int(upright) != portrait_) {
         portrait_ = upright;
+        arrangedHeight_ = upright ? visible.y : 0;
         arranging_ = true;
         arrange_(upright);
         arranging_ = false;
+    } else if (upright && visible.y != arrangedHeight_) {
+        // Still upright, taller or shorter: what spreads with the height moves.
+        arrangedHeight_ = visible.y;
+        arranging_ = true;
+        if (resized_) resized_();
+        arranging_ = false;
     }
     return upright ? portraitDesign_ : design;
+}
+
+float UiFit::UprightStretch() const {
+    UiCanvas* canvas = Canvas();
+    if (!canvas || portrait_ != 1 || portraitDesign_.x <= 0 || portraitDesign_.y <= 0) return 1;
+    const Vec2 room = canvas->VisibleSize();
+    const float f = std::min({1.0f, room.x / portraitDesign_.x, room.y / portraitDesign_.y});
+    return std::max(1.0f, room.y / f / portraitDesign_.y);
 }
 
 float UiFit::DrawnScale() const {

@@ -94,7 +94,11 @@ public:
     [[nodiscard]] float Factor() const;
     // Whether the window is taller than wide and the screen has an arrangement for it.
     [[nodiscard]] bool Portrait() const { return portrait_ == 1; }
-    void Arrange(Vec2 portraitDesign, std::function<void(bool portrait)> arrange);
+    // Upright, how many times the window's height holds the upright design's (1 when it holds it
+    // once or less).
+    [[nodiscard]] float UprightStretch() const;
+    // `resized` runs when the window changes its height while upright (no turn).
+    void Arrange(Vec2 portraitDesign, std::function<void(bool portrait)> arrange, std::function<void()> resized = {});
     void Apply();
     void Awake() override;
     void OnEnable() override;
@@ -117,7 +121,9 @@ private:
     mutable const Object* canvasParent_ = nullptr;
     Vec2 portraitDesign_{0, 0};
     std::function<void(bool)> arrange_;
+    std::function<void()> resized_;
     mutable int portrait_ = -1;  // -1 not yet arranged
+    mutable float arrangedHeight_ = 0;  // the visible height the upright arrangement was laid out for
     mutable bool arranging_ = false;
     uint64_t shownAt_ = 0;
 };

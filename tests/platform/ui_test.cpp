@@ -228,6 +228,49 @@ TEST(UiFit, AnUprightWindowTakesTheScreensUprightArrangement) {
     EXPECT_EQ(turns, 5) << "once at the start and at each of the four turns";
 }
 
+// On a window taller than the upright design the upright places spread out from the middle with
+// its height, as far as the arrangement allows; parts anchored to an edge stay on it, and a
+// window that grows or shrinks upright lays them out again.
+TEST(UiFit, UprightPlacesSpreadOverATallWindow) {
+    Ui ui({800, 1000});
+    Object* root = ui.w.Create("screen", ui.canvasObj);
+    FitToWindow(*root, {1560, 1080});
+    Object* middle = ui.w.Create("middle", root);
+    Object* below = ui.w.Create("below", root);  // of middle's block: keeps its spacing to it
+    Object* column = ui.w.Create("column", root);
+    auto* ca = column->Add<UiAnchor>();
+    Object* foot = ui.w.Create("foot", root);
+    auto* fa = foot->Add<UiAnchor>();
+    fa->side = {0, -1};
+    fa->offset = {0, 80};
+    auto parts = std::make_shared<UiArrangement>();
+    parts->spread = 1.5f;
+    parts->Add(middle, {{0, -300}});
+    parts->Add(below, UiSpot{{0, -500}}.SpreadFrom(-300));
+    parts->Add(column, {{200, 200}, Vec2{0, 0}});
+    parts->Add(foot, {{0, 80}});
+    ArrangeForPortrait(*root, {1080, 1350}, parts);
+    struct Row {
+        Vec2 window;
+        float k;  // the spread
+    };
+    const Row rows[] = {{{800, 1000}, 1}, {{1080, 2340}, 1.5f}, {{1080, 1800}, 1800.0f / 1350}, {{800, 1000}, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.window.x << "x" << r.window.y);
+        ui.w.GetInput().screenSize = r.window;
+        ui.Frames(2);
+        EXPECT_NEAR(middle->LocalPosition().y, -300 * r.k, 0.01f);
+        EXPECT_NEAR(below->LocalPosition().y - middle->LocalPosition().y, -200, 0.01f);
+        EXPECT_NEAR(ca->offset.y, 200 * r.k, 0.01f);
+        EXPECT_NEAR(column->LocalPosition().y, 200 * r.k, 0.01f);
+        EXPECT_NEAR(fa->offset.y, 80, 0.01f) << "the edge's part keeps its distance";
+    }
+    ui.w.GetInput().screenSize = {1920, 1080};
+    ui.Frames(2);
+    EXPECT_NEAR(middle->LocalPosition().y, 0, 0.01f);
+    EXPECT_NEAR(ca->offset.y, 0, 0.01f);
+}
+
 // An anchor with an upright place takes it on a tall window only.
 TEST(UiAnchor, AnUprightPlaceHoldsOnTallWindowsOnly) {
     Ui ui({1920, 1080});
