@@ -270,10 +270,14 @@ SoloIngameUI* BuildSoloIngameScreen(nk::World& w, nk::Object* canvas, SoloMode& 
     in->playerHealth = screen::Bar(w, tl, {85, 22}, {SoloIngameUI::kHealthWidth, 30}, "ui_bar_fill_red");
     in->playerMana = screen::Bar(w, tl, {85, -22}, {SoloIngameUI::kManaWidth, 30}, "ui_bar_fill_blue");
 
-    // Top middle: the level and the progress of the match; on an upright window, whose top is
-    // too narrow for it beside the health, under the health.
+    // Top middle: the level and the progress of the match. An upright window's top is too narrow
+    // for it beside the health, and its battlefield stands the fighters high in the view: there it
+    // waits over the skills, on the ground the taller view gains.
     nk::Object* top = screen::Anchored(w, root, "Top", {0, 1}, {0, -100});
-    lay->Place(top, {0, -310});
+    if (auto* a = top->Get<nk::UiAnchor>()) {
+        a->uprightSide = nk::Vec2{0, -1};
+        a->uprightOffset = nk::Vec2{0, 300};
+    }
     in->levelText = screen::Label(w, top, "", {0, 0}, 44, kGold);
     in->gameProgress = screen::Bar(w, top, {-SoloIngameUI::kProgressWidth / 2, -55}, {SoloIngameUI::kProgressWidth, 30},
                                    "ui_bar_fill_yellow");

@@ -1,15 +1,18 @@
 #include "match/spawn_grid.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "combat/combat_hooks.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/render/camera.h"
 
 namespace nockout {
 
 void SpawnGrid::Awake() {
     ScreenSize = GetScreenWorldSize(GetWorld());
+    if (const nk::Camera* cam = nk::Camera::Main(GetWorld())) ScreenSize.y = std::min(ScreenSize.y, cam->size);
     CreateSpawnPositions();
 }
 

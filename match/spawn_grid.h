@@ -11,7 +11,10 @@ namespace nockout {
 
 class SpawnGrid : public nk::Behaviour {
 public:
-    nk::Vec2 ScreenSize{};  // half the visible width and height, in world units
+    // Half the play area's width and height, in world units: the visible view, but never taller
+    // than the camera's own height (a window narrower than the phone sees more sky and ground
+    // above and below, where no fighter stands).
+    nk::Vec2 ScreenSize{};
     std::vector<nk::Vec3> LeftSpawn;
     std::vector<nk::Vec3> RightSpawn;
     bool gridCreated = false;

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "combat/stickman.h"
 #include "data/player_data.h"
+#include "match/spawn_grid.h"
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/widget.h"
@@ -169,6 +172,39 @@ TEST_F(UprightScreensTest, SurvivalScreensUseAnUprightWindowAtThePhonesSize) {
         if (VictorySpinUI* wheel = VictorySpinUI::instance.get(); wheel && wheel->GetObject().ActiveSelf()) wheel->CloseSpin();
         Step(2);
         ExpectUpright(W(), m.postgame->GetObject(), at + " results", 0.8f);
+    }
+}
+
+// An upright window shows more sky and ground above and below the battlefield; the fighters
+// still stand where they stand on a landscape phone, so the interface along the window's top and
+// bottom edges never covers them.
+TEST_F(UprightScreensTest, FightersStandInThePhonesPlayAreaOnATallWindow) {
+    float phoneHeight = 0;
+    for (nk::Vec2 size : {nk::Vec2{1920, 1080}, nk::Vec2{800, 1000}, nk::Vec2{1080, 2340}, nk::Vec2{1024, 768}}) {
+        const std::string at = std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y));
+        world_ = std::make_unique<nk::World>();
+        W().GetInput().screenSize = size;
+        SetLevel();
+        CampaignMode& m = Campaign();
+        nk::Camera* cam = nk::Camera::Main(W());
+        ASSERT_NE(cam, nullptr);
+        const SpawnGrid* grid = W().FindObjectOfType<SpawnGrid>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_FALSE(grid->LeftSpawn.empty()) << at;
+        float highest = 0;
+        for (const auto* side : {&grid->LeftSpawn, &grid->RightSpawn})
+            for (const nk::Vec3& p : *side) highest = std::max(highest, std::fabs(p.y));
+        if (size.x == 1920) phoneHeight = highest;
+        // The same rows as on the phone, however much taller the view.
+        EXPECT_EQ(highest, phoneHeight) << at;
+        EXPECT_LT(highest, cam->HalfSize().y) << at;
+        Start(m);
+        Step(2);
+        for (const auto& h : m.sticks) {
+            const Stickman* s = h.get();
+            if (!s) continue;
+            EXPECT_LE(std::fabs(s->GetObject().Position().y), phoneHeight + 1) << at << ": a fighter stands outside the play area";
+        }
     }
 }
 
