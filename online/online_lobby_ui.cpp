@@ -1,5 +1,6 @@
 // The online lobby's screen: one window over the two-player pre-game whose content follows where
 // the lobby stands (rebuilt when that changes), in the game's own panels, buttons and colours.
+#include <algorithm>
 #include <string>
 
 #include "data/game_data.h"
@@ -150,13 +151,16 @@ private:
         nk::Object* b = &into;
         nk::World& w = GetWorld();
         OnlineSession* s = session;
+        // Upright the window is narrower and taller: its parts stand in one column.
+        const bool tall = upright_;
+        auto place = [tall](nk::Vec2 wide, nk::Vec2 upright) { return tall ? upright : wide; };
         auto button = [&](const char* picture, const std::string& caption, nk::Vec2 at, nk::Vec2 size, std::function<void()> f) {
             nk::Button* btn = ui::Btn(w, b, picture, caption, at, size, std::move(f));
             btn->GetObject().name = caption;
             return btn;
         };
         auto text = [&](const std::string& t, nk::Vec2 at, float size, nk::Color color = nk::kWhite, float width = 1100) {
-            nk::Label* l = ui::Text(w, b, t, at, size, width);
+            nk::Label* l = ui::Text(w, b, t, at, size, tall ? std::min(width, 800.0f) : width);
             l->color = color;
             return l;
         };
@@ -165,81 +169,98 @@ private:
             case Stage::Playing:
             case Stage::Results: return;
             case Stage::Choosing:
-                text("Duel a friend on another device", {0, 190}, 46);
-                button("ui_btn_green", "CREATE ROOM", {-280, 20}, {470, 140}, [s] { s->CreateRoom(); });
-                button("ui_btn_blue", "JOIN", {280, 20}, {470, 140}, [s] { s->StartTyping(); });
-                text("CREATE ROOM gives you a code to tell your friend;", {0, -150}, 34);
-                text("JOIN takes the code your friend was given.", {0, -200}, 34);
+                text("Duel a friend on another device", place({0, 190}, {0, 330}), 46);
+                button("ui_btn_green", "CREATE ROOM", place({-280, 20}, {0, 140}), {470, 140}, [s] { s->CreateRoom(); });
+                button("ui_btn_blue", "JOIN", place({280, 20}, {0, -40}), {470, 140}, [s] { s->StartTyping(); });
+                text("CREATE ROOM gives you a code to tell your friend;", place({0, -150}, {0, -230}), 34, nk::kWhite, 1100);
+                text("JOIN takes the code your friend was given.", place({0, -200}, {0, -330}), 34);
                 return;
             case Stage::NoServer:
-                text("No online server is set", {0, 150}, 56, kGold);
-                text("Start the game with --relay ws://HOST:PORT", {0, 40}, 36);
-                text("or set NOCKOUT_RELAY to the server's address.", {0, -10}, 36);
-                button("ui_btn_green", "OK", {0, -220}, {320, 120}, [s] { s->Close(); });
+                text("No online server is set", place({0, 150}, {0, 250}), 56, kGold);
+                text("Start the game with --relay ws://HOST:PORT", place({0, 40}, {0, 110}), 36);
+                text("or set NOCKOUT_RELAY to the server's address.", place({0, -10}, {0, 30}), 36);
+                button("ui_btn_green", "OK", place({0, -220}, {0, -300}), {320, 120}, [s] { s->Close(); });
                 return;
             case Stage::Typing: {
-                text("Type the room code", {0, 265}, 40);
-                typed_ = text(CodeSlots(s->Typed()), {0, 190}, 80, kGold);
-                // Every letter a code can hold, eight to a row: a finger can type it.
+                text("Type the room code", place({0, 265}, {0, 420}), 40);
+                typed_ = text(CodeSlots(s->Typed()), place({0, 190}, {0, 330}), 80, kGold);
+                // Every letter a code can hold, eight to a row (six upright): a finger can type it.
+                const int perRow = tall ? 6 : 8;
                 for (int i = 0; kRoomCodeLetters[i] != '\0'; ++i) {
                     const char c = kRoomCodeLetters[i];
-                    const nk::Vec2 at{-455.0f + 130.0f * static_cast<float>(i % 8), 95.0f - 90.0f * static_cast<float>(i / 8)};
+                    const float col = static_cast<float>(i % perRow), row = static_cast<float>(i / perRow);
+                    const nk::Vec2 at = place({-455.0f + 130.0f * col, 95.0f - 90.0f * row}, {-350.0f + 140.0f * col, 220.0f - 92.0f * row});
                     button("ui_btn_normal", std::string(1, c), at, {118, 82}, [s, c] { s->TypeLetter(c); });
                 }
-                button("ui_btn_yellow", "DEL", {-300, -268}, {260, 80}, [s] { s->EraseLetter(); });
+                button("ui_btn_yellow", "DEL", place({-300, -268}, {-220, -390}), {260, 80}, [s] { s->EraseLetter(); });
                 // JOIN can act once the code is whole (see refresh).
-                join_ = button("ui_btn_green", "JOIN", {300, -268}, {260, 80}, [s] { s->Join(s->Typed()); });
+                join_ = button("ui_btn_green", "JOIN", place({300, -268}, {220, -390}), {260, 80}, [s] { s->Join(s->Typed()); });
                 return;
             }
             case Stage::Connecting:
                 text("Connecting to the server...", {0, 60}, 48);
-                button("ui_btn_normal", "CANCEL", {0, -250}, {340, 120}, [s] { s->Close(); });
+                button("ui_btn_normal", "CANCEL", place({0, -250}, {0, -330}), {340, 120}, [s] { s->Close(); });
                 return;
             case Stage::Waiting:
                 if (s->Code().empty()) {
                     text("Joining room " + s->Typed() + "...", {0, 60}, 48);
                 } else {
-                    text("ROOM CODE", {0, 235}, 40);
-                    text(CodeSlots(s->Code()), {0, 125}, 120, kGold);
-                    text("Tell the other player this code", {0, 10}, 38);
-                    text("Waiting for the other player to join...", {0, -80}, 42);
+                    text("ROOM CODE", place({0, 235}, {0, 330}), 40);
+                    text(CodeSlots(s->Code()), place({0, 125}, {0, 200}), 120, kGold);
+                    text("Tell the other player this code", place({0, 10}, {0, 60}), 38);
+                    text("Waiting for the other player to join...", place({0, -80}, {0, -50}), 42);
                 }
-                button("ui_btn_normal", "CANCEL", {0, -250}, {340, 120}, [s] { s->Close(); });
+                button("ui_btn_normal", "CANCEL", place({0, -250}, {0, -330}), {340, 120}, [s] { s->Close(); });
                 return;
             case Stage::Lobby: {
-                text("Room " + s->Code(), {0, 250}, 38);
+                text("Room " + s->Code(), place({0, 250}, {0, 430}), 38);
                 GameData* gd = GameData::instance;
                 for (int side = 0; side < 2; ++side) {
-                    const float x = side == 0 ? -330.0f : 330.0f;
+                    // Side by side, or upright the left player above the right one.
+                    const float x = tall ? 0.0f : side == 0 ? -330.0f : 330.0f;
+                    const float top = tall ? (side == 0 ? 360.0f : -30.0f) : 180.0f;
+                    const float step = tall ? 0.88f : 1.0f;
+                    auto row = [&](float below) { return nk::Vec2{x, top - below * step}; };
                     const Loadout l = s->LoadoutOf(side);
                     const bool me = side == s->Side();
-                    text(side == 0 ? "LEFT" : "RIGHT", {x, 180}, 36, side == 0 ? kBlue : kRed, 500);
-                    text(s->NameOf(side) + (me ? " (you)" : ""), {x, 120}, 50, nk::kWhite, 520);
+                    text(side == 0 ? "LEFT" : "RIGHT", row(0), 36, side == 0 ? kBlue : kRed, 500);
+                    text(s->NameOf(side) + (me ? " (you)" : ""), row(60), 50, nk::kWhite, tall ? 800 : 520);
                     const OutfitTemplate* outfit = gd ? gd->GetStickmanTemplate(l.outfit, side == 0) : nullptr;
                     const BowTemplateData* bow = gd ? gd->GetBowTemplate(l.bow) : nullptr;
                     const JewelTemplateData* jewel = gd ? gd->GetJewelTemplate(l.jewel) : nullptr;
-                    text(ItemLine("Outfit", outfit ? &outfit->equipment : nullptr, l.outfitLevel), {x, 45}, 32, nk::kWhite, 520);
-                    text(ItemLine("Bow", bow ? &bow->equipment : nullptr, l.bowLevel), {x, 0}, 32, nk::kWhite, 520);
-                    text(ItemLine("Jewel", jewel ? &jewel->equipment : nullptr, l.jewelLevel), {x, -45}, 32, nk::kWhite, 520);
+                    text(ItemLine("Outfit", outfit ? &outfit->equipment : nullptr, l.outfitLevel), row(135), 32, nk::kWhite, tall ? 800 : 520);
+                    text(ItemLine("Bow", bow ? &bow->equipment : nullptr, l.bowLevel), row(180), 32, nk::kWhite, tall ? 800 : 520);
+                    text(ItemLine("Jewel", jewel ? &jewel->equipment : nullptr, l.jewelLevel), row(225), 32, nk::kWhite, tall ? 800 : 520);
                     const bool ready = me ? s->StartPressed() : s->PeerStartPressed();
-                    nk::Label* readyLabel = text(ready ? "READY" : "", {x, -105}, 40, kGreen, 500);
+                    nk::Label* readyLabel = text(ready ? "READY" : "", row(285), 40, kGreen, 500);
                     if (!me) peerReady_ = readyLabel;
                 }
-                text("VS", {0, 60}, 70, kGold, 200);
+                text("VS", place({0, 60}, {0, 38}), 70, kGold, 200);
                 if (s->StartPressed()) {
-                    text("Waiting for " + s->NameOf(1 - s->Side()) + " to press START...", {0, -160}, 34);
+                    text("Waiting for " + s->NameOf(1 - s->Side()) + " to press START...", place({0, -160}, {0, -330}), 34);
                 }
-                nk::Button* start = button("ui_btn_green", "START", {0, -250}, {380, 116}, [s] { s->PressStart(); });
+                nk::Button* start = button("ui_btn_green", "START", place({0, -250}, {0, -420}), {380, 116}, [s] { s->PressStart(); });
                 if (s->StartPressed()) ui::SetButton(start, "ui_btn_normal", false);
                 return;
             }
             case Stage::Ended:
-                text(s->Problem().empty() ? std::string("The room is closed") : s->Problem(), {0, 80}, 44, kGold);
-                button("ui_btn_green", "OK", {0, -220}, {320, 120}, [s] { s->Close(); });
+                text(s->Problem().empty() ? std::string("The room is closed") : s->Problem(), place({0, 80}, {0, 100}), 44, kGold);
+                button("ui_btn_green", "OK", place({0, -220}, {0, -300}), {320, 120}, [s] { s->Close(); });
                 return;
         }
     }
 
+public:
+    // Upright, the window takes its tall shape and the parts their column (see build).
+    void SetUpright(bool upright) {
+        if (upright == upright_) return;
+        upright_ = upright;
+        // Once shown; the first build (the next Update) takes the shape as it is.
+        if (session && !shown_.empty()) rebuild();
+    }
+
+private:
+    bool upright_ = false;
     std::string shown_;
     nk::Handle<nk::Label> typed_, peerReady_;
     nk::Handle<nk::Button> join_;
@@ -250,10 +271,15 @@ private:
 nk::Object* BuildOnlineLobby(nk::World& world, nk::Object* parent, OnlineSession& session) {
     OnlineSession* s = &session;
     ui::Window win = ui::MakeWindow(world, parent, "OnlineLobby", "ONLINE", {1300, 780}, [s] { s->Close(); });
-    Raise(*win.root);
     auto* lobby = win.root->Add<OnlineLobbyUI>();
     lobby->session = s;
     lobby->body = win.body;
+    // Held upright the window is narrower and taller, at the phone's letter size.
+    nk::Handle<OnlineLobbyUI> h(lobby);
+    ui::ArrangeUpright(win, {980, 1100}, nullptr, [h](bool upright) {
+        if (OnlineLobbyUI* l = h.get()) l->SetUpright(upright);
+    });
+    Raise(*win.root);
     return win.root;
 }
 
