@@ -257,3 +257,49 @@ TEST_F(MenuTest, UprightWindowsDrawTheMenuScreensAtThePhonesLetterSize) {
 }
 
 }  // namespace nockout::testing
+
+namespace nockout::testing {
+
+// On a tablet (1024x768) the screens keep their landscape arrangements at different scales (a
+// full screen shrinks to show whole, a settings panel or a window does not): the counters over
+// each read at the scale of the screen they sit over.
+TEST_F(MenuTest, TheCountersReadAtTheScaleOfTheScreenUnderThem) {
+    struct Row {
+        const char* panel;
+        const char* screen;  // the fitted root of what is shown on top
+        float scale;
+    };
+    const Row rows[] = {
+        {"armory", "Armory", 1440.0f / 1920},
+        {"campaign", "Campaign", 1440.0f / 1780},
+        {"settings", "Settings", 1},
+        {"main-menu", "OutMenu", 1440.0f / 1560},
+        {"shop", "ShopPanel", 1440.0f / 1660},  // the window and its margins
+    };
+    bool first = true;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.panel);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        W().GetInput().screenSize = {1024, 768};
+        Menu();
+        MenuPanels().Find(r.panel)->open(W());
+        Step(120);
+        nk::UiFit* screen = nullptr;
+        nk::UiFit* counters = nullptr;
+        for (nk::UiFit* fit : W().FindObjectsOfType<nk::UiFit>()) {
+            const nk::Object& o = fit->GetObject();
+            if (o.name == "CurrencyGroup") counters = fit;
+            if (o.name == r.screen || (o.Parent() && o.Parent()->name == r.screen)) screen = fit;
+        }
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(counters, nullptr);
+        EXPECT_NEAR(screen->DrawnScale(), r.scale, 1e-3f);
+        EXPECT_NEAR(counters->DrawnScale(), r.scale, 1e-3f);
+    }
+}
+
+}  // namespace nockout::testing
