@@ -40,6 +40,9 @@ function(nockout_web_targets)
     -lidbfs.js
     -lwebsocket.js
     -sFETCH=1
+    # The game's requests keep nothing in IndexedDB: without this the page opens a database of
+    # its own for them before the game may start.
+    -sFETCH_SUPPORT_INDEXEDDB=0
     -sFORCE_FILESYSTEM=1
     "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\",\"callMain\",\"ccall\",\"cwrap\"]"
     "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\"]"
