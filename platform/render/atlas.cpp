@@ -722,10 +722,15 @@ struct Atlas::Job {
     // Which pages after page 0 are read back and from where (the rest are painted); the cache's
     // pages of other versions are deleted once this build paints anything.
     bool settled = false;
+    int pageW = 0;
     void settleSources() {
         if (settled) return;
         settled = true;
         const size_t pageCount = fromCache.size();
+        for (size_t p = firstRest; p < pageCount; ++p) {
+            AtlasPage& page = (*pages)[p];
+            page.pixels = PagePixels(size_t(pageW) * size_t(page.height));
+        }
         for (size_t p = firstRest; p < pageCount; ++p) {
             fromCache[p] = cached(static_cast<int>(p));
             fromCacheCount += fromCache[p] != 0;
@@ -829,8 +834,11 @@ void Atlas::startBuild(bool background) {
     for (size_t p = 0; p < pages_.size(); ++p) {
         pages_[p].width = static_cast<int>(p) < firstRest ? firstW : pageW;
         pages_[p].height = std::max(1, heights[p]);
-        pages_[p].pixels = PagePixels(size_t(pageW) * pages_[p].height);
+        // The other pages' pixels come when their sources are settled (zeroing them is real
+        // work where memory is not handed out lazily, as in a browser page).
+        if (static_cast<int>(p) < firstRest) pages_[p].pixels = PagePixels(size_t(pageW) * pages_[p].height);
     }
+    job->pageW = pageW;
     regions_.clear();
     for (const Placed& pl : placed) regions_.push_back({job->entries[pl.entry].name, pl.r});
     std::sort(regions_.begin(), regions_.end(), [](auto& a, auto& b) { return a.first < b.first; });
