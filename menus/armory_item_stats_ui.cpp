@@ -47,10 +47,10 @@ namespace {
 void set(const nk::Handle<nk::Label>& l, const std::string& t) {
     if (nk::Label* label = l.get()) label->text = t;
 }
-// "+120"
+// "+120"; an item that costs health or damage reads "-18", never "+-18"
 std::string plus(float v) {
     std::string s = std::to_string(nk::RoundToInt(v));
-    s.insert(s.begin(), '+');
+    if (s.front() != '-') s.insert(s.begin(), '+');
     return s;
 }
 }  // namespace

@@ -206,6 +206,23 @@ TEST_F(ArmoryTest, UpgradePrices) {
     EXPECT_EQ(stats->lbHP->text, "+" + std::to_string(nk::RoundToInt(t.Health())));
 }
 
+// A stat the item takes away reads with its minus alone; one it gives, with a plus.
+TEST_F(ArmoryTest, AStatTakenAwayReadsWithItsMinus) {
+    int32_t costly = 0;
+    for (int32_t id = 0; id < 64 && costly == 0; ++id)
+        if (const JewelTemplateData* t = Tables().GetJewelTemplate(id); t && t->equipment.Health() < -0.5f) costly = id;
+    ASSERT_NE(costly, 0) << "no jewel in the catalogue costs health";
+    const int32_t uid = InventorySystem::AddItem(ItemType::Jewel, costly, 0)->uniqueID;
+    ArmoryUI& a = Open(false);
+    Tap(uid);
+    ArmoryItemStatsUI* stats = a.statPanel.get();
+    ASSERT_TRUE(stats->GetObject().ActiveInHierarchy());
+    const Equipment& e = Tables().GetJewelTemplate(costly)->equipment;
+    EXPECT_EQ(stats->lbHP->text, std::to_string(nk::RoundToInt(e.Health())));
+    EXPECT_EQ(stats->lbHP->text.substr(0, 1), "-");
+    EXPECT_EQ(stats->lbMana->text, "+" + std::to_string(nk::RoundToInt(e.Mana())));
+}
+
 // Upgrading the bow in use raises the loadout's damage at once, as a fresh loadout would show it.
 TEST_F(ArmoryTest, UpgradeOfAnItemInUseRefreshesTheLoadout) {
     ArmoryUI& a = Open(false);
