@@ -191,23 +191,28 @@ TEST(Executable, AStoreThatStopsTheStartIsToldInAWindow) {
         std::fclose(f);
     }
     const auto before = std::filesystem::file_size(file);
-    // The game runs on a virtual display; the window's title is looked for, then the game is stopped.
+    // The game runs on a virtual display of its own; the window's title is looked for, then the
+    // game is stopped. The server picks a free display itself (-displayfd): xvfb-run -a can hand
+    // two parallel runs the same number, and the game then meets the other run's display.
     const auto script = dir / "look.sh";
     {
         std::FILE* f = std::fopen(script.c_str(), "w");
         ASSERT_NE(f, nullptr);
         std::fprintf(f,
+                     "Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>'%s/display' 2>/dev/null & xpid=$!\n"
+                     "for i in $(seq 300); do [ -s '%s/display' ] && break; sleep 0.1; done\n"
+                     "export DISPLAY=:$(cat '%s/display')\n"
                      "env -u SDL_VIDEODRIVER '%s' --data-dir '%s' & pid=$!\n"
                      "shown=no\n"
-                     "for i in $(seq 150); do\n"
+                     "for i in $(seq 300); do\n"
                      "  if xwininfo -root -tree | grep -q 'Nockout cannot start'; then shown=yes; break; fi\n"
                      "  sleep 0.1\n"
                      "done\n"
-                     "kill $pid; wait $pid; echo shown=$shown\n",
-                     NOCKOUT_BINARY, dir.c_str());
+                     "kill $pid; wait $pid; kill $xpid; wait $xpid; echo shown=$shown\n",
+                     dir.c_str(), dir.c_str(), dir.c_str(), NOCKOUT_BINARY, dir.c_str());
         std::fclose(f);
     }
-    RunResult r = shell("timeout 120 xvfb-run -a sh " + script.string());
+    RunResult r = shell("timeout 120 sh " + script.string());
     EXPECT_NE(r.output.find("shown=yes"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("settings.sqlite"), std::string::npos) << r.output;
     EXPECT_EQ(std::filesystem::file_size(file), before);
