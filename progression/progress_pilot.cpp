@@ -149,6 +149,10 @@ std::optional<InventoryItem> worn(ItemType t) {
 
 constexpr ItemType kKinds[] = {ItemType::Outfit, ItemType::Bow, ItemType::Jewel};
 
+// The first loadout (unique ids 0, 1 and 2) is never listed in the armory nor shown in its
+// tiles, so a player never opens its detail panel and can never upgrade it.
+bool upgradable(const InventoryItem& it) { return it.uniqueID >= 3; }
+
 }  // namespace
 
 LoadoutFigures FiguresOf(const GameData& data, const InventoryItem& outfit, const InventoryItem& bow,
@@ -322,7 +326,7 @@ int ProgressPilot::BuyChestsWithCoins(const GameData& data) {
     for (ItemType t : kKinds)
         if (auto w = worn(t))
             if (auto e = equipment_of(data, *w)) {
-                cheapest = std::min(cheapest, e->Price());
+                if (upgradable(*w)) cheapest = std::min(cheapest, e->Price());
                 topRank = std::max(topRank, e->Rank);
             }
     if (topRank > chestTop) return 0;
@@ -411,7 +415,7 @@ int ProgressPilot::Upgrade(const GameData& data) {
         int64_t price = INT64_MAX;
         for (ItemType t : kKinds) {
             auto w = worn(t);
-            if (!w) continue;
+            if (!w || !upgradable(*w)) continue;
             auto e = equipment_of(data, *w);
             if (e && e->Price() < price) {
                 price = e->Price();

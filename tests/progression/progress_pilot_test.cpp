@@ -91,6 +91,17 @@ TEST_F(ProgressPilotTest, AnUpgradedOutfitCountsItsLevelInTheHealth) {
 }
 
 TEST_F(ProgressPilotTest, UpgradesTheCheapestWornItemWhileTheCoinsLast) {
+    // The first loadout cannot be upgraded in the armory (it is never shown there): rich or not,
+    // the pilot leaves it as it is.
+    PlayerData::SetCoin(10'000'000);
+    EXPECT_EQ(pilot.Upgrade(Content()), 0);
+    EXPECT_EQ(PlayerData::Coin(), 10'000'000);
+    for (int32_t id : {PlayerData::UsingOutfitUniqueID(), PlayerData::UsingBowUniqueID(), PlayerData::UsingJewelUniqueID()})
+        EXPECT_EQ(InventorySystem::GetInventoryItemByID(id)->level, 0);
+    // Items that came from chests, worn.
+    PlayerData::SetUsingOutfitUniqueID(InventorySystem::AddItem(ItemType::Outfit, OfRank(ItemType::Outfit, 1), 0)->uniqueID);
+    PlayerData::SetUsingBowUniqueID(InventorySystem::AddItem(ItemType::Bow, OfRank(ItemType::Bow, 1), 0)->uniqueID);
+    PlayerData::SetUsingJewelUniqueID(InventorySystem::AddItem(ItemType::Jewel, OfRank(ItemType::Jewel, 1), 0)->uniqueID);
     int64_t cheapest = INT64_MAX;
     for (int32_t id : {PlayerData::UsingOutfitUniqueID(), PlayerData::UsingBowUniqueID(), PlayerData::UsingJewelUniqueID()}) {
         const auto it = InventorySystem::GetInventoryItemByID(id);
@@ -141,10 +152,19 @@ TEST_F(ProgressPilotTest, DiamondsBuyTheBestChestsTheyPayForAndCoinsGoToUpgrades
     EXPECT_GE(PlayerData::Diamond(), 10);  // what the chests gave comes on top of the 10 left
     EXPECT_TRUE(Said("bought for 150 diamonds: epic chest:"));
     EXPECT_TRUE(Said("bought for 80 diamonds: rare chest:"));
-    // Cheap upgrades are there: the coins are not spent on a common chest.
+    // A cheap upgrade is there (a fresh bow, worn): the coins are not spent on a common chest.
+    PlayerData::SetUsingBowUniqueID(InventorySystem::AddItem(ItemType::Bow, OfRank(ItemType::Bow, 1), 0)->uniqueID);
     PlayerData::SetCoin(kCommonChestCoins);
     EXPECT_EQ(pilot.BuyChestsWithCoins(Content()), 0);
     EXPECT_EQ(PlayerData::Coin(), kCommonChestCoins);
+}
+
+// Wearing only the first loadout, which no upgrade reaches, the coins buy a common chest.
+TEST_F(ProgressPilotTest, TheFirstLoadoutAloneLeavesTheCoinsToAChest) {
+    PlayerData::SetCoin(kCommonChestCoins);
+    EXPECT_GT(pilot.BetweenMatches(Content()), 0);
+    EXPECT_TRUE(Said("bought for 2000 coins: common chest:"));
+    EXPECT_FALSE(Said("upgraded "));
 }
 
 // Once every upgrade costs more than a common chest, coins buy one while everything worn is of a
