@@ -84,8 +84,10 @@ private:
             m->PauseGame();
         } else if (screen == "revive" || screen == "lose") {
             if (Stickman* p = m->Player()) {
+                // A hit from nowhere: the player's own statistics stay those of a player who
+                // shot nothing (with itself as the attacker it counted its own fall as a kill).
                 p->PlayerCurrentHealth = p->PlayerMaxHealth = 100;
-                p->TakeDamageFromOtherResources(101, p, 0);
+                p->TakeDamageFromOtherResources(101, nullptr, 0);
             }
             co_await nk::wait(0.8);
             if (screen == "lose")

@@ -664,6 +664,7 @@ private:
         const ParticleConfig& c = ps.config;
         UvRect uv;
         SDL_Texture* tex = region(c.picture, uv);
+        if (!tex && loading_ && atlas().Find(c.picture)) return;  // its page is still on its way
         if (!tex) {
             warnMissing(c.picture);
             return;
