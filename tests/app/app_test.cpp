@@ -30,9 +30,20 @@ RunResult run(const std::string& env, const std::string& args) {
 }
 
 // A new folder of its own: other checkouts on the machine may run these tests at the same time.
+// The folders the tests made, removed when the test program ends (a run left ~30 of them behind).
+struct MadeFolders {
+    std::vector<std::filesystem::path> paths;
+    ~MadeFolders() {
+        std::error_code ec;
+        for (const auto& p : paths) std::filesystem::remove_all(p, ec);
+    }
+};
+MadeFolders made_folders;
+
 std::filesystem::path temp_dir(const char* name) {
     std::string made = (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
     if (!mkdtemp(made.data())) return std::filesystem::temp_directory_path() / name;
+    made_folders.paths.push_back(made);
     return made;
 }
 

@@ -123,10 +123,21 @@ std::string StartRelay(Child& relay, std::vector<std::string> extra = {}) {
     return line.empty() ? std::string{} : line.substr(std::string("relay: listening on ").size());
 }
 
+// The folders the tests made, removed when the test program ends.
+struct MadeFolders {
+    std::vector<fs::path> paths;
+    ~MadeFolders() {
+        std::error_code ec;
+        for (const auto& p : paths) fs::remove_all(p, ec);
+    }
+};
+MadeFolders made_folders;
+
 fs::path TempDir(const std::string& name) {
     fs::path dir = fs::temp_directory_path() / ("nockout-online-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    made_folders.paths.push_back(dir);
     return dir;
 }
 

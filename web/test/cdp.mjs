@@ -42,14 +42,16 @@ export class Browser {
       proc.on('exit', (code) => reject(new Error(`chromium exited (${code}): ${err.slice(-2000)}`)));
     });
     proc.stderr.resume();
-    const b = new Browser(proc, dir);
+    const b = new Browser(proc, dir, !profileDir);
     await b.connect(wsUrl);
     return b;
   }
 
-  constructor(proc, dir) {
+  // owned: the profile folder was made for this browser alone and goes with it.
+  constructor(proc, dir, owned = false) {
     this.proc = proc;
     this.dir = dir;
+    this.owned = owned;
     this.nextId = 1;
     this.pending = new Map();
     this.listeners = [];
@@ -111,10 +113,18 @@ export class Browser {
 
   // Ends the browser the way a phone kills a tab: no unload, no clean shutdown.
   async kill() {
-    if (this.proc.exitCode !== null) return;
-    const gone = new Promise((r) => this.proc.once('exit', r));
-    this.proc.kill('SIGKILL');
-    await gone;
+    if (this.proc.exitCode === null) {
+      const gone = new Promise((r) => this.proc.once('exit', r));
+      this.proc.kill('SIGKILL');
+      await gone;
+    }
+    if (this.owned) {
+      try {
+        fs.rmSync(this.dir, { recursive: true, force: true, maxRetries: 3 });
+      } catch {
+        // a helper process of the browser may still hold a file: the folder is only litter
+      }
+    }
   }
 
   async close() {
