@@ -6,6 +6,8 @@
 //   bare_present [WxH] [frames]
 #include <SDL.h>
 
+#include "floor_window.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -14,17 +16,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::sscanf(argv[1], "%dx%d", &w, &h) != 2) return 2;
     if (argc > 2 && std::sscanf(argv[2], "%d", &frames) != 1) return 2;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "bare_present: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_Window* win = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                       SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
-    if (!ren) {
-        std::fprintf(stderr, "bare_present: %s\n", SDL_GetError());
-        return 1;
-    }
+    SDL_Window* win = nullptr;
+    SDL_Renderer* ren = nullptr;
+    if (!open_floor_window("bare_present", w, h, win, ren)) return 1;
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(ren, &info);
     // A small gradient picture, stretched over the window like a backdrop.

@@ -5,6 +5,8 @@
 //   bare_window [WxH]
 #include <SDL.h>
 
+#include "floor_window.h"
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -13,17 +15,9 @@
 int main(int argc, char** argv) {
     int w = 1280, h = 720;
     if (argc > 1 && std::sscanf(argv[1], "%dx%d", &w, &h) != 2) return 2;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_Window* win = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                       SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
-    if (!ren) {
-        std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
-        return 1;
-    }
+    SDL_Window* win = nullptr;
+    SDL_Renderer* ren = nullptr;
+    if (!open_floor_window("bare_window", w, h, win, ren)) return 1;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
     }

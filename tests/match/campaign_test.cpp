@@ -32,6 +32,15 @@ protected:
                           Goal(MT::Headshot, 99, ItemType::Diamond, 5)};
     }
     CampaignPostGameUI& Post() { return *dynamic_cast<CampaignPostGameUI*>(campaign_->postgame.get()); }
+    // Starts the match and loses it at once, the revive declined, through to the results.
+    void LoseToResults(CampaignMode& m) {
+        Start(m);
+        Fell(m.Player(), m.Player());
+        Seconds(0.6f);
+        Ingame().NoThanks();
+        Seconds(5.5f);
+        ASSERT_EQ(m.GameState(), Gameplay_State::PostGame);
+    }
     SoloIngameUI& Ingame() { return *campaign_->ingame.get(); }
 };
 
@@ -582,12 +591,8 @@ namespace nockout::testing {
 TEST_F(CampaignTest, ALossLeavesNoHoleInTheButtonRow) {
     SetLevel(1, 3, false);
     CampaignMode& m = Campaign();
-    Start(m);
-    Fell(m.Player(), m.Player());
-    Seconds(0.6f);
-    Ingame().NoThanks();
-    Seconds(5.5f);
-    ASSERT_EQ(m.GameState(), Gameplay_State::PostGame);
+    LoseToResults(m);
+    if (HasFatalFailure()) return;
     CampaignPostGameUI& post = Post();
     ASSERT_FALSE(post.NextLevelButton->ActiveSelf());
     Step(1);
@@ -623,12 +628,8 @@ TEST_F(CampaignTest, FewerGoalsStandInTheMiddleOfTheirPanel) {
         Step(1);
         const std::vector<float> pre = shownRows(m.pregame->GetObject());
         ASSERT_EQ(pre.size(), goals);
-        Start(m);
-        Fell(m.Player(), m.Player());
-        Seconds(0.6f);
-        Ingame().NoThanks();
-        Seconds(5.5f);
-        ASSERT_EQ(m.GameState(), Gameplay_State::PostGame);
+        LoseToResults(m);
+        if (HasFatalFailure()) return;
         Step(1);
         const std::vector<float> post = shownRows(Post().GetObject());
         ASSERT_EQ(post.size(), goals);
