@@ -100,8 +100,7 @@ bool PlaceFigureAnchor(nk::Transform& anchor, const nk::Object& screen, nk::Vec2
 bool Upright(const nk::Object& o) {
     const nk::UiCanvas* c = canvas_of(o);
     if (!c) return false;
-    const nk::Vec2 v = c->VisibleSize();
-    return v.y > v.x;
+    return nk::IsPortrait(c->VisibleSize());
 }
 
 void Arrangement::Place(nk::Object* part, nk::Vec2 tall, bool spreads) {
@@ -152,7 +151,7 @@ void Arrangement::Apply(bool force) {
     const nk::UiCanvas* c = canvas_of(GetObject());
     if (!c) return;
     const nk::Vec2 visible = c->VisibleSize();
-    const bool tall = visible.y > visible.x;
+    const bool tall = nk::IsPortrait(visible);
     float stretch = 1;
     if (tall) {
         const float fit = std::min({1.0f, visible.x / tallDesign.x, visible.y / tallDesign.y});
