@@ -48,7 +48,7 @@ struct GoalColumn {
 };
 constexpr GoalColumn kPregameGoals{{450, -20}, 115}, kPostGoals{{-420, -55}, 105};
 constexpr GoalColumn kPregameGoalsTall{{0, -315}, 95}, kPostGoalsTall{{0, 115}, 85};
-void place_goal_rows(screen::Arrangement* arrangement, const std::vector<nk::Object*>& rows, size_t shown,
+void place_goal_rows(nk::UiArrangement* arrangement, const std::vector<nk::Object*>& rows, size_t shown,
                      GoalColumn wide, GoalColumn tall) {
     auto at = [shown](GoalColumn c, size_t i) {
         const float first = c.step * (static_cast<float>(shown) - 1) / 2;
@@ -101,7 +101,7 @@ void CampaignPregameUI::OnEnable() {
         l->GetObject().Parent()->SetActive(has);
         l->text = has ? lv->missionList[i].Description() : "";
     }
-    place_goal_rows(GetObject().Get<screen::Arrangement>(), rows, lv ? std::min(rows.size(), lv->missionList.size()) : 0,
+    place_goal_rows(nk::ArrangementOf(GetObject()), rows, lv ? std::min(rows.size(), lv->missionList.size()) : 0,
                     kPregameGoals, kPregameGoalsTall);
     if (nk::UiSprite* s = sprWorld.get(); s && m && world >= 0 && world < static_cast<int>(m->worldSprs.size()))
         solo_screen::ShowWorldCard(*s, m->worldSprs[static_cast<size_t>(world)]);
@@ -168,7 +168,7 @@ void CampaignPostGameUI::Settle() {
         set_active(missionRows[i], i < lv.missionList.size());
         rows.push_back(missionRows[i].get());
     }
-    place_goal_rows(GetObject().Get<screen::Arrangement>(), rows, std::min(rows.size(), lv.missionList.size()),
+    place_goal_rows(nk::ArrangementOf(GetObject()), rows, std::min(rows.size(), lv.missionList.size()),
                     kPostGoals, kPostGoalsTall);
     for (size_t i = 0; i < lv.missionList.size(); ++i) {
         const CampaignMission& g = lv.missionList[i];
@@ -292,7 +292,7 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
         pre->campaign = &mode;
         Dim(w, root, 0.35f, -5);
         // Side by side on a wide window; on an upright one the card above its goals.
-        screen::Arrangement* lay = screen::Arrange(*root);
+        nk::UiArrangement* lay = screen::Arrange(*root);
         pre->lbLevel = screen::Label(w, root, "Campaign", {0, 335}, 76, kGold);
         lay->Place(&pre->lbLevel->GetObject(), {0, 488});
         const int world = CampaignMode::PlayingWorld();
@@ -338,7 +338,7 @@ nk::Object* BuildCampaignScreens(nk::World& w, CampaignMode& mode) {
         Dim(w, root, 0.55f, -5);
         // Goals beside the rewards on a wide window; on an upright one the goals above the
         // rewards, the buttons on two lines.
-        screen::Arrangement* lay = screen::Arrange(*root);
+        nk::UiArrangement* lay = screen::Arrange(*root);
         const kit::Banners banners = kit::ResultBanners(w, root, "VICTORY", 70, 780);
         post->LeftWin = banners.win;
         post->LeftLose = banners.lose;

@@ -40,7 +40,7 @@ Banners ResultBanners(nk::World& w, nk::Object* root, const std::string& winText
     return out;
 }
 
-void PlaceBanners(screen::Arrangement& lay, const Banners& b, float ribbonY) {
+void PlaceBanners(nk::UiArrangement& lay, const Banners& b, float ribbonY) {
     for (nk::Object* banner : {b.win, b.lose}) {
         if (!banner) continue;
         for (auto& c : banner->Children()) {
@@ -51,7 +51,7 @@ void PlaceBanners(screen::Arrangement& lay, const Banners& b, float ribbonY) {
     }
 }
 
-Rewards RewardsBlock(nk::World& w, nk::Object* root, const RewardsLayout& at, screen::Arrangement* lay) {
+Rewards RewardsBlock(nk::World& w, nk::Object* root, const RewardsLayout& at, nk::UiArrangement* lay) {
     Rewards out;
     // Everything stands on the panel, so the block moves as one.
     nk::Object* block = w.Create("Rewards", root);
@@ -138,10 +138,10 @@ nk::Object* Row(nk::World& w, nk::Object* root, nk::Vec2 centre) {
     return row;
 }
 
-void PlaceRow(screen::Arrangement& lay, nk::Object* row, nk::Vec2 tall, float width) {
+void PlaceRow(nk::UiArrangement& lay, nk::Object* row, nk::Vec2 tall, float width) {
     lay.Place(row, tall);
     nk::Handle<nk::Object> h(row);
-    lay.onTurn.push_back([h, width](bool upright) {
+    lay.OnTurn([h, width](bool upright) {
         if (nk::Object* r = h.get())
             if (auto* b = r->Get<ButtonRow>()) {
                 b->maxWidth = upright ? width : 0;

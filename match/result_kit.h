@@ -31,7 +31,7 @@ Banners ResultBanners(nk::World& w, nk::Object* root, const std::string& winText
 // The ribbons' height on an upright window: under the counters, which take the top edge there.
 inline constexpr float kTallRibbonY = 467.5f;
 // The ribbons' height on an upright window.
-void PlaceBanners(screen::Arrangement& lay, const Banners& b, float ribbonY);
+void PlaceBanners(nk::UiArrangement& lay, const Banners& b, float ribbonY);
 
 // Where the rewards block puts its parts: the panel, the header, the coins and diamonds row and
 // the four statistics (Kills, Headshots, Damage, Arrows).
@@ -51,7 +51,7 @@ struct Rewards {
 };
 // With an arrangement, an upright window lays the block out wider and lower: the statistics in
 // two columns under the coins and diamonds.
-Rewards RewardsBlock(nk::World& w, nk::Object* root, const RewardsLayout& at, screen::Arrangement* lay = nullptr);
+Rewards RewardsBlock(nk::World& w, nk::Object* root, const RewardsLayout& at, nk::UiArrangement* lay = nullptr);
 
 // A row of result buttons centred on `centre`: the active ones stand side by side with `gap`
 // between them, so a hidden button leaves no hole. Where they would be wider than `maxWidth`
@@ -68,7 +68,7 @@ public:
 };
 nk::Object* Row(nk::World& w, nk::Object* root, nk::Vec2 centre);
 // The row's place on an upright window, where it wraps at `width`.
-void PlaceRow(screen::Arrangement& lay, nk::Object* row, nk::Vec2 tall, float width = 1000);
+void PlaceRow(nk::UiArrangement& lay, nk::Object* row, nk::Vec2 tall, float width = 1000);
 // A button of a result row, named by its caption.
 nk::Object* RowButton(nk::World& w, nk::Object* row, const char* picture, const char* caption, float width,
                       std::function<void()> onClick, float height = 110);

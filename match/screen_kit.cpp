@@ -103,79 +103,11 @@ bool Upright(const nk::Object& o) {
     return nk::IsPortrait(c->VisibleSize());
 }
 
-void Arrangement::Place(nk::Object* part, nk::Vec2 tall, bool spreads) {
-    if (!part) return;
-    const auto* a = part->Get<nk::UiAnchor>();
-    Place(part, a ? a->offset : part->LocalPosition(), tall, spreads);
-}
-
-void Arrangement::Place(nk::Object* part, nk::Vec2 wide, nk::Vec2 tall, bool spreads) {
-    if (!part) return;
-    auto it = std::find_if(parts_.begin(), parts_.end(), [part](const Part& p) { return p.object.get() == part; });
-    if (it == parts_.end()) it = parts_.insert(parts_.end(), Part{nk::Handle<nk::Object>(part), wide, tall});
-    it->wide = wide;
-    it->tall = tall;
-    it->spreads = spreads;
-    if (applied_) Put(*it);
-}
-
-void Arrangement::Size(nk::UiSprite* picture, nk::Vec2 tall, bool stretches) {
-    if (!picture) return;
-    sizes_.push_back({nk::Handle<nk::UiSprite>(picture), picture->size, tall, stretches});
-    if (applied_) picture->size = SizeNow(sizes_.back());
-}
-
-nk::Vec2 Arrangement::SizeNow(const Sized& s) const {
-    if (!tall_) return s.wide;
-    return s.stretches ? nk::Vec2{s.tall.x, s.tall.y * stretch_} : s.tall;
-}
-
-nk::Vec2 Arrangement::Where(nk::Vec2 wide, nk::Vec2 tall, bool spreads) const {
-    return tall_ ? nk::Vec2{tall.x, tall.y * (spreads ? stretch_ : 1.0f)} : wide;
-}
-
-void Arrangement::Put(const Part& p) const {
-    nk::Object* o = p.object.get();
-    if (!o) return;
-    const nk::Vec2 at = Where(p.wide, p.tall, p.spreads);
-    if (auto* a = o->Get<nk::UiAnchor>()) {
-        // An anchored part counts from its edge: only the distance from the middle spreads.
-        a->offset = tall_ ? p.tall : p.wide;
-        a->Apply();
-    } else if (o->LocalPosition().x != at.x || o->LocalPosition().y != at.y) {
-        o->SetLocalPosition(at);
-    }
-}
-
-void Arrangement::Apply(bool force) {
-    const nk::UiCanvas* c = canvas_of(GetObject());
-    if (!c) return;
-    const nk::Vec2 visible = c->VisibleSize();
-    const bool tall = nk::IsPortrait(visible);
-    float stretch = 1;
-    if (tall) {
-        const float fit = std::min({1.0f, visible.x / tallDesign.x, visible.y / tallDesign.y});
-        stretch = std::clamp(visible.y / fit / tallDesign.y, 1.0f, spread);
-    }
-    if (applied_ && !force && tall == tall_ && stretch == stretch_) return;
-    applied_ = true;
-    tall_ = tall;
-    stretch_ = stretch;
-    if (auto* fit = GetObject().Get<nk::UiFit>()) {
-        fit->design = tall ? tallDesign : wideDesign;
-        fit->Apply();
-    }
-    for (const Sized& s : sizes_)
-        if (nk::UiSprite* p = s.picture.get()) p->size = SizeNow(s);
-    for (const Part& p : parts_) Put(p);
-    for (auto& f : onTurn)
-        if (f) f(tall);
-}
-
-Arrangement* Arrange(nk::Object& root) {
-    if (auto* a = root.Get<Arrangement>()) return a;
-    if (!root.Get<nk::UiFit>()) nk::FitToWindow(root);
-    return root.Add<Arrangement>();
+nk::UiArrangement* Arrange(nk::Object& root, nk::Vec2 tallDesign) {
+    if (nk::UiArrangement* a = nk::ArrangementOf(root)) return a;
+    auto parts = std::make_shared<nk::UiArrangement>();
+    parts->spread = kSpread;
+    return nk::ArrangeForPortrait(root, tallDesign, std::move(parts)).get();
 }
 
 }  // namespace nockout::screen

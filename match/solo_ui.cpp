@@ -255,8 +255,7 @@ SoloIngameUI* BuildSoloIngameScreen(nk::World& w, nk::Object* canvas, SoloMode& 
 
     // Top left: the player's icon, health and mana.
     // Upright the advert banner runs the whole top edge: the corners stand under it.
-    screen::Arrangement* lay = screen::Arrange(*root);
-    lay->tallDesign = {1080, 1080};
+    nk::UiArrangement* lay = screen::Arrange(*root, {1080, 1080});
     nk::Object* tl = screen::Anchored(w, root, "TopLeft", {-1, 1}, {90, -80});
     lay->Place(tl, {90, -140});
     screen::Picture(w, tl, "ui_panel_dark", {0, 0}, {130, 130});

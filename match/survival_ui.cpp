@@ -205,7 +205,7 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         pre->survival = &mode;
         Dim(w, root, 0.35f, -5);
         // One column on either window; an upright one gives it more room between the parts.
-        screen::Arrangement* lay = screen::Arrange(*root);
+        nk::UiArrangement* lay = screen::Arrange(*root);
         pre->lbLevel = screen::Label(w, root, "", {0, 335}, 76, kGold);
         nk::UiSprite* card = WorldCard(w, root, {0, 40}, {700, 394});
         pre->sprWorld = card;
@@ -233,7 +233,7 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         Dim(w, root, 0.55f, -5);
         // The figure beside the rewards on a wide window; on an upright one above them, the
         // buttons on two lines.
-        screen::Arrangement* lay = screen::Arrange(*root);
+        nk::UiArrangement* lay = screen::Arrange(*root);
         const kit::Banners banners = kit::ResultBanners(w, root, "LEVEL CLEARED", 64, 860);
         post->LeftWin = banners.win;
         post->LeftLose = banners.lose;
@@ -289,7 +289,7 @@ nk::Object* BuildSurvivalScreens(nk::World& w, SurvivalMode& mode) {
         post->posLeft = a;
         // Upright, the figure stands in the middle between the ribbon and the rewards.
         nk::Handle<nk::Object> anchor(a), screenRoot(root);
-        lay->onTurn.push_back([anchor, screenRoot, wide = a->Position(), wideScale = k](bool upright) {
+        lay->OnTurn([anchor, screenRoot, wide = a->Position(), wideScale = k](bool upright) {
             nk::Object* at = anchor.get();
             nk::Object* scr = screenRoot.get();
             if (!at || !scr) return;

@@ -75,9 +75,9 @@ namespace {
 // out first, so its fit is the window's).
 std::pair<nk::Vec2, float> figure_spot(nk::Object& screenRoot, nk::Vec2 wide, float wideHeight, nk::Vec2 tall,
                                        float tallHeight) {
-    auto* lay = screenRoot.Get<screen::Arrangement>();
+    const nk::UiArrangement* lay = nk::ArrangementOf(screenRoot);
     if (!lay) return {wide, wideHeight};
-    lay->Apply();
+    if (auto* fit = screenRoot.Get<nk::UiFit>()) fit->Apply();
     return lay->Tall() ? std::pair{lay->Where(wide, tall), tallHeight} : std::pair{wide, wideHeight};
 }
 
@@ -316,7 +316,7 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         pre->backgrounds = mode.worldSprs;
         // The card between the two figures on a wide window; on an upright one the card on top,
         // the figures under it either side of START.
-        screen::Arrangement* lay = screen::Arrange(*root);
+        nk::UiArrangement* lay = screen::Arrange(*root);
         // Under the currency counters the menu leaves shown at the top.
         nk::Label* title = screen::Label(w, root, "TWO PLAYERS", {0, 350}, 70, kGold);
         lay->Place(&title->GetObject(), {0, 480});
@@ -375,7 +375,7 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         }
         pre->posLeft = preview_anchor(w, "PregamePosLeft");
         pre->posRight = preview_anchor(w, "PregamePosRight");
-        lay->onTurn.push_back([h](bool) {
+        lay->OnTurn([h](bool) {
             if (TwoPlayersPregameUI* ui = h.get(); ui && ui->GetObject().ActiveInHierarchy()) ui->PlacePreviews();
         });
     }
@@ -386,8 +386,7 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         nk::Object* root = &in->GetObject();
         in->twoplayers = &mode;
         // Upright the advert banner runs the whole top edge: the corners stand under it.
-        screen::Arrangement* lay = screen::Arrange(*root);
-        lay->tallDesign = {1080, 1080};
+        nk::UiArrangement* lay = screen::Arrange(*root, {1080, 1080});
         nk::Object* tl = screen::Anchored(w, root, "TopLeft", {-1, 1}, {60, -60});
         lay->Place(tl, {60, -120});
         screen::Label(w, tl, "P1", {20, 0}, 40, kBlue);
@@ -451,7 +450,7 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         nk::Object* root = &post->GetObject();
         post->twoplayers = &mode;
         // Upright: the counts over the figures, the buttons closer together under them.
-        screen::Arrangement* lay = screen::Arrange(*root);
+        nk::UiArrangement* lay = screen::Arrange(*root);
         post->lbResult = screen::Label(w, root, "", {0, 330}, 110, kGold);
         post->lbKillLeft = screen::Label(w, root, "", {-440, 110}, 56, kBlue);
         post->lbHeadShotLeft = screen::Label(w, root, "", {-440, 30}, 44);
@@ -467,7 +466,7 @@ void BuildTwoPlayersScreens(nk::World& w, TwoPlayersMode& mode) {
         nk::Object* row = kit::Row(w, root, {0, -380});
         row->Get<kit::ButtonRow>()->gap = 120;
         lay->Place(row, {0, -530});
-        lay->onTurn.push_back([h, r = nk::Handle<nk::Object>(row)](bool upright) {
+        lay->OnTurn([h, r = nk::Handle<nk::Object>(row)](bool upright) {
             if (nk::Object* o = r.get())
                 if (auto* b = o->Get<kit::ButtonRow>()) {
                     b->gap = upright ? 40 : 120;

@@ -225,7 +225,7 @@ void VictorySpinUI::PlaceContinue(bool alone) {
     nk::Tween* c = Continue.get();
     if (!c) return;
     const float x = alone ? 0.0f : 230.0f;
-    if (auto* lay = GetObject().Get<screen::Arrangement>()) lay->Place(&c->GetObject(), {x, kButtonsY}, {x, kButtonsYTall});
+    if (auto* lay = nk::ArrangementOf(GetObject())) lay->Place(&c->GetObject(), {x, kButtonsY}, {x, kButtonsYTall});
     else c->GetObject().SetLocalPosition({x, kButtonsY});
 }
 
@@ -261,7 +261,7 @@ VictorySpinUI* BuildVictorySpin(nk::World& w, nk::Object* canvas) {
     auto* v = root->Add<VictorySpinUI>();
     // A wide window shows the ring as two rows of five; an upright one as four columns of three
     // rows, the ring running round their edge.
-    screen::Arrangement* lay = screen::Arrange(*root);
+    nk::UiArrangement* lay = screen::Arrange(*root);
 
     constexpr int kDepth = 200;
     Dim(w, root, 0.75f, kDepth);
@@ -352,7 +352,7 @@ VictorySpinUI* BuildVictorySpin(nk::World& w, nk::Object* canvas) {
     lay->Place(&v->SpinAgain->GetObject(), {-230, VictorySpinUI::kButtonsYTall});
     v->PlaceContinue(false);
     // The marker follows its slot to the slot's place on the turned window.
-    lay->onTurn.push_back([h](bool) {
+    lay->OnTurn([h](bool) {
         if (VictorySpinUI* spin = h.get()) spin->MoveChooseTo(spin->position);
     });
     // The way to the second spin is written on its button, under the caption.

@@ -7,59 +7,154 @@
 
 namespace nk {
 
-void UiArrangement::Add(Object* o, UiSpot upright) {
-    if (!o) return;
+namespace {
+
+// Keeps a screen root's arrangement with the root, for what places parts on it later.
+class UiArranged : public Component {
+public:
+    std::shared_ptr<UiArrangement> parts;
+};
+
+// Where the object stands now, as a landscape place.
+UiSpot spot_now(const Object& o) {
     UiSpot now;
-    if (auto* a = o->Get<UiAnchor>()) {
+    if (auto* a = o.Get<UiAnchor>()) {
         now.at = a->offset;
         now.side = a->side;
     } else {
-        now.at = o->LocalPosition();
+        now.at = o.LocalPosition();
     }
-    now.scale = o->LocalScale().x;
+    return now;
+}
+
+}  // namespace
+
+UiArrangement::Part& UiArrangement::PartOf(Object* o) {
+    auto it = std::find_if(parts_.begin(), parts_.end(), [o](const Part& p) { return p.object.get() == o; });
+    if (it != parts_.end()) return *it;
+    return parts_.emplace_back(Part{Handle<Object>(o), spot_now(*o), spot_now(*o)});
+}
+
+void UiArrangement::Add(Object* o, UiSpot upright) {
+    if (!o) return;
+    Part& p = PartOf(o);
+    p.landscape = spot_now(*o);
+    p.landscape.scale = o->LocalScale().x;
     if (upright.size)
-        if (auto* wgt = o->Get<Widget>()) now.size = wgt->size;
-    if (upright.side && !now.side) upright.side.reset();
-    parts_.push_back({Handle<Object>(o), now, upright});
+        if (auto* wgt = o->Get<Widget>()) p.landscape.size = wgt->size;
+    if (upright.side && !p.landscape.side) upright.side.reset();
+    p.portrait = upright;
+    p.moves = true;
+    if (applied_) Put(p);
 }
 
-void UiArrangement::Apply(bool portrait, float stretch) const {
-    const float k = portrait ? std::clamp(stretch, 1.0f, std::max(1.0f, spread)) : 1.0f;
-    for (const Part& p : parts_) {
-        Object* o = p.object.get();
-        if (!o) continue;
-        const UiSpot& s = portrait ? p.portrait : p.landscape;
-        const float moved = s.at.y + (s.spreadFrom ? *s.spreadFrom : s.at.y) * (k - 1);
-        if (auto* a = o->Get<UiAnchor>()) {
-            const Vec2 side = s.side ? *s.side : a->side;
-            a->offset = side.y == 0 ? Vec2{s.at.x, moved} : s.at;
-            a->side = side;
-            a->Apply();
-        } else {
-            o->SetLocalPosition({s.at.x, moved});
-        }
-        o->SetLocalScale({s.scale, s.scale});
-        if (s.size)
-            if (auto* wgt = o->Get<Widget>()) wgt->size = *s.size;
+void UiArrangement::Place(Object* part, Vec2 tall, bool spreads) {
+    if (!part) return;
+    Place(part, spot_now(*part).at, tall, spreads);
+}
+
+void UiArrangement::Place(Object* part, Vec2 wide, Vec2 tall, bool spreads) {
+    if (!part) return;
+    Part& p = PartOf(part);
+    p.landscape.at = wide;
+    p.portrait.at = tall;
+    p.landscape.scale.reset();
+    p.portrait.scale.reset();
+    // An anchored part counts from its edge: it keeps its distance there.
+    p.portrait.spreadFrom = spreads && !part->Get<UiAnchor>() ? std::nullopt : std::optional<float>(0);
+    p.moves = true;
+    if (applied_) Put(p);
+}
+
+void UiArrangement::Size(UiSprite* picture, Vec2 tall, bool stretches) {
+    if (!picture) return;
+    Object* o = &picture->GetObject();
+    const bool known = std::any_of(parts_.begin(), parts_.end(), [o](const Part& p) { return p.object.get() == o; });
+    Part& p = PartOf(o);
+    if (!known) {
+        p.moves = false;
+        p.landscape.scale.reset();
+        p.portrait.scale.reset();
+    }
+    p.landscape.size = picture->size;
+    p.portrait.size = tall;
+    p.portrait.stretches = stretches;
+    if (applied_) Put(p);
+}
+
+Vec2 UiArrangement::Where(Vec2 wide, Vec2 tall, bool spreads) const {
+    return upright_ ? Vec2{tall.x, tall.y * (spreads ? stretch_ : 1.0f)} : wide;
+}
+
+void UiArrangement::Put(const Part& p) const {
+    Object* o = p.object.get();
+    if (!o) return;
+    const UiSpot& s = upright_ ? p.portrait : p.landscape;
+    const float k = upright_ ? stretch_ : 1.0f;
+    if (s.size)
+        if (auto* wgt = o->Get<Widget>()) wgt->size = s.stretches && upright_ ? Vec2{s.size->x, s.size->y * k} : *s.size;
+    if (!p.moves) return;
+    const float moved = s.spreadFrom ? s.at.y + *s.spreadFrom * (k - 1) : s.at.y * k;
+    if (auto* a = o->Get<UiAnchor>()) {
+        const Vec2 side = s.side ? *s.side : a->side;
+        a->offset = side.y == 0 ? Vec2{s.at.x, moved} : s.at;
+        a->side = side;
+        a->Apply();
+    } else if (const Vec2 now = o->LocalPosition(); now.x != s.at.x || now.y != moved) {
+        o->SetLocalPosition({s.at.x, moved});
+    }
+    if (s.scale) o->SetLocalScale({*s.scale, *s.scale});
+}
+
+void UiArrangement::Apply(bool portrait, float stretch) {
+    applied_ = true;
+    upright_ = portrait;
+    stretch_ = portrait ? std::clamp(stretch, 1.0f, std::max(1.0f, spread)) : 1.0f;
+    for (const Part& p : parts_) Put(p);
+    // By index: what runs may add more.
+    for (size_t i = 0; i < onTurn_.size(); ++i) {
+        const auto f = onTurn_[i];
+        f(portrait);
     }
 }
 
-void ArrangeForPortrait(Object& root, Vec2 design, std::shared_ptr<UiArrangement> parts,
-                        std::function<void(bool)> also) {
+void UiArrangement::OnTurn(std::function<void(bool)> f) {
+    if (!f) return;
+    onTurn_.push_back(std::move(f));
+    if (applied_) onTurn_.back()(upright_);
+}
+
+std::shared_ptr<UiArrangement> ArrangeForPortrait(Object& root, Vec2 design, std::shared_ptr<UiArrangement> parts,
+                                                  std::function<void(bool)> also) {
+    if (!parts) parts = std::make_shared<UiArrangement>();
+    if (also) parts->OnTurn(std::move(also));
+    UiArranged* kept = root.Get<UiArranged>();
+    if (!kept) kept = root.Add<UiArranged>();
+    kept->parts = parts;
     UiFit* fit = root.Get<UiFit>();
     if (!fit) fit = FitToWindow(root);
     const Handle<UiFit> h(fit);
     auto resized = [parts, h] {
-        if (const UiFit* f = h.get(); parts && parts->spread > 1) parts->Apply(true, f->UprightStretch());
+        // Still upright on a window of another shape: the places spread again when that changes
+        // how far they spread.
+        const UiFit* f = h.get();
+        if (!f) return;
+        const float k = std::clamp(f->UprightStretch(), 1.0f, std::max(1.0f, parts->spread));
+        if (k != parts->Stretch()) parts->Apply(true, f->UprightStretch());
     };
     fit->Arrange(
         design,
-        [parts = std::move(parts), also = std::move(also), h](bool portrait) {
+        [parts, h](bool portrait) {
             const UiFit* f = h.get();
-            if (parts) parts->Apply(portrait, f ? f->UprightStretch() : 1.0f);
-            if (also) also(portrait);
+            parts->Apply(portrait, f ? f->UprightStretch() : 1.0f);
         },
         std::move(resized));
+    return parts;
+}
+
+UiArrangement* ArrangementOf(const Object& root) {
+    const UiArranged* kept = root.Get<UiArranged>();
+    return kept ? kept->parts.get() : nullptr;
 }
 
 }  // namespace nk

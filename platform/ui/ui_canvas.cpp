@@ -213,13 +213,13 @@ Vec2 UiFit::Design() const {
     if (arranging_) return upright ? portraitDesign_ : design;
     if (int(upright) != portrait_) {
         portrait_ = upright;
-        arrangedHeight_ = upright ? visible.y : 0;
+        arrangedSize_ = upright ? visible : Vec2{};
         arranging_ = true;
         arrange_(upright);
         arranging_ = false;
-    } else if (upright && visible.y != arrangedHeight_) {
-        // Still upright, taller or shorter: what spreads with the height moves.
-        arrangedHeight_ = visible.y;
+    } else if (upright && (visible.x != arrangedSize_.x || visible.y != arrangedSize_.y)) {
+        // Still upright, of another shape: what spreads with the height moves.
+        arrangedSize_ = visible;
         arranging_ = true;
         if (resized_) resized_();
         arranging_ = false;

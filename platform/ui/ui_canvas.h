@@ -97,7 +97,7 @@ public:
     // Upright, how many times the window's height holds the upright design's (1 when it holds it
     // once or less).
     [[nodiscard]] float UprightStretch() const;
-    // `resized` runs when the window changes its height while upright (no turn).
+    // `resized` runs when the window changes its shape while upright (no turn).
     void Arrange(Vec2 portraitDesign, std::function<void(bool portrait)> arrange, std::function<void()> resized = {});
     void Apply();
     void Awake() override;
@@ -123,7 +123,7 @@ private:
     std::function<void(bool)> arrange_;
     std::function<void()> resized_;
     mutable int portrait_ = -1;  // -1 not yet arranged
-    mutable float arrangedHeight_ = 0;  // the visible height the upright arrangement was laid out for
+    mutable Vec2 arrangedSize_{0, 0};  // the visible size the upright arrangement was laid out for
     mutable bool arranging_ = false;
     uint64_t shownAt_ = 0;
 };
