@@ -1,13 +1,16 @@
 // The online lobby's screen: one window over the two-player pre-game whose content follows where
 // the lobby stands (rebuilt when that changes), in the game's own panels, buttons and colours.
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "data/game_data.h"
 #include "online/online_session.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/ui/ui_arrange.h"
 #include "progression/ui_kit.h"
 
 namespace nockout {
@@ -151,116 +154,145 @@ private:
         nk::Object* b = &into;
         nk::World& w = GetWorld();
         OnlineSession* s = session;
-        // Upright the window is narrower and taller: its parts stand in one column.
-        const bool tall = upright_;
-        auto place = [tall](nk::Vec2 wide, nk::Vec2 upright) { return tall ? upright : wide; };
-        auto button = [&](const char* picture, const std::string& caption, nk::Vec2 at, nk::Vec2 size, std::function<void()> f) {
-            nk::Button* btn = ui::Btn(w, b, picture, caption, at, size, std::move(f));
+        // Every part has a place on a wide window and one on a tall one (narrower and taller: the
+        // parts stand in one column there); a turn moves them, nothing is made again.
+        arranged_ = std::make_shared<nk::UiArrangement>();
+        fitted_.clear();
+        nk::UiArrangement* lay = arranged_.get();
+        auto place = [lay](nk::Object& o, nk::Vec2 wide, nk::Vec2 upright) { lay->Place(&o, wide, upright, false); };
+        auto button = [&](const char* picture, const std::string& caption, nk::Vec2 wide, nk::Vec2 upright, nk::Vec2 size,
+                          std::function<void()> f) {
+            nk::Button* btn = ui::Btn(w, b, picture, caption, wide, size, std::move(f));
             btn->GetObject().name = caption;
+            place(btn->GetObject(), wide, upright);
             return btn;
         };
-        auto text = [&](const std::string& t, nk::Vec2 at, float size, nk::Color color = nk::kWhite, float width = 1100) {
-            nk::Label* l = ui::Text(w, b, t, at, size, tall ? std::min(width, 800.0f) : width);
+        auto text = [&](const std::string& t, nk::Vec2 wide, nk::Vec2 upright, float size, nk::Color color = nk::kWhite,
+                        float width = 1100) {
+            nk::Label* l = ui::Text(w, b, t, wide, size, width);
             l->color = color;
+            place(l->GetObject(), wide, upright);
+            fitted_.push_back({nk::Handle<nk::Label>(l), size, width, std::min(width, 800.0f)});
             return l;
         };
         switch (s->GetStage()) {
             case Stage::Idle:
             case Stage::Playing:
-            case Stage::Results: return;
+            case Stage::Results: break;
             case Stage::Choosing:
-                text("Duel a friend on another device", place({0, 190}, {0, 330}), 46);
-                button("ui_btn_green", "CREATE ROOM", place({-280, 20}, {0, 140}), {470, 140}, [s] { s->CreateRoom(); });
-                button("ui_btn_blue", "JOIN", place({280, 20}, {0, -40}), {470, 140}, [s] { s->StartTyping(); });
-                text("CREATE ROOM gives you a code to tell your friend;", place({0, -150}, {0, -230}), 34, nk::kWhite, 1100);
-                text("JOIN takes the code your friend was given.", place({0, -200}, {0, -330}), 34);
-                return;
+                text("Duel a friend on another device", {0, 190}, {0, 330}, 46);
+                button("ui_btn_green", "CREATE ROOM", {-280, 20}, {0, 140}, {470, 140}, [s] { s->CreateRoom(); });
+                button("ui_btn_blue", "JOIN", {280, 20}, {0, -40}, {470, 140}, [s] { s->StartTyping(); });
+                text("CREATE ROOM gives you a code to tell your friend;", {0, -150}, {0, -230}, 34, nk::kWhite, 1100);
+                text("JOIN takes the code your friend was given.", {0, -200}, {0, -330}, 34);
+                break;
             case Stage::NoServer:
-                text("No online server is set", place({0, 150}, {0, 250}), 56, kGold);
-                text("Start the game with --relay ws://HOST:PORT", place({0, 40}, {0, 110}), 36);
-                text("or set NOCKOUT_RELAY to the server's address.", place({0, -10}, {0, 30}), 36);
-                button("ui_btn_green", "OK", place({0, -220}, {0, -300}), {320, 120}, [s] { s->Close(); });
-                return;
+                text("No online server is set", {0, 150}, {0, 250}, 56, kGold);
+                text("Start the game with --relay ws://HOST:PORT", {0, 40}, {0, 110}, 36);
+                text("or set NOCKOUT_RELAY to the server's address.", {0, -10}, {0, 30}, 36);
+                button("ui_btn_green", "OK", {0, -220}, {0, -300}, {320, 120}, [s] { s->Close(); });
+                break;
             case Stage::Typing: {
-                text("Type the room code", place({0, 265}, {0, 420}), 40);
-                typed_ = text(CodeSlots(s->Typed()), place({0, 190}, {0, 330}), 80, kGold);
+                text("Type the room code", {0, 265}, {0, 420}, 40);
+                typed_ = text(CodeSlots(s->Typed()), {0, 190}, {0, 330}, 80, kGold);
                 // Every letter a code can hold, eight to a row (six upright): a finger can type it.
-                const int perRow = tall ? 6 : 8;
                 for (int i = 0; kRoomCodeLetters[i] != '\0'; ++i) {
                     const char c = kRoomCodeLetters[i];
-                    const float col = static_cast<float>(i % perRow), row = static_cast<float>(i / perRow);
-                    const nk::Vec2 at = place({-455.0f + 130.0f * col, 95.0f - 90.0f * row}, {-350.0f + 140.0f * col, 220.0f - 92.0f * row});
-                    button("ui_btn_normal", std::string(1, c), at, {118, 82}, [s, c] { s->TypeLetter(c); });
+                    const auto at = [i](int perRow) {
+                        return nk::Vec2{static_cast<float>(i % perRow), static_cast<float>(i / perRow)};
+                    };
+                    const nk::Vec2 wide = at(8), upright = at(6);
+                    button("ui_btn_normal", std::string(1, c), {-455.0f + 130.0f * wide.x, 95.0f - 90.0f * wide.y},
+                           {-350.0f + 140.0f * upright.x, 220.0f - 92.0f * upright.y}, {118, 82}, [s, c] { s->TypeLetter(c); });
                 }
-                button("ui_btn_yellow", "DEL", place({-300, -268}, {-220, -390}), {260, 80}, [s] { s->EraseLetter(); });
+                button("ui_btn_yellow", "DEL", {-300, -268}, {-220, -390}, {260, 80}, [s] { s->EraseLetter(); });
                 // JOIN can act once the code is whole (see refresh).
-                join_ = button("ui_btn_green", "JOIN", place({300, -268}, {220, -390}), {260, 80}, [s] { s->Join(s->Typed()); });
-                return;
+                join_ = button("ui_btn_green", "JOIN", {300, -268}, {220, -390}, {260, 80}, [s] { s->Join(s->Typed()); });
+                break;
             }
             case Stage::Connecting:
-                text("Connecting to the server...", {0, 60}, 48);
-                button("ui_btn_normal", "CANCEL", place({0, -250}, {0, -330}), {340, 120}, [s] { s->Close(); });
-                return;
+                text("Connecting to the server...", {0, 60}, {0, 60}, 48);
+                button("ui_btn_normal", "CANCEL", {0, -250}, {0, -330}, {340, 120}, [s] { s->Close(); });
+                break;
             case Stage::Waiting:
                 if (s->Code().empty()) {
-                    text("Joining room " + s->Typed() + "...", {0, 60}, 48);
+                    text("Joining room " + s->Typed() + "...", {0, 60}, {0, 60}, 48);
                 } else {
-                    text("ROOM CODE", place({0, 235}, {0, 330}), 40);
-                    text(CodeSlots(s->Code()), place({0, 125}, {0, 200}), 120, kGold);
-                    text("Tell the other player this code", place({0, 10}, {0, 60}), 38);
-                    text("Waiting for the other player to join...", place({0, -80}, {0, -50}), 42);
+                    text("ROOM CODE", {0, 235}, {0, 330}, 40);
+                    text(CodeSlots(s->Code()), {0, 125}, {0, 200}, 120, kGold);
+                    text("Tell the other player this code", {0, 10}, {0, 60}, 38);
+                    text("Waiting for the other player to join...", {0, -80}, {0, -50}, 42);
                 }
-                button("ui_btn_normal", "CANCEL", place({0, -250}, {0, -330}), {340, 120}, [s] { s->Close(); });
-                return;
+                button("ui_btn_normal", "CANCEL", {0, -250}, {0, -330}, {340, 120}, [s] { s->Close(); });
+                break;
             case Stage::Lobby: {
-                text("Room " + s->Code(), place({0, 250}, {0, 430}), 38);
+                text("Room " + s->Code(), {0, 250}, {0, 430}, 38);
                 GameData* gd = GameData::instance;
                 for (int side = 0; side < 2; ++side) {
                     // Side by side, or upright the left player above the right one.
-                    const float x = tall ? 0.0f : side == 0 ? -330.0f : 330.0f;
-                    const float top = tall ? (side == 0 ? 360.0f : -30.0f) : 180.0f;
-                    const float step = tall ? 0.88f : 1.0f;
-                    auto row = [&](float below) { return nk::Vec2{x, top - below * step}; };
+                    const nk::Vec2 wideTop{side == 0 ? -330.0f : 330.0f, 180.0f};
+                    const nk::Vec2 tallTop{0.0f, side == 0 ? 360.0f : -30.0f};
+                    auto row = [&](const std::string& t, float below, float size, nk::Color color, float wideWidth, float tallWidth) {
+                        nk::Label* l = text(t, {wideTop.x, wideTop.y - below}, {tallTop.x, tallTop.y - below * 0.88f}, size,
+                                            color, wideWidth);
+                        fitted_.back().tall = tallWidth;
+                        return l;
+                    };
                     const Loadout l = s->LoadoutOf(side);
                     const bool me = side == s->Side();
-                    text(side == 0 ? "LEFT" : "RIGHT", row(0), 36, side == 0 ? kBlue : kRed, 500);
-                    text(s->NameOf(side) + (me ? " (you)" : ""), row(60), 50, nk::kWhite, tall ? 800 : 520);
+                    row(side == 0 ? "LEFT" : "RIGHT", 0, 36, side == 0 ? kBlue : kRed, 500, 500);
+                    row(s->NameOf(side) + (me ? " (you)" : ""), 60, 50, nk::kWhite, 520, 800);
                     const OutfitTemplate* outfit = gd ? gd->GetStickmanTemplate(l.outfit, side == 0) : nullptr;
                     const BowTemplateData* bow = gd ? gd->GetBowTemplate(l.bow) : nullptr;
                     const JewelTemplateData* jewel = gd ? gd->GetJewelTemplate(l.jewel) : nullptr;
-                    text(ItemLine("Outfit", outfit ? &outfit->equipment : nullptr, l.outfitLevel), row(135), 32, nk::kWhite, tall ? 800 : 520);
-                    text(ItemLine("Bow", bow ? &bow->equipment : nullptr, l.bowLevel), row(180), 32, nk::kWhite, tall ? 800 : 520);
-                    text(ItemLine("Jewel", jewel ? &jewel->equipment : nullptr, l.jewelLevel), row(225), 32, nk::kWhite, tall ? 800 : 520);
+                    row(ItemLine("Outfit", outfit ? &outfit->equipment : nullptr, l.outfitLevel), 135, 32, nk::kWhite, 520, 800);
+                    row(ItemLine("Bow", bow ? &bow->equipment : nullptr, l.bowLevel), 180, 32, nk::kWhite, 520, 800);
+                    row(ItemLine("Jewel", jewel ? &jewel->equipment : nullptr, l.jewelLevel), 225, 32, nk::kWhite, 520, 800);
                     const bool ready = me ? s->StartPressed() : s->PeerStartPressed();
-                    nk::Label* readyLabel = text(ready ? "READY" : "", row(285), 40, kGreen, 500);
+                    nk::Label* readyLabel = row(ready ? "READY" : "", 285, 40, kGreen, 500, 500);
                     if (!me) peerReady_ = readyLabel;
                 }
-                text("VS", place({0, 60}, {0, 38}), 70, kGold, 200);
+                text("VS", {0, 60}, {0, 38}, 70, kGold, 200);
                 if (s->StartPressed()) {
-                    text("Waiting for " + s->NameOf(1 - s->Side()) + " to press START...", place({0, -160}, {0, -330}), 34);
+                    text("Waiting for " + s->NameOf(1 - s->Side()) + " to press START...", {0, -160}, {0, -330}, 34);
                 }
-                nk::Button* start = button("ui_btn_green", "START", place({0, -250}, {0, -420}), {380, 116}, [s] { s->PressStart(); });
+                nk::Button* start = button("ui_btn_green", "START", {0, -250}, {0, -420}, {380, 116}, [s] { s->PressStart(); });
                 if (s->StartPressed()) ui::SetButton(start, "ui_btn_normal", false);
-                return;
+                break;
             }
             case Stage::Ended:
-                text(s->Problem().empty() ? std::string("The room is closed") : s->Problem(), place({0, 80}, {0, 100}), 44, kGold);
-                button("ui_btn_green", "OK", place({0, -220}, {0, -300}), {320, 120}, [s] { s->Close(); });
-                return;
+                text(s->Problem().empty() ? std::string("The room is closed") : s->Problem(), {0, 80}, {0, 100}, 44, kGold);
+                button("ui_btn_green", "OK", {0, -220}, {0, -300}, {320, 120}, [s] { s->Close(); });
+                break;
         }
+        arrange();
+    }
+
+    // The parts in the arrangement of the window's shape, the texts fitted to its width.
+    void arrange() {
+        if (!arranged_) return;
+        arranged_->Apply(upright_);
+        for (const Fitted& f : fitted_)
+            if (nk::Label* l = f.label.get()) ui::SetFitted(l, l->text, f.size, upright_ ? f.tall : f.wide);
     }
 
 public:
-    // Upright, the window takes its tall shape and the parts their column (see build).
+    // Upright, the window takes its tall shape and the parts their column (see build): the parts
+    // move, so what is typed and a finger on a key stay as they are.
     void SetUpright(bool upright) {
         if (upright == upright_) return;
         upright_ = upright;
-        // Once shown; the first build (the next Update) takes the shape as it is.
-        if (session && !shown_.empty()) rebuild();
+        arrange();
     }
 
 private:
+    struct Fitted {
+        nk::Handle<nk::Label> label;
+        float size, wide, tall;  // the letter size and the widths it fits in
+    };
     bool upright_ = false;
+    std::shared_ptr<nk::UiArrangement> arranged_;
+    std::vector<Fitted> fitted_;
     std::string shown_;
     nk::Handle<nk::Label> typed_, peerReady_;
     nk::Handle<nk::Button> join_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <thread>
 #include <memory>
@@ -314,6 +315,67 @@ TEST_F(LobbyTest, WhatTheOtherPlayerSendsCannotStopTheGame) {
     Frames(400);
     EXPECT_EQ(session_->GetStage(), Stage::Playing);
     EXPECT_GT(session_->Deck()->FramesRun(), 60);
+}
+
+// Turning the window in the middle of a stage moves the lobby's parts and keeps what they hold:
+// the letters typed, the key under a finger (its press lands when let go on it), the other
+// player's READY; turned back, every part stands where it stood.
+TEST_F(LobbyTest, TurningTheWindowMidStageKeepsTheStageAndWhatWasTyped) {
+    auto button = [this](const std::string& name) -> nk::Object* {
+        for (nk::Button* x : W().FindObjectsOfType<nk::Button>())
+            if (x->GetObject().name == name && !x->GetObject().PendingDestroy()) return &x->GetObject();
+        return nullptr;
+    };
+    auto onScreen = [](const nk::Object& o) { return o.GetInParent<nk::UiCanvas>()->UiToScreen(o.Position()); };
+    Tap("ONLINE");
+    Tap("JOIN");
+    Tap("K");
+    Tap("7");
+    nk::Object* w = button("W");
+    ASSERT_NE(w, nullptr);
+    const nk::Handle<nk::Object> kept(w);
+    const nk::Vec2 wide = w->LocalPosition();
+    W().GetInput().Press(0, onScreen(*w));
+    Frames(1);
+    W().GetInput().screenSize = {800, 1000};
+    Frames(2);
+    ASSERT_TRUE(kept) << "the key under the finger is the same key";
+    EXPECT_EQ(session_->GetStage(), Stage::Typing);
+    EXPECT_TRUE(Shows("K 7 _ _ _ _"));
+    EXPECT_GT(std::fabs(w->LocalPosition().x - wide.x) + std::fabs(w->LocalPosition().y - wide.y), 50)
+        << "upright the keys stand six a row";
+    W().GetInput().Release(0, onScreen(*w));
+    Frames(2);
+    EXPECT_EQ(session_->Typed(), "K7W");
+    EXPECT_TRUE(Shows("K 7 W _ _ _"));
+    W().GetInput().screenSize = {1920, 1080};
+    Frames(2);
+    ASSERT_TRUE(kept);
+    EXPECT_FLOAT_EQ(w->LocalPosition().x, wide.x);
+    EXPECT_FLOAT_EQ(w->LocalPosition().y, wide.y);
+    for (const char* key : {"Q", "2", "M"}) Tap(key);
+    EXPECT_EQ(session_->Typed(), "K7WQ2M");
+
+    // In the room: the other player is READY; turned upright, still so, and START still starts.
+    Tap("JOIN");
+    relay_.Say(json{{"op", "room"}, {"code", "K7WQ2M"}, {"side", 1}, {"token", "t"}});
+    relay_.Say(json{{"op", "peer"}, {"hello", PeerHello()}});
+    relay_.Say(json{{"op", "pong"}, {"t", 0}});
+    relay_.FromPeer(json{{"k", "ready"}, {"n", 0}});
+    Frames(3);
+    ASSERT_EQ(session_->GetStage(), Stage::Lobby);
+    nk::Object* start = button("START");
+    ASSERT_NE(start, nullptr);
+    const nk::Handle<nk::Object> startKept(start);
+    W().GetInput().screenSize = {800, 1000};
+    Frames(2);
+    ASSERT_TRUE(startKept);
+    EXPECT_EQ(session_->GetStage(), Stage::Lobby);
+    EXPECT_TRUE(Shows("READY"));
+    EXPECT_TRUE(Shows("Room K7WQ2M"));
+    Tap("START");
+    Frames(2);
+    EXPECT_EQ(session_->GetStage(), Stage::Playing);
 }
 
 TEST_F(LobbyTest, TheLobbySaysWhatHappened) {
