@@ -19,6 +19,7 @@
 #include "platform/app/browser.h"
 #endif
 
+#include "app/first_look.h"
 #include "app/icon.h"
 #include "app/options.h"
 #include "app/start_sounds.h"
@@ -261,7 +262,11 @@ struct Session {
     nk::Engine engine;
     // The online lobby and duels; its hooks are the engine's, its screens the world's.
     std::unique_ptr<OnlineSession> online;
+    std::optional<ReplayFile> recording;  // the duel to replay
     std::optional<GameData> gameData;
+    bool artRegistered = false;
+    // The loading panel shown before the world is built (a browser page's start).
+    std::optional<nk::World> firstLook;
     std::optional<nk::World> world;
     std::optional<bool> audible;  // what the sound device said when it opened
     std::optional<TapeDeck> tapes;
@@ -272,48 +277,61 @@ struct Session {
     }
 };
 
-// Opens the store and the back ends, reads the tables and registers the scenes; the session
-// then only needs its frames run. Null with `code` set when the run cannot start (the reason
-// printed already); a store that cannot be read throws StoreError.
-std::unique_ptr<Session> StartSession(Options& opt, int& code) {
-    auto s = std::make_unique<Session>();
-    auto fail = [&code](int c) {
-        code = c;
-        return std::unique_ptr<Session>();
-    };
-    std::optional<ReplayFile> recording;
+// The steps of a run's start. A desktop takes them in one go (StartSession); a browser page
+// opens its window and shows the loading panel while it still reads the player's store from
+// the browser's storage, and takes the rest in a later frame. Each step that can fail prints
+// why and sets `code`; a store that cannot be read throws StoreError.
+
+// The recording to replay: its screen is the window's.
+bool PrepareSession(Session& s, Options& opt, int& code) {
     if (!opt.replay.empty()) {
         std::string why;
-        recording = LoadRecording(opt.replay, why);
-        if (!recording) {
+        s.recording = LoadRecording(opt.replay, why);
+        if (!s.recording) {
             std::fprintf(stderr, "nockout: %s\n", why.c_str());
-            return fail(2);
+            code = 2;
+            return false;
         }
-        opt.width = recording->screenWidth;
-        opt.height = recording->screenHeight;
+        opt.width = s.recording->screenWidth;
+        opt.height = s.recording->screenHeight;
     }
+    return true;
+}
+
+// The player's store. Nothing may write it before this.
+void OpenStore(Session& s, const Options& opt) {
     nk::set_data_dir(opt.dataDir.empty() ? nk::default_data_dir() : std::filesystem::path(opt.dataDir));
-    s->store = nk::open_sqlite_store(nk::data_dir() / "settings.sqlite");
-    nk::set_store(s->store.get());
+    s.store = nk::open_sqlite_store(nk::data_dir() / "settings.sqlite");
+    nk::set_store(s.store.get());
     nk::rng().Seed(opt.seedGiven ? opt.seed : static_cast<uint64_t>(std::random_device{}()));
+}
 
-    // The command line's online duel goes through the two-player pre-game's lobby, as a
-    // player's would; without a relay there is nothing to join.
-    const bool online = !opt.online.empty();
-    if (online) {
-        if (!opt.replay.empty()) {
-            std::fprintf(stderr, "nockout: --online and --replay do not go together\n");
-            return fail(2);
-        }
-        if (RelayAddress(opt.relay).empty()) {
-            std::fprintf(stderr, "nockout: online: no online server is set: give --relay URL or set NOCKOUT_RELAY\n");
-            return fail(2);
-        }
+// The command line's online duel goes through the two-player pre-game's lobby, as a player's
+// would; without a relay there is nothing to join.
+bool CheckOnline(const Options& opt, int& code) {
+    if (opt.online.empty()) return true;
+    if (!opt.replay.empty()) {
+        std::fprintf(stderr, "nockout: --online and --replay do not go together\n");
+        code = 2;
+        return false;
     }
+    if (RelayAddress(opt.relay).empty()) {
+        std::fprintf(stderr, "nockout: online: no online server is set: give --relay URL or set NOCKOUT_RELAY\n");
+        code = 2;
+        return false;
+    }
+    return true;
+}
 
+// A recording or a replay needs the same frames every time, so its world waits behind the
+// engine's own bar while the pictures are painted; other runs show the boot scene's panel.
+bool Taped(const Session& s, const Options& opt) { return s.recording || (!opt.record.empty() && opt.online.empty()); }
+
+// The window, the sound device and the renderer.
+bool OpenEngine(Session& s, const Options& opt, int& code) {
     nk::EngineConfig cfg;
     // The device opens with the engine, before the world exists: the sounds start once it does.
-    cfg.onAudioOpen = [session = s.get()](bool audible) {
+    cfg.onAudioOpen = [session = &s](bool audible) {
         session->audible = audible;
         if (session->world) nockout::StartSounds(audible, session->engine, *session->world);
     };
@@ -329,23 +347,52 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
     cfg.frameStats = opt.frameStats;
     cfg.window.width = opt.width;
     cfg.window.height = opt.height;
-    nk::Engine& engine = s->engine;
+    nk::Engine& engine = s.engine;
     std::string error;
     if (!engine.Open(cfg, error)) {
         if (engine.FrameStatsFailed()) {
             std::fprintf(stderr, "nockout: %s\n", error.c_str());
-            return fail(2);
+            code = 2;
+            return false;
         }
         std::fprintf(stderr, "nockout: cannot open a window (%s); use --headless to run without a display\n",
                      error.c_str());
-        return fail(3);
+        code = 3;
+        return false;
     }
     engine.GetRenderer().debugView = opt.debugView;
+    const bool taped = Taped(s, opt);
+    engine.holdWorldWhileLoading = taped;
+    engine.GetRenderer().startupBar = taped;
+    return true;
+}
 
-    // The tables and the player's saved state are read before anything is shown: a broken
-    // content file or a stored text that no longer reads stops here with one message.
-    nockout::GameData& gameData = s->gameData.emplace(nockout::GameData::LoadContent(nockout::GameData::DefaultContentDir()));
+// The tables. A broken content file stops here with one message.
+void ReadTables(Session& s) {
+    nockout::GameData& gameData = s.gameData.emplace(nockout::GameData::LoadContent(nockout::GameData::DefaultContentDir()));
     nockout::GameData::instance = &gameData;
+}
+
+// Every picture of the game, painted into the atlas once (from the engine's Begin on).
+void RegisterArt(Session& s) {
+    if (s.artRegistered) return;
+    s.artRegistered = true;
+    nockout::GameData& tables = nockout::BattleTables();
+    nockout::RegisterGameArt(&tables.catalogue, std::max(1, tables.GetWorldCount()));
+}
+
+// The player's saved state, the world, its scenes and the boot scene that opens the first one.
+bool BuildWorld(Session& s, Options& opt, int& code) {
+    auto fail = [&code](int c) {
+        code = c;
+        return false;
+    };
+    std::optional<ReplayFile>& recording = s.recording;
+    const bool online = !opt.online.empty();
+    nk::Engine& engine = s.engine;
+    nockout::GameData& gameData = *s.gameData;
+    // The player's saved state is read before anything is shown: a stored text that no longer
+    // reads stops here with one message.
     nockout::StartDailyMissions(gameData);
     if (opt.levelWorld > 0) {
         const nockout::World* cw = gameData.GetWorld(opt.levelWorld - 1);
@@ -356,9 +403,9 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
         nockout::PlayerData::SetLastPlayedCampaign(nockout::GameUtils::GetCampaignID(opt.levelWorld - 1, opt.levelIndex - 1));
     }
 
-    nk::World& world = s->world.emplace();
-    if (s->audible) nockout::StartSounds(*s->audible, engine, world);
-    TapeDeck& tapes = s->tapes.emplace();
+    nk::World& world = s.world.emplace();
+    if (s.audible) nockout::StartSounds(*s.audible, engine, world);
+    TapeDeck& tapes = s.tapes.emplace();
     nockout::HooksOf(world).loadScene = [&world](const std::string& scene) { world.LoadSceneAsync(scene); };
     gameData.UseHooksOf(world);
     nk::RegisterDemoScene(world);
@@ -396,15 +443,13 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
         else if (!opt.record.empty()) tapes.Record(engine, RecordingSetup(launch, int(world.GetInput().screenSize.x), int(world.GetInput().screenSize.y)), opt.record);
         // ONLINE on the two-player pre-game, and the command line's room.
         if (!recording) {
-            s->online = MakeOnlineSession(opt);
-            s->online->Attach(world);
-            s->online->Hook(engine);
+            s.online = MakeOnlineSession(opt);
+            s.online->Attach(world);
+            s.online->Hook(engine);
             // A look at the lobby's screens, over the pre-game.
-            if (s->online->Preview(opt.matchScreen)) launch.screen.clear();
+            if (s.online->Preview(opt.matchScreen)) launch.screen.clear();
         }
-        // Every picture of the game, painted into the atlas once.
-        nockout::GameData& tables = nockout::BattleTables();
-        nockout::RegisterGameArt(&tables.catalogue, std::max(1, tables.GetWorldCount()));
+        RegisterArt(s);
         nockout::RegisterMatchScenes(world, launch);
         nockout::RegisterMenuScene(world);
         nockout::SetMenuStartPanel(world, opt.panel);
@@ -427,15 +472,23 @@ std::unique_ptr<Session> StartSession(Options& opt, int& code) {
     PlayerData::DevelopmentShortcuts = opt.devShortcuts;
     if (const char* url = std::getenv("NOCKOUT_REMOTE_CONFIG"); url && opt.remoteConfig.empty()) opt.remoteConfig = url;
     boot.remoteConfigUrl = opt.remoteConfig;
-    // The boot panel shows the pictures being painted while the world runs; a recording or
-    // a replay needs the same frames every time, so the world waits behind the engine's bar.
-    const bool taped = recording || (!opt.record.empty() && !online);
-    engine.holdWorldWhileLoading = taped;
-    engine.GetRenderer().startupBar = taped;
     boot.workProgress = [&engine] { return engine.StartupProgress(); };
     RegisterBootScene(world, boot);
     world.LoadScene(kBootScene);
-    s->first = first;
+    s.first = first;
+    return true;
+}
+
+// Opens the store and the back ends, reads the tables and registers the scenes; the session
+// then only needs its frames run. Null with `code` set when the run cannot start (the reason
+// printed already); a store that cannot be read throws StoreError.
+std::unique_ptr<Session> StartSession(Options& opt, int& code) {
+    auto s = std::make_unique<Session>();
+    if (!PrepareSession(*s, opt, code)) return nullptr;
+    OpenStore(*s, opt);
+    if (!CheckOnline(opt, code) || !OpenEngine(*s, opt, code)) return nullptr;
+    ReadTables(*s);
+    if (!BuildWorld(*s, opt, code)) return nullptr;
     return s;
 }
 
@@ -449,12 +502,47 @@ void StopInBrowser(const std::string& message) {
     delete std::exchange(g_session, nullptr);
 }
 
+// What the browser's storage said once it was read: nothing yet, an empty text when the folder
+// is there, else why not.
+std::optional<std::string> g_storage;
+Options g_options;
+
+const char* kUnreadStore = "Your saved progress could not be read, so the game stopped to keep it safe. Nothing was changed. ";
+
+// The rest of the start, once the storage is read and the loading panel is on screen: the
+// store, the world and its scenes. False when the game stopped (the player is told why).
+bool FinishStartInBrowser(Session& s) {
+    if (!g_storage->empty()) {
+        StopInBrowser(kUnreadStore + ("(" + *g_storage + ")"));
+        return false;
+    }
+    try {
+        int code = 0;
+        OpenStore(s, g_options);
+        if (!BuildWorld(s, g_options, code)) {
+            StopInBrowser("The game could not start (code " + std::to_string(code) + ").");
+            return false;
+        }
+    } catch (const nk::StoreError& e) {
+        // Never a blank page and never a fresh profile over the saved one: the player is told.
+        StopInBrowser(kUnreadStore + std::string(e.what()));
+        return false;
+    } catch (const std::exception& e) {
+        StopInBrowser(std::string("The game could not start: ") + e.what());
+        return false;
+    }
+    s.firstLook.reset();
+    return true;
+}
+
 void BrowserFrame() {
     if (!g_session) return;
     Session& s = *g_session;
+    if (!s.world && g_storage && s.engine.FirstFrameShown() && !FinishStartInBrowser(s)) return;
     try {
-        if (!s.engine.Step(*s.world)) {
-            (void)s.tapes->Finish(s.engine.Finish());
+        if (!s.engine.Step(s.world ? *s.world : *s.firstLook)) {
+            if (s.tapes) (void)s.tapes->Finish(s.engine.Finish());
+            else (void)s.engine.Finish();
             StopInBrowser("The game has ended. Reload the page to play again.");
             return;
         }
@@ -466,35 +554,46 @@ void BrowserFrame() {
     }
 }
 
-// Once the browser's storage is read: the same start as on a desktop, then one frame per call.
+// A page's start: the browser's storage is read while the window opens (making the WebGL
+// context takes a while), and the loading panel is shown before the player's store, the world
+// and its scenes are made; those come once the storage is read, then one frame per call.
 void StartInBrowser(Options opt) {
+    g_options = opt;
+    auto s = std::make_unique<Session>();
     try {
         int code = 0;
-        auto session = StartSession(opt, code);
-        if (!session) {
+        if (!PrepareSession(*s, g_options, code) || !CheckOnline(g_options, code)) {
             nk::browser::ShowMessage("The game could not start (code " + std::to_string(code) + ").");
             return;
         }
-        g_session = session.release();
-        g_session->engine.Begin();
-        // Hidden, the page stops its frames and its sound; shown again, the game goes on from
-        // where it was, without catching up the time it was away.
-        nk::browser::WatchPage([](bool hidden) {
-            if (!g_session) return;
-            if (hidden) emscripten_pause_main_loop();
-            else {
-                g_session->engine.Resume();
-                emscripten_resume_main_loop();
-            }
-        });
-        emscripten_set_main_loop(BrowserFrame, 0, false);
-    } catch (const nk::StoreError& e) {
-        // Never a blank page and never a fresh profile over the saved one: the player is told.
-        nk::browser::ShowMessage(std::string("Your saved progress could not be read, so the game stopped to keep it "
-                                             "safe. Nothing was changed. ") + e.what());
+        nk::browser::MountStorage([](const std::string& error) { g_storage = error; });
+        if (!OpenEngine(*s, g_options, code)) {
+            nk::browser::ShowMessage("The game could not start (code " + std::to_string(code) + ").");
+            return;
+        }
+        // The pictures are known before the first frame, so the atlas is built once.
+        ReadTables(*s);
+        RegisterArt(*s);
+        s->engine.Begin();
+        nk::World& look = s->firstLook.emplace();
+        look.GetInput().screenSize = s->engine.GetRenderer().DrawableSize();
+        BuildFirstLook(look);
     } catch (const std::exception& e) {
         nk::browser::ShowMessage(std::string("The game could not start: ") + e.what());
+        return;
     }
+    g_session = s.release();
+    // Hidden, the page stops its frames and its sound; shown again, the game goes on from
+    // where it was, without catching up the time it was away.
+    nk::browser::WatchPage([](bool hidden) {
+        if (!g_session) return;
+        if (hidden) emscripten_pause_main_loop();
+        else {
+            g_session->engine.Resume();
+            emscripten_resume_main_loop();
+        }
+    });
+    emscripten_set_main_loop(BrowserFrame, 0, false);
 }
 #endif
 
@@ -555,14 +654,7 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     // A headless run (a replay under node, say) runs through at once, as on a desktop.
     if (!opt.headless) {
-        nk::browser::MountStorage([opt](const std::string& error) {
-            if (!error.empty()) {
-                nk::browser::ShowMessage("Your saved progress could not be read, so the game stopped to keep it safe. "
-                                         "Nothing was changed. (" + error + ")");
-                return;
-            }
-            StartInBrowser(opt);
-        });
+        StartInBrowser(opt);
         return 0;
     }
 #endif

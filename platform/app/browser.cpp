@@ -11,6 +11,7 @@
 namespace {
 
 std::function<void(const std::string&)> g_storage_ready;
+bool g_storage_pending = false;
 std::function<void(bool)> g_on_hidden;
 
 }  // namespace
@@ -27,6 +28,7 @@ EMSCRIPTEN_KEEPALIVE void nockout_storage_mounted(int failed) {
         nk_storage_error(buffer, sizeof buffer);
         error = buffer[0] ? buffer : "the browser storage cannot be read";
     }
+    g_storage_pending = false;
     auto ready = std::exchange(g_storage_ready, {});
     if (ready) ready(error);
 }
@@ -240,8 +242,11 @@ namespace nk::browser {
 
 void MountStorage(std::function<void(const std::string& error)> ready) {
     g_storage_ready = std::move(ready);
+    g_storage_pending = true;
     nk_mount_storage(kDataDir);
 }
+
+bool StoragePending() noexcept { return g_storage_pending; }
 
 void PersistStorage() noexcept { nk_persist_storage(); }
 

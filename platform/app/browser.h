@@ -14,6 +14,8 @@ inline constexpr const char* kDataDir = "/data";
 // Mounts kDataDir on IndexedDB and reads what the last visit left there. `ready` is called once,
 // from a later browser task: with an empty text when the folder is there, else with why not.
 void MountStorage(std::function<void(const std::string& error)> ready);
+// Whether a mount has been asked for and its answer has not come yet.
+[[nodiscard]] bool StoragePending() noexcept;
 
 // Writes kDataDir back to IndexedDB. Cheap to call after every write: while one write-back is on
 // its way, the next is held and started when it ends, so nothing written is left out.

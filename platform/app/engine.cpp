@@ -135,11 +135,13 @@ bool Engine::Open(const EngineConfig& config, std::string& error) {
 #ifdef __EMSCRIPTEN__
     // The page comes with the pictures' pages painted when it was built (scripts/web): a phone
     // reads them instead of painting every picture in the page. They download beside the game,
-    // so the loading panel shows first and the atlas waits for them.
+    // so the loading panel shows first and the atlas waits for them. It waits for the browser's
+    // storage too, where it keeps the pages it paints: nothing is read or written there before
+    // the storage has been read.
     if (atlas().shippedDir.empty()) {
         atlas().shippedDir = kShippedPagesDir;
         browser::PlaceShippedPages(kShippedPagesDir);
-        atlas().shippedPending = [] { return browser::ShippedPagesPending(); };
+        atlas().shippedPending = [] { return browser::ShippedPagesPending() || browser::StoragePending(); };
     }
 #endif
     // Without a display nothing else is opened: the player gets one line, not the sound

@@ -61,6 +61,8 @@ public:
     // whether the file was written. Headless runs have no picture and answer false.
     void CaptureAfterDraw(std::filesystem::path file, bool jpg, std::function<void(bool)> done = {});
     [[nodiscard]] long FrameCount() const noexcept { return frame_; }
+    // Whether the first frame (the engine's loading bar or the world's) has been shown.
+    [[nodiscard]] bool FirstFrameShown() const noexcept { return firstShown_; }
     // Start-up progress, 0..1: the share of the pictures painted (or read back) and uploaded.
     [[nodiscard]] float StartupProgress() const { return renderer_ ? renderer_->StartupProgress() : 1.0f; }
     // While the start-up pictures are on their way the world waits and the back end's loading
