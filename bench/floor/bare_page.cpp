@@ -1,19 +1,81 @@
 // The floor of the browser build: a bare SDL2 page that opens a canvas with a renderer the way
 // the game does, and clears and presents it once per browser frame. The browser measurements
 // (scripts/web test) time the game's page against it in the same Chromium.
+//
+// Options in the address, for floors of the drawing itself:
+//   ?fill=F      the frame also covers the canvas F times over (a fraction covers the top part)
+//   &kind=K      with what: "picture" (a see-through picture, as the game draws its layers; the
+//                default), "flat" (a filled rectangle, no texture) or "gradient" (a quad strip
+//                coloured at its corners, no texture: how a sky could be drawn)
+//   &filter=linear|nearest   how the picture is sampled (linear, as the game draws)
+//   &texture=N   the picture is N x N texels stretched over the canvas (256), or "screen": as
+//                large as the canvas, drawn texel for pixel
+//   &page=P      the picture lies in the top left corner of a P x P texture (as a picture lies in
+//                an atlas page); 0: a texture of the picture's own size
+//   &blend=0     drawn without blending (what an opaque layer could cost)
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 SDL_Renderer* g_renderer = nullptr;
 bool g_first = true;
-// ?fill=F in the address: the frame also covers the canvas F times over with a see-through
-// picture, blended and filtered as the game draws its layers (a floor for the drawing itself).
 double g_fill = 0;
+enum class Kind { Picture, Flat, Gradient } g_kind = Kind::Picture;
 SDL_Texture* g_picture = nullptr;
+SDL_BlendMode g_blend = SDL_BLENDMODE_BLEND;
+SDL_Rect g_source{0, 0, 256, 256};
 int g_w = 0, g_h = 0;
+
+std::string option(const char* name) {
+    char v[64] = {};
+    EM_ASM(
+        {
+            const v = new URLSearchParams(location.search).get(UTF8ToString($0));
+            if (v !== null) stringToUTF8(v, $1, $2);
+        },
+        name, v, int(sizeof v));
+    return v;
+}
+
+// A see-through gradient with a pattern in it, so neighbouring texels differ as a painting's do.
+Uint32 texel(int x, int y) {
+    return Uint32(128 + (x + y) % 120) << 24 | Uint32(x & 255) << 16 | Uint32(y & 255) << 8 | 90u;
+}
+
+// Covers the rows [y0, y1) of the canvas once.
+void cover(float y0, float y1) {
+    const SDL_FRect r{0, y0, float(g_w), y1 - y0};
+    switch (g_kind) {
+        case Kind::Picture: SDL_RenderCopyF(g_renderer, g_picture, &g_source, &r); break;
+        case Kind::Flat:
+            SDL_SetRenderDrawBlendMode(g_renderer, g_blend);
+            SDL_SetRenderDrawColor(g_renderer, 120, 160, 220, 200);
+            SDL_RenderFillRectF(g_renderer, &r);
+            break;
+        case Kind::Gradient: {
+            // Eight bands down the canvas, each coloured at its corners.
+            SDL_Vertex v[18];
+            int idx[48], n = 0;
+            for (int i = 0; i <= 8; ++i) {
+                const float y = y0 + (y1 - y0) * float(i) / 8.0f;
+                const SDL_Color c{Uint8(60 + i * 20), Uint8(120 + i * 10), Uint8(230 - i * 12), Uint8(255 - i * 8)};
+                v[2 * i] = {{0, y}, c, {0, 0}};
+                v[2 * i + 1] = {{float(g_w), y}, c, {0, 0}};
+            }
+            for (int i = 0; i < 8; ++i)
+                for (int k : {0, 1, 3, 0, 3, 2}) idx[n++] = 2 * i + k;
+            SDL_SetRenderDrawBlendMode(g_renderer, g_blend);
+            SDL_RenderGeometry(g_renderer, nullptr, v, 18, idx, n);
+            break;
+        }
+    }
+}
 
 void frame() {
     SDL_Event e;
@@ -21,10 +83,7 @@ void frame() {
     }
     SDL_SetRenderDrawColor(g_renderer, 30, 30, 40, 255);
     SDL_RenderClear(g_renderer);
-    for (double left = g_fill; g_picture && left > 0.001; left -= 1.0) {
-        const SDL_FRect r{0, 0, float(g_w), float(g_h * (left < 1.0 ? left : 1.0))};
-        SDL_RenderCopyF(g_renderer, g_picture, nullptr, &r);
-    }
+    for (double left = g_fill; left > 0.001; left -= 1.0) cover(0, float(g_h * std::min(left, 1.0)));
     SDL_RenderPresent(g_renderer);
     if (g_first) {
         g_first = false;
@@ -32,6 +91,26 @@ void frame() {
         std::printf("info: engine: first frame shown at %.4f s\n", EM_ASM_DOUBLE({ return Date.now(); }) / 1000.0);
         std::fflush(stdout);
     }
+}
+
+// The picture the fill draws, from the address's options.
+bool makePicture() {
+    const std::string size = option("texture"), page = option("page");
+    int tw = 256, th = 256;
+    if (size == "screen") tw = g_w, th = g_h;
+    else if (!size.empty()) tw = th = std::max(1, std::atoi(size.c_str()));
+    const int p = page.empty() ? 0 : std::atoi(page.c_str());
+    const int pw = std::max(tw, p), ph = std::max(th, p);
+    std::vector<Uint32> pixels(size_t(pw) * size_t(ph));
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) pixels[size_t(y) * size_t(pw) + size_t(x)] = texel(x, y);
+    g_picture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pw, ph);
+    if (!g_picture || SDL_UpdateTexture(g_picture, nullptr, pixels.data(), pw * 4) != 0) return false;
+    g_source = {0, 0, tw, th};
+    SDL_SetTextureBlendMode(g_picture, g_blend);
+    SDL_SetTextureScaleMode(g_picture, option("filter") == "nearest" ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    std::printf("info: floor: fill %.2f of a %dx%d picture in a %dx%d texture over %dx%d\n", g_fill, tw, th, pw, ph, g_w, g_h);
+    return true;
 }
 }  // namespace
 
@@ -49,18 +128,14 @@ int main() {
         std::fprintf(stderr, "bare_page: %s\n", SDL_GetError());
         return 1;
     }
-    g_fill = EM_ASM_DOUBLE({ return Number(new URLSearchParams(location.search).get("fill")) || 0; });
-    if (g_fill > 0) {
-        SDL_GetRendererOutputSize(g_renderer, &g_w, &g_h);
-        static Uint32 pixels[256 * 256];
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x) pixels[y * 256 + x] = Uint32(128 + (x + y) % 120) << 24 | Uint32(x) << 16 | Uint32(y) << 8 | 90u;
-        g_picture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 256, 256);
-        SDL_UpdateTexture(g_picture, nullptr, pixels, 256 * 4);
-        // ?blend=0: the same picture drawn without blending (what an opaque layer could cost).
-        const bool blend = EM_ASM_INT({ return new URLSearchParams(location.search).get("blend") !== "0"; }) != 0;
-        SDL_SetTextureBlendMode(g_picture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(g_picture, SDL_ScaleModeLinear);
+    g_fill = std::atof(option("fill").c_str());
+    const std::string kind = option("kind");
+    g_kind = kind == "flat" ? Kind::Flat : kind == "gradient" ? Kind::Gradient : Kind::Picture;
+    g_blend = option("blend") == "0" ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_GetRendererOutputSize(g_renderer, &g_w, &g_h);
+    if (g_fill > 0 && g_kind == Kind::Picture && !makePicture()) {
+        std::fprintf(stderr, "bare_page: %s\n", SDL_GetError());
+        return 1;
     }
     emscripten_set_main_loop(frame, 0, 1);
     return 0;
