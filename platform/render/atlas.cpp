@@ -263,6 +263,35 @@ bool Atlas::PaintInto(const std::string& name, Canvas& canvas, float w, float h)
     return true;
 }
 
+std::vector<int> RowKnots(const std::vector<uint32_t>& rows, float tolerance) {
+    std::vector<int> knots;
+    const int n = static_cast<int>(rows.size());
+    if (n == 0) return knots;
+    auto channel = [&rows](int row, int c) { return static_cast<float>((rows[static_cast<size_t>(row)] >> (8 * c)) & 255u); };
+    // Whether rows a..b lie on the line from a to b.
+    auto straight = [&](int a, int b) {
+        for (int r = a + 1; r < b; ++r)
+            for (int c = 0; c < 4; ++c) {
+                const float f = static_cast<float>(r - a) / static_cast<float>(b - a);
+                const float line = channel(a, c) + (channel(b, c) - channel(a, c)) * f;
+                if (std::fabs(line - channel(r, c)) > tolerance) return false;
+            }
+        return true;
+    };
+    // From each knot, the farthest row the colours run straight to. Rounded colours lie off
+    // their line by up to half a level, so a nearer row can fail where a farther one holds: the
+    // search goes on past failures, and gives up only after a long run of them.
+    knots.push_back(0);
+    for (int a = 0; a < n - 1;) {
+        int best = a + 1;
+        for (int b = a + 2; b < n && b - best <= 64; ++b)
+            if (straight(a, b)) best = b;
+        knots.push_back(best);
+        a = best;
+    }
+    return knots;
+}
+
 bool PaintToPng(int w, int h, const Painter& painter, const std::filesystem::path& file, std::string& error) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -942,14 +971,21 @@ int Atlas::TakeReadyPage() {
         const auto w = static_cast<size_t>(r->w);
         cov.inkTop.assign(w, static_cast<uint16_t>(r->h));
         cov.solidFrom.assign(w, 0);
+        cov.rows.assign(static_cast<size_t>(r->h), 0);
+        bool uniform = w > 0;
         for (int y = 0; y < r->h; ++y) {
             const uint32_t* row = p.pixels.data() + static_cast<size_t>(r->y + y) * static_cast<size_t>(p.width) + r->x;
             for (size_t x = 0; x < w; ++x) {
                 const uint32_t alpha = row[x] >> 24;
                 if (alpha != 0 && cov.inkTop[x] == r->h) cov.inkTop[x] = static_cast<uint16_t>(y);
                 if (alpha != 255) cov.solidFrom[x] = static_cast<uint16_t>(y + 1);
+                // Alike to the bit: the filter mixes even a see-through texel's colour in.
+                uniform = uniform && row[x] == row[0];
             }
+            if (uniform) cov.rows[static_cast<size_t>(y)] = row[0];
         }
+        if (!uniform) cov.rows.clear();
+        cov.rowKnots = RowKnots(cov.rows, 0.5f);
     }
     return page;
 }

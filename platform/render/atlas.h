@@ -117,7 +117,17 @@ private:
 struct PictureCoverage {
     std::vector<uint16_t> inkTop;     // first row with any colour (the height when the column is empty)
     std::vector<uint16_t> solidFrom;  // first row from which the column is opaque to the bottom
+    // When every row of the picture is one colour across (a sky's gradient, a flat colour): that
+    // colour per row, top first (ARGB, straight alpha). Empty when some row varies. The renderer
+    // then draws the picture as colours at the corners of bands, with no texture to sample.
+    std::vector<uint32_t> rows;
+    std::vector<int> rowKnots;  // the rows between which `rows` runs straight (RowKnots)
 };
+
+// The rows of a column of colours (ARGB) between which every channel runs in a straight line to
+// within `tolerance` levels: drawing colours at those rows and blending between them gives every
+// row back as the filter would. Always holds the first and the last row; empty for no rows.
+[[nodiscard]] std::vector<int> RowKnots(const std::vector<uint32_t>& rows, float tolerance);
 
 struct AtlasPage {
     int width = 0, height = 0;

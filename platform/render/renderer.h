@@ -44,6 +44,9 @@ public:
     // The pixels the last frame shaded (every triangle's area on the screen, overlaps counted
     // each time) over the window's pixels; counted only while countFill is set.
     [[nodiscard]] virtual double LastFill() const { return 0; }
+    // Of those, the pixels shaded from a texture (the rest take their colours from their
+    // corners alone), over the window's pixels; counted only while countFill is set.
+    [[nodiscard]] virtual double LastSampledFill() const { return 0; }
     // The last drawn frame as RGB rows, top row first (empty when there is no picture).
     [[nodiscard]] virtual std::vector<uint8_t> FramePixels() { return {}; }
 
@@ -51,6 +54,9 @@ public:
     // Backdrop layers are drawn only where no opaque backdrop layer in front hides them (off only
     // to compare the picture with everything drawn).
     bool hideCoveredLayers = true;
+    // Backdrop layers made of rows of one colour (a sky) are drawn as bands coloured at their
+    // corners, with no texture (off only to compare the picture with the textured one).
+    bool bandedRows = true;
     bool debugView = false;  // collider outlines, joints and contact points over the picture
     // Until the start-up pictures are ready, draw the back end's own loading bar instead of the
     // world (off when a scene shows its own loading panel from the pictures painted first).

@@ -132,6 +132,7 @@ public:
     }
     [[nodiscard]] float StartupProgress() const override { return loading_ ? atlas().Progress() : 1.0f; }
     [[nodiscard]] double LastFill() const override { return lastFill_; }
+    [[nodiscard]] double LastSampledFill() const override { return lastSampled_; }
     [[nodiscard]] std::vector<uint8_t> FramePixels() override {
         flush();
         int w = 0, h = 0;
@@ -149,10 +150,12 @@ private:
         batchTex_ = tex;
         batchBlend_ = blend;
     }
+    // A batch without a texture (tex nullptr) takes its colours from its corners alone.
     void flush() {
-        if (!idx_.empty() && batchTex_) {
+        if (!idx_.empty()) {
             if (countFill) countShaded();
-            SDL_SetTextureBlendMode(batchTex_, batchBlend_);
+            if (batchTex_) SDL_SetTextureBlendMode(batchTex_, batchBlend_);
+            else SDL_SetRenderDrawBlendMode(ren_, batchBlend_);
             SDL_RenderGeometry(ren_, batchTex_, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
                                static_cast<int>(idx_.size()));
         }
@@ -193,6 +196,7 @@ private:
                 area += double(a.x) * b.y - double(b.x) * a.y;
             }
             shaded_ += std::fabs(area) * 0.5;
+            if (batchTex_) sampled_ += std::fabs(area) * 0.5;
         }
     }
     void setClip(const SDL_Rect* r) {
@@ -838,7 +842,7 @@ private:
     std::map<std::string, bool> missing_;
     std::map<SDL_FingerID, int> fingers_;
     long frame_ = 0;
-    double shaded_ = 0, lastFill_ = 0;
+    double shaded_ = 0, lastFill_ = 0, sampled_ = 0, lastSampled_ = 0;
     // The parts of the backdrop layers left to draw this frame (screen rectangles).
     struct LayerPiece {
         float x0, y0, x1, y1;
@@ -853,7 +857,53 @@ private:
         return r;
     }
     void drawLayer(const Sprite& s, const Affine& toScreen, const std::vector<LayerPiece>& pieces);
+    // Columns qx0..qx1, rows qy0..qy1 (local units, y up) of a picture of rows of one colour
+    // that spans py0..py1 top to bottom, through m: a band between each pair of its knots, each
+    // coloured at its corners as the filter samples the picture there.
+    void bands(const Affine& m, float qx0, float qx1, float py0, float py1, float qy0, float qy1,
+               const PictureCoverage& cov, Color tint);
 };
+
+void SdlRenderer::bands(const Affine& m, float qx0, float qx1, float py0, float py1, float qy0, float qy1,
+                        const PictureCoverage& cov, Color tint) {
+    const std::vector<uint32_t>& rows = cov.rows;
+    const std::vector<int>& knots = cov.rowKnots;
+    if (knots.empty() || py1 <= py0 || qy1 <= qy0) return;
+    const float last = static_cast<float>(rows.size() - 1);
+    // The texel rows' centres run from the top edge (row 0) to the bottom edge (the last row).
+    auto rowAt = [&](float y) { return last * (py1 - y) / (py1 - py0); };
+    auto yAt = [&](float row) { return last > 0 ? py1 - (py1 - py0) * row / last : py1; };
+    const SDL_Color t = toSdl(tint);
+    // The picture's colour at a (fractional) row, times the tint, as the shader multiplies them.
+    auto colourAt = [&](float row) {
+        row = std::clamp(row, 0.0f, last);
+        size_t k = 0;
+        while (k + 2 < knots.size() && float(knots[k + 1]) < row) ++k;
+        const float a = float(knots[k]), b = float(knots[std::min(k + 1, knots.size() - 1)]);
+        const float f = b > a ? (row - a) / (b - a) : 0.0f;
+        const uint32_t ca = rows[size_t(a)], cb = rows[size_t(b)];
+        auto ch = [&](int shift, Uint8 tk) {
+            const float va = float((ca >> shift) & 255u), vb = float((cb >> shift) & 255u);
+            return static_cast<Uint8>(std::lround((va + (vb - va) * f) * float(tk) / 255.0f));
+        };
+        return SDL_Color{ch(16, t.r), ch(8, t.g), ch(0, t.b), ch(24, t.a)};
+    };
+    const float top = rowAt(qy1), bottom = rowAt(qy0);
+    std::vector<float> cuts{top};
+    for (int k : knots)
+        if (float(k) > top && float(k) < bottom) cuts.push_back(float(k));
+    cuts.push_back(bottom);
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const float ya = i == 0 ? qy1 : yAt(cuts[i]), yb = i + 2 == cuts.size() ? qy0 : yAt(cuts[i + 1]);
+        const SDL_Color ca = colourAt(cuts[i]), cb = colourAt(cuts[i + 1]);
+        if (ca.a == 0 && cb.a == 0) continue;
+        const Vec2 p[4] = {m.Apply({qx0, ya}), m.Apply({qx1, ya}), m.Apply({qx1, yb}), m.Apply({qx0, yb})};
+        const int base = static_cast<int>(verts_.size());
+        const SDL_Color cs[4] = {ca, ca, cb, cb};
+        for (int k = 0; k < 4; ++k) verts_.push_back({{p[k].x, p[k].y}, cs[k], {0, 0}});
+        for (int k : {0, 1, 2, 0, 2, 3}) idx_.push_back(base + k);
+    }
+}
 
 bool SdlRenderer::PumpEvents(Input& in) {
     int ww = 1, wh = 1, dw = 1, dh = 1;
@@ -935,7 +985,7 @@ bool SdlRenderer::PumpEvents(Input& in) {
 
 void SdlRenderer::Draw(World& world) {
     ++frame_;
-    shaded_ = 0;
+    shaded_ = sampled_ = 0;
     syncAtlas();
     soft_ = region("particle_soft", softUv_);
     int dw = 1, dh = 1;
@@ -971,6 +1021,7 @@ void SdlRenderer::drawWorld(World& world) {
     if (loading_ && startupBar) {
         drawLoading(atlas().Progress());
         lastFill_ = drawable_.x * drawable_.y > 0 ? shaded_ / (double(drawable_.x) * drawable_.y) : 0;
+        lastSampled_ = drawable_.x * drawable_.y > 0 ? sampled_ / (double(drawable_.x) * drawable_.y) : 0;
         return;
     }
 
@@ -1014,6 +1065,7 @@ void SdlRenderer::drawWorld(World& world) {
     for (UiCanvas* c : canvases) drawCanvas(*c);
     flush();
     lastFill_ = drawable_.x * drawable_.y > 0 ? shaded_ / (double(drawable_.x) * drawable_.y) : 0;
+    lastSampled_ = drawable_.x * drawable_.y > 0 ? sampled_ / (double(drawable_.x) * drawable_.y) : 0;
     trimTextCache();
 }
 
@@ -1144,11 +1196,19 @@ void SdlRenderer::drawLayer(const Sprite& s, const Affine& toScreen, const std::
     UvRect uv;
     SDL_Texture* tex = region(s.picture, uv);
     if (!tex) return;
-    use(tex, SDL_BLENDMODE_BLEND);
     const Affine m = toScreen * s.GetObject().WorldMatrix();
     const bool tiled = s.drawMode == DrawMode::Tiled || s.uvOffset != Vec2{} || s.uvScale != Vec2{1, 1};
     const UiRect r = layerRect(s, tiled);
     const float x0 = r.min.x, y0 = r.min.y, x1 = r.max.x, y1 = r.max.y;
+    if (const PictureCoverage* cov = bandedRows ? atlas().Coverage(s.picture) : nullptr; cov && !cov->rows.empty()) {
+        // Rows of one colour each (a sky, a flat colour): the same picture from colours at the
+        // corners of bands, with no texels to sample. Across, such a picture looks the same
+        // wherever it is cut or scrolled.
+        use(nullptr, SDL_BLENDMODE_BLEND);
+        for (const LayerPiece& p : pieces) bands(m, p.x0, p.x1, y0, y1, p.y0, p.y1, *cov, s.color);
+        return;
+    }
+    use(tex, SDL_BLENDMODE_BLEND);
     const float du = uv.u1 - uv.u0, dv = uv.v1 - uv.v0;
     const float su = std::max(s.uvScale.x, 1e-3f);
     for (const LayerPiece& p : pieces) {

@@ -13,6 +13,7 @@
 #include "match/art/backdrop_art.h"
 #include "match/music_box.h"
 #include "match/plain_backdrop.h"
+#include "menus/art/game_art.h"
 #include "platform/render/atlas.h"
 #include "platform/render/renderer.h"
 #include "match_fixture.h"
@@ -144,6 +145,101 @@ TEST(BackdropPicture, EveryWorldCoversTheWindowAndLooksTheSameWithItsHiddenParts
         EXPECT_LE(differ, long(w) * h / 2000);
         EXPECT_LE(cutFill, 1.4);
         EXPECT_LT(cutFill, wholeFill - 0.1);
+    }
+    EXPECT_EQ(rows, int(std::size(sizes)) * kWorlds);
+    std::filesystem::remove(out);
+}
+
+// A busy duel in every world, at a wide phone and at 720p, in a real window (a child process, as
+// above): drawn with the sky sampled from its picture and drawn from the colours of its rows, in
+// the same frame. The two pictures are the same to a level or two, and the sky's share of the
+// window is no longer sampled from a texture.
+TEST_F(MatchTest, ABusyDuelLooksTheSameWithItsSkyDrawnFromTheColoursOfItsRows) {
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{2340, 1080}, {1280, 720}};
+    constexpr int kWorlds = 6;
+    const std::string out = ::testing::TempDir() + "nk_backdrop_rows_" + std::to_string(::getpid()) + ".txt";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::ofstream lines(out);
+        // The game's pictures and its world backdrops, as the game starts them.
+        RegisterGameArt(nullptr, kWorlds);
+        BackdropOf(W()).backdropBuilder = [](nk::World& w, int id, nk::Object* parent) {
+            return BuildWorldBackdrop(w, id, parent, 2 * kBattleCameraSize);
+        };
+        for (const Size& sz : sizes) {
+            std::string error;
+            nk::WindowConfig cfg;
+            cfg.width = sz.w;
+            cfg.height = sz.h;
+            cfg.vsync = false;
+            auto r = nk::make_sdl_renderer(cfg, error);
+            if (!r) _exit(77);
+            if (r->DrawableSize() != nk::Vec2{float(sz.w), float(sz.h)}) _exit(78);
+            r->countFill = true;
+            for (int world = 0; world < kWorlds; ++world) {
+                W().GetInput().screenSize = {float(sz.w), float(sz.h)};
+                MatchLaunch launch;
+                launch.autoplay = true;
+                launch.seed = 7;
+                launch.world = world;
+                launch.screen = "ingame";
+                Duel(launch);
+                // The pictures are painted on the first draws' workers; then arrows fly a while.
+                for (int i = 0; i < 1000 && (i == 0 || r->StartupProgress() < 1.0f); ++i) {
+                    r->Draw(W());
+                    r->Present();
+                    usleep(5000);
+                }
+                Seconds(4);
+                r->bandedRows = false;
+                r->Draw(W());
+                const std::vector<uint8_t> sampled = r->FramePixels();
+                const double sampledFill = r->LastSampledFill();
+                r->bandedRows = true;
+                r->Draw(W());
+                const std::vector<uint8_t> banded = r->FramePixels();
+                const double bandedFill = r->LastSampledFill(), fill = r->LastFill();
+                if (sampled.empty() || sampled.size() != banded.size()) _exit(1);
+                int most = 0;
+                size_t at = 0;
+                long over1 = 0;
+                for (size_t i = 0; i < banded.size(); ++i) {
+                    const int d = std::abs(int(banded[i]) - int(sampled[i]));
+                    over1 += d > 1;
+                    if (d > most) most = d, at = i / 3;
+                }
+                lines << sz.w << ' ' << sz.h << ' ' << world << ' ' << most << ' ' << at % size_t(sz.w) << ' '
+                      << at / size_t(sz.w) << ' ' << over1 << ' ' << sampledFill << ' ' << bandedFill << ' ' << fill << '\n';
+            }
+        }
+        lines.close();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no display";
+    ASSERT_NE(WEXITSTATUS(status), 78) << "the window is not the size asked for";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(out);
+    int rows = 0;
+    for (int w, h, world; in >> w >> h >> world;) {
+        int most = 0, x = 0, y = 0;
+        long over1 = 0;
+        double sampledFill = 0, bandedFill = 0, fill = 0;
+        in >> most >> x >> y >> over1 >> sampledFill >> bandedFill >> fill;
+        ++rows;
+        SCOPED_TRACE(::testing::Message() << w << "x" << h << " world " << world);
+        std::printf("%dx%d world %d: largest difference %d at (%d,%d), %ld channels off by more than 1; sampled %.3f -> %.3f of %.3f\n",
+                    w, h, world, most, x, y, over1, sampledFill, bandedFill, fill);
+        EXPECT_LE(most, 2) << "at " << x << "," << y;
+        EXPECT_LE(over1, long(w) * h / 10000);
+        EXPECT_LT(bandedFill, sampledFill - 0.2);
     }
     EXPECT_EQ(rows, int(std::size(sizes)) * kWorlds);
     std::filesystem::remove(out);

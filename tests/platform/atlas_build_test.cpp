@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -332,4 +333,133 @@ TEST(AtlasBuild, KeepsWhereAPictureIsSeeThroughWhenItsPageIsTaken) {
         }
     }
     std::filesystem::remove_all(dir);
+}
+
+// A picture whose rows are each one colour (a sky's gradient, a flat colour) keeps those colours
+// when its page is taken, so the renderer can draw it without sampling it; any row that varies
+// across, by colour or by transparency, keeps none.
+TEST(AtlasBuild, KeepsTheColourOfEachRowOfAPictureMadeOfRowsOfOneColour) {
+    Atlas a;
+    struct Row {
+        const char* name;
+        Painter paint;
+        bool rows;
+    };
+    const Row cases[] = {
+        {"sky", [](Canvas& c) {
+             c.SetLinearGradient(0, 0, 0, c.Height(), {{0, Color::Bytes(96, 170, 240)}, {0.75f, Color::Bytes(214, 240, 230)},
+                                                       {1, Color::Bytes(214, 240, 230)}});
+             c.PaintAll();
+         }, true},
+        {"flat", [](Canvas& c) {
+             c.SetColor({0.2f, 0.4f, 0.6f, 0.5f});
+             c.PaintAll();
+         }, true},
+        {"dawn", [](Canvas& c) {  // the same gradient turned on its side
+             c.SetLinearGradient(0, 0, c.Width(), 0, {{0, Color::Bytes(96, 170, 240)}, {1, Color::Bytes(214, 240, 230)}});
+             c.PaintAll();
+         }, false},
+        {"hole", [](Canvas& c) {  // one colour, but one texel see-through
+             c.Rect(0, 0, 16, 20);
+             c.Rect(0, 20, 3, 1);
+             c.Rect(4, 20, 12, 1);
+             c.Rect(0, 21, 16, 43);
+             c.SetColor(kWhite);
+             c.Fill();
+         }, false},
+        {"spot", [](Canvas& c) {  // one texel of another colour
+             c.SetColor(kWhite);
+             c.PaintAll();
+             c.Rect(9, 40, 1, 1);
+             c.SetColor(Color::Bytes(250, 255, 255));
+             c.Fill();
+         }, false},
+    };
+    for (const Row& r : cases) {
+        a.Register(r.name, 16, 64, r.paint);
+        a.KeepCoverage(r.name);
+    }
+    a.Build();
+    for (int p; (p = a.TakeReadyPage()) >= 0;) {
+        for (const Row& r : cases) {
+            if (a.Find(r.name)->page != p) continue;
+            SCOPED_TRACE(r.name);
+            const PictureCoverage* c = a.Coverage(r.name);
+            ASSERT_NE(c, nullptr);
+            if (!r.rows) {
+                EXPECT_TRUE(c->rows.empty());
+                continue;
+            }
+            ASSERT_EQ(c->rows.size(), 64u);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 16; ++x) ASSERT_EQ(c->rows[size_t(y)], a.PixelAt(r.name, x, y)) << x << "," << y;
+            EXPECT_EQ(c->rowKnots.front(), 0);
+            EXPECT_EQ(c->rowKnots.back(), 63);
+        }
+        a.ReleasePage(p);
+    }
+    // The sky runs straight to three quarters of its height, then stays: a few bands, far fewer
+    // than its rows.
+    EXPECT_LE(a.Coverage("sky")->rowKnots.size(), 16u);
+    EXPECT_EQ(a.Coverage("flat")->rowKnots, (std::vector<int>{0, 63}));
+}
+
+// The rows between which colours run straight: every row comes back from its two knots to within
+// the tolerance, in every channel, and a ramp, a step and a plateau cut where they should.
+TEST(AtlasRows, KnotsGiveEveryRowBackWithinTheTolerance) {
+    auto grey = [](int v, int a = 255) { return uint32_t(a) << 24 | uint32_t(v) << 16 | uint32_t(v) << 8 | uint32_t(v); };
+    auto ramp = [&](int n, int from, int to) {
+        std::vector<uint32_t> r;
+        for (int i = 0; i < n; ++i) r.push_back(grey(int(std::lround(from + (to - from) * double(i) / (n - 1)))));
+        return r;
+    };
+    std::vector<uint32_t> upThenFlat = ramp(40, 0, 200);
+    for (int i = 0; i < 20; ++i) upThenFlat.push_back(grey(200));
+    std::vector<uint32_t> fading;  // the colour stays, the alpha falls
+    for (int i = 0; i < 30; ++i) fading.push_back(grey(100, 255 - 8 * i));
+    std::vector<uint32_t> wobble;  // a line off by more than the tolerance in one row and channel
+    for (int i = 0; i < 30; ++i) wobble.push_back(grey(4 * i) ^ (i == 17 ? 0x200u : 0u));
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> rows;
+        std::vector<int> knots;  // empty: only checked against the tolerance
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"one row", {grey(7)}, {0}},
+        {"two rows", {grey(7), grey(200)}, {0, 1}},
+        {"ramp, rounded to whole levels", ramp(256, 30, 250), {0, 255}},
+        {"up, then flat", upThenFlat, {0, 39, 59}},
+        {"a step", {grey(0), grey(0), grey(0), grey(255), grey(255)}, {0, 2, 3, 4}},
+        {"fading", fading, {0, 29}},
+        {"wobble", wobble, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> k = RowKnots(c.rows, 0.5f);
+        if (!c.knots.empty() || c.rows.empty()) {
+            EXPECT_EQ(k, c.knots);
+        }
+        if (c.rows.empty()) continue;
+        ASSERT_FALSE(k.empty());
+        EXPECT_EQ(k.front(), 0);
+        EXPECT_EQ(k.back(), int(c.rows.size()) - 1);
+        for (size_t j = 0; j + 1 < k.size(); ++j) {
+            ASSERT_LT(k[j], k[j + 1]);
+            for (int r = k[j]; r <= k[j + 1]; ++r)
+                for (int ch = 0; ch < 32; ch += 8) {
+                    const float a = float((c.rows[size_t(k[j])] >> ch) & 255u), b = float((c.rows[size_t(k[j + 1])] >> ch) & 255u);
+                    const float line = a + (b - a) * float(r - k[j]) / float(k[j + 1] - k[j]);
+                    EXPECT_LE(std::fabs(line - float((c.rows[size_t(r)] >> ch) & 255u)), 0.5f) << "row " << r;
+                }
+        }
+    }
+    // The wobbling row is a knot of its own.
+    const std::vector<int> k = RowKnots(wobble, 0.5f);
+    EXPECT_NE(std::find(k.begin(), k.end(), 17), k.end());
+    // A gradient whose ends fall between whole levels, as a painted one's do, keeps to a few
+    // bands (its rounded rows stray from the line between nearby rows more than from a far one's).
+    std::vector<uint32_t> painted;
+    for (int i = 0; i < 200; ++i) painted.push_back(grey(int(std::lround(10.3 + 190.4 * i / 199.0))));
+    EXPECT_LE(RowKnots(painted, 0.5f).size(), 20u);
 }
