@@ -13,6 +13,11 @@
 //   &page=P      the picture lies in the top left corner of a P x P texture (as a picture lies in
 //                an atlas page); 0: a texture of the picture's own size
 //   &blend=0     drawn without blending (what an opaque layer could cost)
+//   &plus=G      then covers it G times over with the untextured gradient as well (a picture
+//                part sampled, part drawn from colours, as a game's frame is)
+//   &calls=N     each cover drawn as N slices, a draw call each (a frame of many batches)
+//   &upload=N    every N frames a few rows of the picture's texture are written again (as a
+//                line of text that changes is written into the texture it is drawn from)
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -25,7 +30,9 @@
 namespace {
 SDL_Renderer* g_renderer = nullptr;
 bool g_first = true;
-double g_fill = 0;
+double g_fill = 0, g_plus = 0;
+int g_calls = 1, g_upload = 0;
+long g_frame = 0;
 enum class Kind { Picture, Flat, Gradient } g_kind = Kind::Picture;
 SDL_Texture* g_picture = nullptr;
 SDL_BlendMode g_blend = SDL_BLENDMODE_BLEND;
@@ -48,10 +55,10 @@ Uint32 texel(int x, int y) {
     return Uint32(128 + (x + y) % 120) << 24 | Uint32(x & 255) << 16 | Uint32(y & 255) << 8 | 90u;
 }
 
-// Covers the rows [y0, y1) of the canvas once.
-void cover(float y0, float y1) {
+// Covers the rows [y0, y1) of the canvas once, with a picture of the given kind.
+void coverOnce(Kind kind, float y0, float y1) {
     const SDL_FRect r{0, y0, float(g_w), y1 - y0};
-    switch (g_kind) {
+    switch (kind) {
         case Kind::Picture: SDL_RenderCopyF(g_renderer, g_picture, &g_source, &r); break;
         case Kind::Flat:
             SDL_SetRenderDrawBlendMode(g_renderer, g_blend);
@@ -77,13 +84,26 @@ void cover(float y0, float y1) {
     }
 }
 
+void cover(Kind kind, float y0, float y1) {
+    for (int i = 0; i < g_calls; ++i)
+        coverOnce(kind, y0 + (y1 - y0) * float(i) / float(g_calls), y0 + (y1 - y0) * float(i + 1) / float(g_calls));
+}
+
 void frame() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
     }
     SDL_SetRenderDrawColor(g_renderer, 30, 30, 40, 255);
     SDL_RenderClear(g_renderer);
-    for (double left = g_fill; left > 0.001; left -= 1.0) cover(0, float(g_h * std::min(left, 1.0)));
+    for (double left = g_fill; left > 0.001; left -= 1.0) cover(g_kind, 0, float(g_h * std::min(left, 1.0)));
+    for (double left = g_plus; left > 0.001; left -= 1.0) cover(Kind::Gradient, 0, float(g_h * std::min(left, 1.0)));
+    if (g_picture && g_upload > 0 && ++g_frame % g_upload == 0) {
+        // A run of text 200 x 40 texels, its colour changing with the frame.
+        static Uint32 text[200 * 40];
+        for (int i = 0; i < 200 * 40; ++i) text[i] = 0xff000000u | Uint32(g_frame * 40 + i) * 2654435761u >> 8;
+        const SDL_Rect at{8, 8, 200, 40};
+        SDL_UpdateTexture(g_picture, &at, text, 200 * 4);
+    }
     SDL_RenderPresent(g_renderer);
     if (g_first) {
         g_first = false;
@@ -129,6 +149,9 @@ int main() {
         return 1;
     }
     g_fill = std::atof(option("fill").c_str());
+    g_plus = std::atof(option("plus").c_str());
+    g_calls = std::max(1, std::atoi(option("calls").c_str()));
+    g_upload = std::atoi(option("upload").c_str());
     const std::string kind = option("kind");
     g_kind = kind == "flat" ? Kind::Flat : kind == "gradient" ? Kind::Gradient : Kind::Picture;
     g_blend = option("blend") == "0" ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
