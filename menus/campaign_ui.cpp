@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_arrange.h"
+#include "progression/ui_kit.h"
 #include "platform/ui/ui_canvas.h"
 
 namespace nockout {
@@ -205,7 +206,11 @@ CampaignUI* BuildCampaignPanel(nk::World& w, nk::Object* panels, PanelsControlle
     back->color = nk::Color{1, 1, 1, 0.85f};
     ui->sprBG = nk::Handle<nk::UiSprite>(back);
     auto upright = std::make_shared<nk::UiArrangement>();
-    upright->Add(&back->GetObject(), {{0, kUprightY}, std::nullopt, 1, kUprightPage + nk::Vec2{60, 40}});
+    // A tall phone's height goes to the page: its rows of levels spread out, the panel with them.
+    upright->spread = nockout::ui::kTallSpread;
+    nk::UiSpot backSpot{{0, kUprightY}, std::nullopt, 1, kUprightPage + nk::Vec2{60, 40}};
+    backSpot.stretches = true;
+    upright->Add(&back->GetObject(), backSpot);
     ui->lbWorld = nk::Handle<nk::Label>(menu::Title(w, p, "Campaign"));
 
     nk::Object* svObj = w.Create("ScrollView", p);
@@ -277,21 +282,24 @@ CampaignUI* BuildCampaignPanel(nk::World& w, nk::Object* panels, PanelsControlle
     nk::Handle<nk::ScrollView> hsv(sv);
     nk::Handle<nk::Grid> hpages(pages);
     nk::Handle<CampaignUI> hui(ui);
-    nk::ArrangeForPortrait(*p, {1080, 1350}, upright, [hsv, hpages, hui](bool portrait) {
+    // The callback lives in the arrangement: it may hold it by address.
+    const nk::UiArrangement* lay = upright.get();
+    nk::ArrangeForPortrait(*p, {1080, 1350}, upright, [hsv, hpages, hui, lay](bool portrait) {
         nk::ScrollView* v = hsv.get();
         nk::Grid* g = hpages.get();
         CampaignUI* ui = hui.get();
         if (!v || !g || !ui) return;
-        const nk::Vec2 page = portrait ? kUprightPage : kPageSize;
+        const float k = lay->Stretch();
+        const nk::Vec2 page = portrait ? nk::Vec2{kUprightPage.x, kUprightPage.y * k} : kPageSize;
         v->viewSize = page;
         v->StopMotion();
         g->cellSize = page;
         for (auto& h : ui->worlds)
             if (GridLevelItem* item = h.get())
                 if (nk::Grid* levels = item->GetObject().Get<nk::Grid>()) {
-                    const float k = portrait ? kUprightBoxes : 1.0f;
-                    item->GetObject().SetLocalScale({k, k});
-                    levels->cellSize = portrait ? kUprightCell : kCell;
+                    const float boxes = portrait ? kUprightBoxes : 1.0f;
+                    item->GetObject().SetLocalScale({boxes, boxes});
+                    levels->cellSize = portrait ? nk::Vec2{kUprightCell.x, kUprightCell.y * k} : kCell;
                     levels->maxPerLine = portrait ? kUprightColumns : kColumns;
                     levels->Reposition();
                 }

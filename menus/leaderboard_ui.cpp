@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_arrange.h"
+#include "progression/ui_kit.h"
 
 namespace nockout {
 
@@ -63,7 +64,11 @@ LeaderboardUI* BuildLeaderboard(nk::World& w, nk::Object* parent) {
     auto* ui = root->Add<LeaderboardUI>();
     // Upright the window is narrower and taller, its rows spaced out.
     auto upright = std::make_shared<nk::UiArrangement>();
-    upright->Add(win, {{0, 0}, std::nullopt, 1, nk::Vec2{960, 1040}});
+    // On a tall phone the window grows with the height and its rows spread out inside it.
+    upright->spread = nockout::ui::kTallSpread;
+    nk::UiSpot window{{0, 0}, std::nullopt, 1, nk::Vec2{960, 1040}};
+    window.stretches = true;
+    upright->Add(win, window);
     nk::Label* title = screen::Label(w, win, "Records", {0, 350}, nk::TextSize(nk::TextRole::Title),
                                      nk::Color::Bytes(255, 226, 120));
     title->shadow = true;

@@ -24,6 +24,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/panel_registry.h"
 #include "platform/ui/ui_arrange.h"
+#include "progression/ui_kit.h"
 #include "platform/ui/ui_canvas.h"
 #include "progression/chest_panel.h"
 #include "progression/chests.h"
@@ -195,6 +196,16 @@ void build_settings(nk::World& w, nk::Object* panels, PanelsController* pc) {
     ui->lbMusic = row(-30, [ui] { ui->Music(); });
     ui->lbBlood = row(-160, [ui] { ui->Blood(); });
     ui->lbLanguage = row(-290, [ui] { ui->Language(); });
+    // On a tall phone the window grows with the height and its rows spread out inside it.
+    auto upright = std::make_shared<nk::UiArrangement>();
+    upright->spread = nockout::ui::kTallSpread;
+    upright->Place(&win->GetObject(), {0, -90});
+    upright->Size(win, {820, 640}, true);
+    for (auto* l : {ui->lbSound.get(), ui->lbMusic.get(), ui->lbBlood.get(), ui->lbLanguage.get()}) {
+        nk::Object* b = l->GetObject().Parent();
+        upright->Place(b, b->LocalPosition());
+    }
+    nk::ArrangeForPortrait(*p, {1000, 1080}, upright);
     // The four rows come in one after another.
     auto* staged = p->Add<PanelAnimations>();
     staged->delayTime = 0.07f;

@@ -159,7 +159,8 @@ private:
         arranged_ = std::make_shared<nk::UiArrangement>();
         fitted_.clear();
         nk::UiArrangement* lay = arranged_.get();
-        auto place = [lay](nk::Object& o, nk::Vec2 wide, nk::Vec2 upright) { lay->Place(&o, wide, upright, false); };
+        lay->spread = ui::kTallSpread;
+        auto place = [lay](nk::Object& o, nk::Vec2 wide, nk::Vec2 upright) { lay->Place(&o, wide, upright); };
         auto button = [&](const char* picture, const std::string& caption, nk::Vec2 wide, nk::Vec2 upright, nk::Vec2 size,
                           std::function<void()> f) {
             nk::Button* btn = ui::Btn(w, b, picture, caption, wide, size, std::move(f));
@@ -271,16 +272,17 @@ private:
     // The parts in the arrangement of the window's shape, the texts fitted to its width.
     void arrange() {
         if (!arranged_) return;
-        arranged_->Apply(upright_);
+        // As far as the window itself spreads on a tall phone.
+        const nk::UiArrangement* window = nk::ArrangementOf(GetObject());
+        arranged_->Apply(upright_, window ? window->Stretch() : 1.0f);
         for (const Fitted& f : fitted_)
             if (nk::Label* l = f.label.get()) ui::SetFitted(l, l->text, f.size, upright_ ? f.tall : f.wide);
     }
 
 public:
-    // Upright, the window takes its tall shape and the parts their column (see build): the parts
-    // move, so what is typed and a finger on a key stay as they are.
+    // Upright, the window takes its tall shape and the parts their column (see build), spread as
+    // far as the window is: the parts move, so what is typed and a finger on a key stay as they are.
     void SetUpright(bool upright) {
-        if (upright == upright_) return;
         upright_ = upright;
         arrange();
     }

@@ -110,10 +110,24 @@ void ArrangeUpright(const Window& win, nk::Vec2 size, std::shared_ptr<nk::UiArra
                     std::function<void(bool)> also) {
     if (!win.root) return;
     if (!parts) parts = std::make_shared<nk::UiArrangement>();
-    if (win.panel) parts->Add(&win.panel->GetObject(), {{0, 0}, std::nullopt, 1, size});
-    if (win.ribbon) parts->Add(&win.ribbon->GetObject(), {{0, size.y / 2}});
-    if (win.title) parts->Add(&win.title->GetObject(), {{0, size.y / 2 + 12}});
-    if (win.close) parts->Add(&win.close->GetObject(), {{size.x / 2 - 30, size.y / 2 - 30}});
+    // A tall phone's height goes to the window: it grows taller, its content spreads out with it
+    // and its ribbon, title and close button stay on its top edge.
+    parts->spread = kTallSpread;
+    if (win.panel) {
+        nk::UiSpot panel{{0, 0}, std::nullopt, 1, size};
+        panel.stretches = true;
+        parts->Add(&win.panel->GetObject(), panel);
+    }
+    const float top = size.y / 2;
+    if (win.ribbon) parts->Add(&win.ribbon->GetObject(), nk::UiSpot{{0, top}}.SpreadFrom(top));
+    if (win.title) parts->Add(&win.title->GetObject(), nk::UiSpot{{0, top + 12}}.SpreadFrom(top));
+    if (win.close) parts->Add(&win.close->GetObject(), nk::UiSpot{{size.x / 2 - 30, top - 30}}.SpreadFrom(top));
+    // Rows and blocks spread apart; what stands inside one keeps its place in it.
+    parts->SpreadOnlyIn({win.panel ? win.panel->GetObject().Parent() : nullptr, win.body});
+    // What the window holds and was given no upright place keeps its place, spread as the rest.
+    if (win.body)
+        for (const auto& c : win.body->Children())
+            if (!parts->Holds(c.get())) parts->Place(c.get(), c->LocalPosition());
     nk::ArrangeForPortrait(*win.root, {size.x + 100, size.y + 220}, std::move(parts), std::move(also));
 }
 

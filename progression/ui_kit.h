@@ -40,6 +40,9 @@ struct Window {
 Window MakeWindow(nk::World& w, nk::Object* parent, const std::string& name, const std::string& title, nk::Vec2 size,
                   std::function<void()> onClose);
 
+// How far a window and what it holds spread out over a tall phone's height (upright, on a window
+// taller than the upright design).
+inline constexpr float kTallSpread = 1.45f;
 // Gives a window its shape on a window taller than wide: a panel of `size` (its ribbon, title and
 // close button on its new edges); `parts` holds how the content moves, `also` what else turns.
 void ArrangeUpright(const Window& win, nk::Vec2 size, std::shared_ptr<nk::UiArrangement> parts,

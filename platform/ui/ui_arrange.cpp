@@ -66,10 +66,22 @@ void UiArrangement::Place(Object* part, Vec2 wide, Vec2 tall, bool spreads) {
     if (applied_) Put(p);
 }
 
+void UiArrangement::SpreadOnlyIn(std::vector<const Object*> holders) {
+    spreadIn_.clear();
+    for (const Object* h : holders)
+        if (h) spreadIn_.emplace_back(const_cast<Object*>(h));
+    if (applied_)
+        for (const Part& p : parts_) Put(p);
+}
+
+bool UiArrangement::Holds(const Object* o) const {
+    return o && std::any_of(parts_.begin(), parts_.end(), [o](const Part& p) { return p.object.get() == o; });
+}
+
 void UiArrangement::Size(UiSprite* picture, Vec2 tall, bool stretches) {
     if (!picture) return;
     Object* o = &picture->GetObject();
-    const bool known = std::any_of(parts_.begin(), parts_.end(), [o](const Part& p) { return p.object.get() == o; });
+    const bool known = Holds(o);
     Part& p = PartOf(o);
     if (!known) {
         p.moves = false;
@@ -90,7 +102,10 @@ void UiArrangement::Put(const Part& p) const {
     Object* o = p.object.get();
     if (!o) return;
     const UiSpot& s = upright_ ? p.portrait : p.landscape;
-    const float k = upright_ ? stretch_ : 1.0f;
+    const bool inHolder = spreadIn_.empty() || std::any_of(spreadIn_.begin(), spreadIn_.end(), [o](const Handle<Object>& h) {
+                              return h.get() && h.get() == o->Parent();
+                          });
+    const float k = upright_ && inHolder ? stretch_ : 1.0f;
     if (s.size)
         if (auto* wgt = o->Get<Widget>()) wgt->size = s.stretches && upright_ ? Vec2{s.size->x, s.size->y * k} : *s.size;
     if (!p.moves) return;

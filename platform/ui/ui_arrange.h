@@ -63,6 +63,11 @@ public:
     // Lays the parts out: `stretch` is how many times the window's height holds the upright
     // design's (spread as far as `spread` allows).
     void Apply(bool portrait, float stretch = 1);
+    // Only the parts standing directly in one of these spread; a part inside one of them (a row's
+    // picture) moves with what holds it. Unset: every part spreads.
+    void SpreadOnlyIn(std::vector<const Object*> holders);
+    // Whether `o` is one of the arranged parts.
+    [[nodiscard]] bool Holds(const Object* o) const;
     // True while the upright arrangement is shown.
     [[nodiscard]] bool Tall() const { return upright_; }
     // How far the upright places are spread now (1 on the upright design's own shape).
@@ -80,6 +85,7 @@ private:
     void Put(const Part& p) const;
     std::vector<Part> parts_;
     std::vector<std::function<void(bool)>> onTurn_;
+    std::vector<Handle<Object>> spreadIn_;
     bool applied_ = false;
     bool upright_ = false;
     float stretch_ = 1;

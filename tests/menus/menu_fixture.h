@@ -19,6 +19,7 @@
 #include "platform/input/input.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/panel_registry.h"
 #include "platform/ui/widget.h"
 
 namespace nockout::testing {
@@ -77,6 +78,21 @@ protected:
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) W().Step(kMenuFrame);
     }
+    // A menu of its own (a fresh world and store after the first) on a window of this size, with
+    // the panel of this name opened and settled.
+    void OpenAfresh(const char* panel, nk::Vec2 window) {
+        if (opened_) {
+            TearDown();
+            SetUp();
+        }
+        opened_ = true;
+        W().GetInput().screenSize = window;
+        Menu();
+        const nk::PanelEntry* e = MenuPanels().Find(panel);
+        ASSERT_NE(e, nullptr) << panel;
+        e->open(W());
+        Step(120);
+    }
     void Key(nk::Key k) {
         W().GetInput().KeyPress(k);
         Step(1);
@@ -98,6 +114,7 @@ protected:
 
     std::unique_ptr<nk::SettingsStore> store_;
     std::unique_ptr<nk::World> world_;
+    bool opened_ = false;
     PanelsController* pc_ = nullptr;
     std::vector<std::string> loaded_;
 };

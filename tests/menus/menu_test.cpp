@@ -303,3 +303,88 @@ TEST_F(MenuTest, TheCountersReadAtTheScaleOfTheScreenUnderThem) {
 }
 
 }  // namespace nockout::testing
+
+#include <algorithm>
+
+namespace nockout::testing {
+
+namespace {
+
+// The window of a screen: its largest panel picture shown, in interface pixels.
+struct Shown {
+    nk::UiRect panel;
+    float buttonsSpan = 0;  // from the middle of the highest text or button on it to the lowest one's
+};
+
+Shown shown_window(nk::World& w) {
+    Shown out;
+    float tallest = -1;
+    const nk::UiFit* screen = nullptr;
+    for (nk::UiSprite* s : w.FindObjectsOfType<nk::UiSprite>()) {
+        if (!s->GetObject().ActiveInHierarchy() || s->picture.rfind("ui_panel", 0) != 0) continue;
+        const nk::UiRect r = s->UiBounds();
+        if (r.Size().y > tallest) {
+            tallest = r.Size().y;
+            out.panel = r;
+            screen = s->GetObject().GetInParent<nk::UiFit>();
+        }
+    }
+    // Its own texts and buttons, not those of the screen under it.
+    float top = -1e9f, foot = 1e9f;
+    for (nk::Widget* wgt : w.FindObjectsOfType<nk::Widget>()) {
+        const nk::Object& o = wgt->GetObject();
+        if (!o.ActiveInHierarchy() || o.GetInParent<nk::UiFit>() != screen) continue;
+        if (!dynamic_cast<nk::Label*>(wgt) && !o.Get<nk::Button>()) continue;
+        const nk::Vec2 c = wgt->UiBounds().Center();
+        if (!out.panel.Contains(c)) continue;
+        top = std::max(top, c.y);
+        foot = std::min(foot, c.y);
+    }
+    out.buttonsSpan = top > foot ? top - foot : 0;
+    return out;
+}
+
+}  // namespace
+
+// On a tall phone the windows in the middle take its height instead of leaving wide bands above
+// and below: the window grows and what is on it spreads out with it (its buttons keep their
+// share of the window's height), and turned back to landscape each window is as it was.
+TEST_F(MenuTest, TheWindowsInTheMiddleUseATallPhonesHeight) {
+    struct Row {
+        const char* panel;
+        float share;  // of the tall phone's height the window takes at least
+    };
+    const Row rows[] = {{"settings", 0.38f}, {"campaign", 0.5f}, {"daily-missions", 0.62f}, {"shop", 0.62f},
+                        {"energy", 0.62f}, {"leaderboard", 0.6f}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.panel);
+        OpenAfresh(r.panel, {2340, 1080});
+        const Shown wide = shown_window(W());
+        W().GetInput().screenSize = {800, 1000};
+        Step(3);
+        const Shown squat = shown_window(W());
+        W().GetInput().screenSize = {1080, 2340};
+        Step(3);
+        const Shown tall = shown_window(W());
+        const nk::UiCanvas* canvas = nullptr;
+        for (nk::UiCanvas* c : W().FindObjectsOfType<nk::UiCanvas>()) canvas = c;
+        ASSERT_NE(canvas, nullptr);
+        const float height = canvas->VisibleSize().y;
+        EXPECT_GE(tall.panel.Size().y, r.share * height);
+        ASSERT_GT(squat.buttonsSpan, 0);
+        EXPECT_GE(tall.buttonsSpan / tall.panel.Size().y, 0.9f * squat.buttonsSpan / squat.panel.Size().y)
+            << "what is on the window spreads with it";
+        EXPECT_LT(tall.panel.max.y, height / 2) << "the window stays inside the phone";
+        EXPECT_GT(tall.panel.min.y, -height / 2);
+        W().GetInput().screenSize = {2340, 1080};
+        Step(3);
+        const Shown back = shown_window(W());
+        EXPECT_NEAR(back.panel.min.x, wide.panel.min.x, 0.01f);
+        EXPECT_NEAR(back.panel.min.y, wide.panel.min.y, 0.01f);
+        EXPECT_NEAR(back.panel.max.x, wide.panel.max.x, 0.01f);
+        EXPECT_NEAR(back.panel.max.y, wide.panel.max.y, 0.01f);
+        EXPECT_NEAR(back.buttonsSpan, wide.buttonsSpan, 0.01f);
+    }
+}
+
+}  // namespace nockout::testing
