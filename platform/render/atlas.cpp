@@ -986,6 +986,30 @@ int Atlas::TakeReadyPage() {
         }
         if (!uniform) cov.rows.clear();
         cov.rowKnots = RowKnots(cov.rows, 0.5f);
+        // The body: in each row the colour most columns have there (a candidate by majority
+        // vote: any other colour only ends a column's body higher), and from which row each
+        // column keeps to it down to the bottom.
+        cov.bodyRows.assign(static_cast<size_t>(r->h), 0);
+        auto texel = [&](size_t x, int y) {
+            return p.pixels[static_cast<size_t>(r->y + y) * static_cast<size_t>(p.width) + static_cast<size_t>(r->x) + x];
+        };
+        for (int y = 0; y < r->h && w > 0; ++y) {
+            uint32_t pick = 0;
+            size_t votes = 0;
+            for (size_t x = 0; x < w; ++x) {
+                const uint32_t c = texel(x, y);
+                if (votes == 0) pick = c;
+                votes = c == pick ? votes + 1 : votes - 1;
+            }
+            cov.bodyRows[static_cast<size_t>(y)] = pick;
+        }
+        cov.bodyFrom.assign(w, static_cast<uint16_t>(r->h));
+        for (size_t x = 0; x < w; ++x) {
+            int y = r->h;
+            while (y > 0 && texel(x, y - 1) == cov.bodyRows[static_cast<size_t>(y - 1)]) --y;
+            cov.bodyFrom[x] = static_cast<uint16_t>(y);
+        }
+        cov.bodyKnots = RowKnots(cov.bodyRows, 0.5f);
     }
     return page;
 }

@@ -122,6 +122,14 @@ struct PictureCoverage {
     // then draws the picture as colours at the corners of bands, with no texture to sample.
     std::vector<uint32_t> rows;
     std::vector<int> rowKnots;  // the rows between which `rows` runs straight (RowKnots)
+    // A picture whose lower part is rows of one colour (a hill's gradient under its ridge and
+    // trees): the colour most columns have in each row, from which row each column is that
+    // colour down to the bottom (the height when its last row is not), and the rows between
+    // which those colours run straight. Below a column's start the renderer draws the body from
+    // colours, as it does a sky.
+    std::vector<uint32_t> bodyRows;
+    std::vector<uint16_t> bodyFrom;
+    std::vector<int> bodyKnots;
 };
 
 // The rows of a column of colours (ARGB) between which every channel runs in a straight line to

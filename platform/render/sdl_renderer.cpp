@@ -846,6 +846,7 @@ private:
     // The parts of the backdrop layers left to draw this frame (screen rectangles).
     struct LayerPiece {
         float x0, y0, x1, y1;
+        bool body = false;  // of the picture's body (rows of one colour): drawn from colours
     };
     std::unordered_map<const Sprite*, std::vector<LayerPiece>> layerPieces_;
     void planLayers(const std::vector<const Sprite*>& layers, const Affine& toScreen);
@@ -861,13 +862,11 @@ private:
     // that spans py0..py1 top to bottom, through m: a band between each pair of its knots, each
     // coloured at its corners as the filter samples the picture there.
     void bands(const Affine& m, float qx0, float qx1, float py0, float py1, float qy0, float qy1,
-               const PictureCoverage& cov, Color tint);
+               const std::vector<uint32_t>& rows, const std::vector<int>& knots, Color tint);
 };
 
 void SdlRenderer::bands(const Affine& m, float qx0, float qx1, float py0, float py1, float qy0, float qy1,
-                        const PictureCoverage& cov, Color tint) {
-    const std::vector<uint32_t>& rows = cov.rows;
-    const std::vector<int>& knots = cov.rowKnots;
+                        const std::vector<uint32_t>& rows, const std::vector<int>& knots, Color tint) {
     if (knots.empty() || py1 <= py0 || qy1 <= qy0) return;
     const float last = static_cast<float>(rows.size() - 1);
     // The texel rows' centres run from the top edge (row 0) to the bottom edge (the last row).
@@ -1109,17 +1108,19 @@ void SdlRenderer::planLayers(const std::vector<const Sprite*>& layers, const Aff
     const int strips = std::max(1, static_cast<int>(std::ceil(W / kStrip)));
     // The screen row where a picture row (a texel centre) of a layer lies.
     auto rowY = [](const Layer& l, float row) { return l.top + (l.bottom - l.top) * row / float(std::max(1, l.ph - 1)); };
-    // The first painted row and the first row opaque to the bottom, over the picture's columns
-    // under screen columns [x0, x1] (and one texel either side).
-    auto columns = [](const Layer& l, float x0, float x1, int& ink, int& solid) {
+    // The first painted row, the first row opaque to the bottom and the first row of the body
+    // to the bottom, over the picture's columns under screen columns [x0, x1] (and one texel
+    // either side).
+    auto columns = [](const Layer& l, float x0, float x1, int& ink, int& solid, int& body) {
         ink = l.ph;
-        solid = 0;
+        solid = body = 0;
         auto scan = [&](float f0, float f1) {
             const int c0 = std::max(0, static_cast<int>(std::floor(f0 * float(l.pw - 1))) - 1);
             const int c1 = std::min(l.pw - 1, static_cast<int>(std::ceil(f1 * float(l.pw - 1))) + 1);
             for (int c = c0; c <= c1; ++c) {
                 ink = std::min(ink, int(l.cov->inkTop[static_cast<size_t>(c)]));
                 solid = std::max(solid, int(l.cov->solidFrom[static_cast<size_t>(c)]));
+                body = std::max(body, int(l.cov->bodyFrom[static_cast<size_t>(c)]));
             }
         };
         const float f0 = (x0 - l.sx0) / (l.sx1 - l.sx0), f1 = (x1 - l.sx0) / (l.sx1 - l.sx0);
@@ -1136,30 +1137,45 @@ void SdlRenderer::planLayers(const std::vector<const Sprite*>& layers, const Aff
             const Layer& l = ls[i];
             const float x0 = std::max(a, l.sx0), x1 = std::min(b, l.sx1);
             if (x1 <= x0 || l.bottom <= 0 || l.top >= H) continue;
-            int ink = 0, solid = l.ph;
-            if (l.cov) columns(l, x0, x1, ink, solid);
+            int ink = 0, solid = l.ph, body = l.ph;
+            if (l.cov) columns(l, x0, x1, ink, solid, body);
             if (ink >= l.ph) continue;  // nothing painted in this strip
             float top = l.top, bottom = std::min(l.bottom, H);
             if (l.cov && ink > 0) top = std::max(top, std::floor(rowY(l, float(ink - 1))));
             top = std::max(top, 0.0f);
             // In the object's units; the picture's own edges are kept exactly.
-            auto piece = [&](float y0, float y1) {
+            auto piece = [&](float y0, float y1, bool ofBody) {
                 if (y1 <= y0) return;
                 auto lx = [&](float x, float edge, float sx) { return x == sx ? edge : (x - l.tx) / l.ax; };
                 auto ly = [&](float y, float edge, float sy) { return y == sy ? edge : (y - l.ty) / l.dy; };
                 LayerPiece p{lx(x0, l.local.min.x, l.sx0), ly(y1, l.local.min.y, l.bottom), lx(x1, l.local.max.x, l.sx1),
-                             ly(y0, l.local.max.y, l.top)};
+                             ly(y0, l.local.max.y, l.top), ofBody};
                 std::vector<LayerPiece>& out = pieces[i];
+                auto area = [&](const LayerPiece& q) { return (q.x1 - q.x0) * l.ax * (q.y1 - q.y0) * -l.dy; };
+                const float seam = 4.0f * ((p.x1 - p.x0) * l.ax + (p.y1 - p.y0) * -l.dy);
+                if (ofBody) {
+                    // A piece of the body joins one of the last two only from the same first row:
+                    // drawn from colours, it must not reach up into the rows above its own body.
+                    // Down, the body goes on to the picture's bottom.
+                    for (size_t back = 1; back <= std::min<size_t>(2, out.size()); ++back) {
+                        LayerPiece& o = out[out.size() - back];
+                        if (!o.body || o.x1 != p.x0 || o.y1 != p.y1) continue;
+                        const LayerPiece joined{o.x0, std::min(o.y0, p.y0), p.x1, o.y1, true};
+                        if (area(joined) - area(o) - area(p) > seam) continue;
+                        o = joined;
+                        return;
+                    }
+                    out.push_back(p);
+                    return;
+                }
                 // A piece continuing one of the last two to its right joins it when the rows the
                 // joined piece adds (inside the picture, so painted over or see-through) cost less
                 // than the seam of one more quad: the blocks along a quad's diagonal are shaded
                 // by both its triangles.
-                auto area = [&](const LayerPiece& q) { return (q.x1 - q.x0) * l.ax * (q.y1 - q.y0) * -l.dy; };
                 for (size_t back = 1; back <= std::min<size_t>(2, out.size()); ++back) {
                     LayerPiece& o = out[out.size() - back];
-                    if (o.x1 != p.x0 || o.y1 < p.y0 || p.y1 < o.y0) continue;
+                    if (o.body || o.x1 != p.x0 || o.y1 < p.y0 || p.y1 < o.y0) continue;
                     const LayerPiece joined{o.x0, std::min(o.y0, p.y0), p.x1, std::max(o.y1, p.y1)};
-                    const float seam = 4.0f * ((p.x1 - p.x0) * l.ax + (p.y1 - p.y0) * -l.dy);
                     if (area(joined) - area(o) - area(p) > seam) continue;
                     o = joined;
                     return;
@@ -1171,11 +1187,23 @@ void SdlRenderer::planLayers(const std::vector<const Sprite*>& layers, const Aff
             auto down4 = [](float y) { return std::floor(y / 4.0f) * 4.0f; };
             auto up4 = [](float y) { return std::ceil(y / 4.0f) * 4.0f; };
             if (top > l.top) top = std::max(l.top, down4(top));
+            // From the first row at or below the centre of the body's first texel row, the
+            // filter samples only the body: drawn from its colours. Opaque only, so where a
+            // sampled piece of a neighbouring strip reaches over it, the body drawn after it
+            // shows alone, as the picture would.
+            const bool banded = bandedRows && l.cov && body < l.ph && body >= solid && l.opaque && !l.cov->bodyKnots.empty();
+            const float split = banded ? std::max(l.top, up4(rowY(l, float(body)))) : H;
+            auto cut = [&](float y0, float y1) {
+                if (split <= y0) return piece(y0, y1, true);
+                if (split >= y1) return piece(y0, y1, false);
+                piece(y0, split, false);
+                piece(split, y1, true);
+            };
             if (cb > ct && up4(ct) < down4(cb)) {
-                piece(top, std::min(bottom, up4(ct)));
-                piece(std::max(top, down4(cb)), bottom);
+                cut(top, std::min(bottom, up4(ct)));
+                cut(std::max(top, down4(cb)), bottom);
             } else {
-                piece(top, bottom);
+                cut(top, bottom);
             }
             // The rows this layer itself covers, for the layers behind it.
             if (!l.cov || !l.opaque || l.sx0 > a || l.sx1 < b || solid >= l.ph - 1) continue;
@@ -1200,18 +1228,24 @@ void SdlRenderer::drawLayer(const Sprite& s, const Affine& toScreen, const std::
     const bool tiled = s.drawMode == DrawMode::Tiled || s.uvOffset != Vec2{} || s.uvScale != Vec2{1, 1};
     const UiRect r = layerRect(s, tiled);
     const float x0 = r.min.x, y0 = r.min.y, x1 = r.max.x, y1 = r.max.y;
-    if (const PictureCoverage* cov = bandedRows ? atlas().Coverage(s.picture) : nullptr; cov && !cov->rows.empty()) {
+    const PictureCoverage* cov = bandedRows ? atlas().Coverage(s.picture) : nullptr;
+    if (cov && !cov->rows.empty()) {
         // Rows of one colour each (a sky, a flat colour): the same picture from colours at the
         // corners of bands, with no texels to sample. Across, such a picture looks the same
         // wherever it is cut or scrolled.
         use(nullptr, SDL_BLENDMODE_BLEND);
-        for (const LayerPiece& p : pieces) bands(m, p.x0, p.x1, y0, y1, p.y0, p.y1, *cov, s.color);
+        for (const LayerPiece& p : pieces) bands(m, p.x0, p.x1, y0, y1, p.y0, p.y1, cov->rows, cov->rowKnots, s.color);
         return;
     }
     use(tex, SDL_BLENDMODE_BLEND);
     const float du = uv.u1 - uv.u0, dv = uv.v1 - uv.v0;
     const float su = std::max(s.uvScale.x, 1e-3f);
+    bool anyBody = false;
     for (const LayerPiece& p : pieces) {
+        if (p.body) {
+            anyBody = true;
+            continue;
+        }
         // v runs downwards in the texture while y runs up.
         float va = uv.v0 + dv * (p.y1 == y1 ? 0.0f : (y1 - p.y1) / (y1 - y0));
         float vb = uv.v0 + dv * (p.y0 == y0 ? 1.0f : (y1 - p.y0) / (y1 - y0));
@@ -1238,6 +1272,12 @@ void SdlRenderer::drawLayer(const Sprite& s, const Affine& toScreen, const std::
             rectQuad(m, qa, p.y0, qb, p.y1, {uv.u0 + du * ga, va, uv.u0 + du * gb, vb}, s.color);
         }
     }
+    // The body's pieces after the sampled ones (they never overlap but where a body drawn last
+    // is what the picture shows there anyway), in one batch of their own.
+    if (!anyBody || !cov) return;
+    use(nullptr, SDL_BLENDMODE_BLEND);
+    for (const LayerPiece& p : pieces)
+        if (p.body) bands(m, p.x0, p.x1, y0, y1, p.y0, p.y1, cov->bodyRows, cov->bodyKnots, s.color);
 }
 
 // SDL's drivers that draw nowhere. When no display is reachable SDL falls back to them on its own,

@@ -240,6 +240,9 @@ TEST_F(MatchTest, ABusyDuelLooksTheSameWithItsSkyDrawnFromTheColoursOfItsRows) {
         EXPECT_LE(most, 2) << "at " << x << "," << y;
         EXPECT_LE(over1, long(w) * h / 10000);
         EXPECT_LT(bandedFill, sampledFill - 0.2);
+        // The hills' bodies under their ridges are drawn from colours too: well under three
+        // quarters of the window is sampled from textures.
+        EXPECT_LE(bandedFill, 0.7);
     }
     EXPECT_EQ(rows, int(std::size(sizes)) * kWorlds);
     std::filesystem::remove(out);

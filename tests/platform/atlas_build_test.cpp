@@ -463,3 +463,58 @@ TEST(AtlasRows, KnotsGiveEveryRowBackWithinTheTolerance) {
     for (int i = 0; i < 200; ++i) painted.push_back(grey(int(std::lround(10.3 + 190.4 * i / 199.0))));
     EXPECT_LE(RowKnots(painted, 0.5f).size(), 20u);
 }
+
+// A hill: a gradient under a ridge, a tree on it. Each row's body colour is the gradient's, and
+// every column is that colour from just under its ridge (or its tree) to the bottom; a column
+// whose bottom row is not the body's has no body.
+TEST(AtlasBuild, KeepsTheBodyOfAPictureUnderItsRidge) {
+    Atlas a;
+    a.Register("hill", 32, 40, [](Canvas& c) {
+        c.NewPath();
+        c.MoveTo(0, 40);
+        c.LineTo(0, 10);
+        c.LineTo(16, 20);
+        c.LineTo(32, 10);
+        c.LineTo(32, 40);
+        c.ClosePath();
+        c.SetLinearGradient(0, 0, 0, 40, {{0, Color::Bytes(90, 160, 80)}, {1, Color::Bytes(30, 70, 30)}});
+        c.Fill();
+        c.Circle(24, 22, 5);  // a tree standing on the slope
+        c.SetColor(Color::Bytes(20, 60, 20));
+        c.Fill();
+        c.Rect(3, 39, 1, 1);  // a pebble on the bottom row
+        c.SetColor(kWhite);
+        c.Fill();
+    });
+    a.KeepCoverage("hill");
+    a.Build();
+    for (int p; (p = a.TakeReadyPage()) >= 0;) {
+        if (a.Find("hill")->page != p) continue;
+        const PictureCoverage* c = a.Coverage("hill");
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->rows.empty());
+        ASSERT_EQ(c->bodyFrom.size(), 32u);
+        ASSERT_EQ(c->bodyRows.size(), 40u);
+        EXPECT_EQ(c->bodyKnots.back(), 39);
+        for (int x = 0; x < 32; ++x) {
+            SCOPED_TRACE(x);
+            const int from = c->bodyFrom[size_t(x)];
+            if (x == 3) {
+                EXPECT_EQ(from, 40);
+                continue;
+            }
+            // Just under the ridge (its lowest point over the column), and clear of the tree
+            // (rows 17..27 over columns 19..29); but not above row 15, where the hill reaches
+            // half the columns (above it most of a row is empty: the body's colour is nothing).
+            const float ridge = x < 16 ? 10 + 10.0f * float(x + 1) / 16 : 10 + 10.0f * float(32 - x) / 16;
+            EXPECT_LE(from, x >= 18 && x <= 30 ? 28 : std::max(16, int(std::ceil(ridge)) + 1));
+            EXPECT_GE(from, 10);
+            for (int y = from; y < 40; ++y) ASSERT_EQ(a.PixelAt("hill", x, y), c->bodyRows[size_t(y)]) << y;
+            // The row above the body is something else: a ridge's edge, the tree, or nothing.
+            ASSERT_GT(from, 0);
+            EXPECT_NE(a.PixelAt("hill", x, from - 1), c->bodyRows[size_t(from - 1)]);
+        }
+        a.ReleasePage(p);
+    }
+    ASSERT_NE(a.Coverage("hill"), nullptr);
+}
