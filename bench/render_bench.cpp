@@ -2,6 +2,7 @@
 // cost of one frame of the showcase, headless and through the SDL renderer.
 //
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy render_bench
+//   (NK_BENCH_SAMPLED_ROWS=1: backdrop rows sampled, not drawn from colours; NK_BENCH_SCENE)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -83,6 +84,9 @@ struct Showcase {
             renderer = nk::make_sdl_renderer(cfg, error);
         }
         if (!renderer) renderer = nk::make_null_renderer({1920, 1080});
+        // NK_BENCH_SAMPLED_ROWS=1: the backdrop's sky and hill bodies sampled from their
+        // pictures instead of drawn from colours (the floor of that change).
+        if (const char* v = std::getenv("NK_BENCH_SAMPLED_ROWS"); v && *v == '1') renderer->bandedRows = false;
         for (int i = 0; i < 120; ++i) frame(true);  // effects under way, text cached
     }
     void frame(bool present) {
