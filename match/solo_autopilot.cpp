@@ -198,6 +198,10 @@ void SoloAutopilot::Update() {
                 const LoadoutFigures f = WornFigures(*data);
                 line += ", HP " + std::to_string(std::lround(f.health)) + " DMG " + std::to_string(std::lround(f.damage));
             }
+            for (size_t i = 0; i < m->playerFalls.size(); ++i) {
+                line += i ? "; " : ", fell to ";
+                line += m->playerFalls[i];
+            }
         }
         if (report) report(line);
         else std::printf("%s\n", line.c_str());

@@ -2,6 +2,8 @@
 
 #include "combat/aiming/player_controller.h"
 #include "combat/feedback/particles_controller.h"
+#include "combat/bow.h"
+#include "combat/jewel.h"
 #include "combat/stickman.h"
 #include "combat/stickman_ai.h"
 #include "data/game_data.h"
@@ -20,6 +22,26 @@ namespace nockout {
 namespace {
 constexpr float kSlowStep = 0.008333334f;
 constexpr float kNormalStep = 0.016666668f;
+
+// "Enemy3 (Village Archer, Reaper's Crescent, Copper Ring, level 55)": who dealt a fall, as the
+// autoplay report lists it.
+std::string FallenTo(Stickman* k) {
+    if (!k) return "nobody";
+    // Built by appending: the "+" chains trip a false alarm of GCC 12 once inlined.
+    std::string s = k->GetObject().name;
+    s += " (";
+    s += k->EquipmentName;
+    for (const Equipment* e : {static_cast<const Equipment*>(k->holdingWeapon.get()),
+                               static_cast<const Equipment*>(k->usingJewel.get())})
+        if (e) {
+            s += ", ";
+            s += e->EquipmentName;
+        }
+    s += ", level ";
+    s += std::to_string(k->Level + 1);
+    s += ")";
+    return s;
+}
 }  // namespace
 
 Loadout EquippedLoadout() {
@@ -175,13 +197,14 @@ void SoloMode::RemoveFallen(Stickman* s) {
     s->GetObject().Destroy(5.0f);
 }
 
-void SoloMode::StickmanDie(Stickman* s, Stickman* /*k*/, bool headshot) {
+void SoloMode::StickmanDie(Stickman* s, Stickman* k, bool headshot) {
     if (!s) return;
     if (s != Player()) {
         EnemyDied(s, headshot);
         return;
     }
     if (IsGameWin) return;
+    playerFalls.push_back(FallenTo(k));
     if (IsCallRespawn) {
         // The revive was used: the second fall loses the level.
         IsGameWin = false;

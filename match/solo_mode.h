@@ -3,6 +3,9 @@
 // on the right, the player's fighter built from the equipped items, the single revive offer, the
 // slow-motion end of the match and its report to the daily missions. CampaignMode and
 // SurvivalMode derive from it and decide who comes next and when the level is won.
+#include <string>
+#include <vector>
+
 #include "match/game.h"
 #include "match/loadout.h"
 
@@ -21,6 +24,9 @@ public:
     nk::Handle<nk::Object> winEffect, loseEffect, bossFight;
     nk::Handle<nk::Behaviour> pregame, postgame, pausegame;
     nk::Handle<SoloIngameUI> ingame;
+
+    // Who felled the player in this match, one entry a fall: the fighter's name and what it wore.
+    std::vector<std::string> playerFalls;
 
     // The autopilot: the player's fighter is under computer control at this level.
     bool computerPlayer = false;

@@ -187,5 +187,22 @@ TEST_F(SurvivalTest, ATryMatchKeepsTheLevelAndFightsWithTheOffer) {
     for (Stickman* s : Enemies(m)) EXPECT_EQ(s->PlayerLevel, 0);
 }
 
+TEST_F(SurvivalTest, EachFallOfThePlayerNamesWhoDealtItAndWhatItWore) {
+    SurvivalMode& m = Survival(65);
+    Start(m);
+    Stickman* e = Enemies(m).at(0);
+    const std::string by = e->GetObject().name + " (Village Archer, " + e->holdingWeapon->EquipmentName +
+                           ", Copper Ring, level " + std::to_string(e->Level + 1) + ")";
+    Fell(m.Player(), e);
+    Seconds(0.6f);
+    m.ingame->WatchVideoToRespawn();
+    ASSERT_TRUE(videoDone_);
+    videoDone_();
+    Step(1);
+    Fell(m.Player(), nullptr);
+    Seconds(5.5f);
+    ASSERT_EQ(m.GameState(), Gameplay_State::PostGame);
+    EXPECT_EQ(m.playerFalls, (std::vector<std::string>{by, "nobody"}));
+}
 }  // namespace
 }  // namespace nockout::testing
