@@ -23,8 +23,8 @@ namespace {
 constexpr float kSlowStep = 0.008333334f;
 constexpr float kNormalStep = 0.016666668f;
 
-// "Enemy3 (Village Archer, Reaper's Crescent, Copper Ring, level 55)": who dealt a fall, as the
-// autoplay report lists it.
+// "Enemy3 (Village Archer, Reaper's Crescent, Copper Ring, level 55)", and ", boss" after the
+// level for a boss: who dealt a fall, as the autoplay report lists it.
 std::string FallenTo(Stickman* k) {
     if (!k) return "nobody";
     // Built by appending: the "+" chains trip a false alarm of GCC 12 once inlined.
@@ -39,6 +39,8 @@ std::string FallenTo(Stickman* k) {
         }
     s += ", level ";
     s += std::to_string(k->Level + 1);
+    // The campaign names its boss as it names the others.
+    if (const auto* ai = k->GetObject().Get<StickmanAI>(); ai && ai->boss) s += ", boss";
     s += ")";
     return s;
 }

@@ -204,5 +204,18 @@ TEST_F(SurvivalTest, EachFallOfThePlayerNamesWhoDealtItAndWhatItWore) {
     ASSERT_EQ(m.GameState(), Gameplay_State::PostGame);
     EXPECT_EQ(m.playerFalls, (std::vector<std::string>{by, "nobody"}));
 }
+
+TEST_F(SurvivalTest, AFallToTheBossSaysSo) {
+    SurvivalMode& m = Survival(0);
+    Start(m);
+    Fell(Enemies(m).at(0), m.Player());
+    Seconds(1.2f);
+    Stickman* boss = Enemies(m).at(0);
+    ASSERT_TRUE(boss->GetObject().Get<StickmanAI>()->boss);
+    Fell(m.Player(), boss);
+    ASSERT_EQ(m.playerFalls.size(), 1u);
+    EXPECT_EQ(m.playerFalls[0].rfind(boss->GetObject().name + " (", 0), 0u) << m.playerFalls[0];
+    EXPECT_TRUE(m.playerFalls[0].ends_with(", level 1, boss)")) << m.playerFalls[0];
+}
 }  // namespace
 }  // namespace nockout::testing
