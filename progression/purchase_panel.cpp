@@ -142,8 +142,6 @@ PurchasePanelUI* PurchasePanelUI::Build(nk::World& w, nk::Object* parent, ShopUI
         upright->Add(&o.button->get()->GetObject(), {{130, -95}});
     }
     ui::ArrangeUpright(win, {960, 1100}, upright);
-    // On a tall phone the cards of each tab spread apart too (what is on a card keeps its place).
-    upright->SpreadOnlyIn({win.panel ? win.panel->GetObject().Parent() : nullptr, body, chests, freeGroup});
     holder->SetActive(false);
     return p;
 }

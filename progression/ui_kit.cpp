@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "data/game_utils.h"
 #include "platform/core/world.h"
@@ -122,12 +123,19 @@ void ArrangeUpright(const Window& win, nk::Vec2 size, std::shared_ptr<nk::UiArra
     if (win.ribbon) parts->Add(&win.ribbon->GetObject(), nk::UiSpot{{0, top}}.SpreadFrom(top));
     if (win.title) parts->Add(&win.title->GetObject(), nk::UiSpot{{0, top + 12}}.SpreadFrom(top));
     if (win.close) parts->Add(&win.close->GetObject(), nk::UiSpot{{size.x / 2 - 30, top - 30}}.SpreadFrom(top));
-    // Rows and blocks spread apart; what stands inside one keeps its place in it.
-    parts->SpreadOnlyIn({win.panel ? win.panel->GetObject().Parent() : nullptr, win.body});
     // What the window holds and was given no upright place keeps its place, spread as the rest.
     if (win.body)
         for (const auto& c : win.body->Children())
             if (!parts->Holds(c.get())) parts->Place(c.get(), c->LocalPosition());
+    // Rows and blocks spread apart; what stands inside one (a card's picture and words) keeps its
+    // place in it. A group laid over the whole body (standing at its middle: a tab's cards, the
+    // list of missions) is a layer of it: its rows spread as the body's do.
+    std::vector<const nk::Object*> holders{win.panel ? win.panel->GetObject().Parent() : nullptr, win.body};
+    if (win.body)
+        for (const auto& c : win.body->Children())
+            if (const auto at = parts->UprightAt(c.get()); at && at->x == 0 && at->y == 0 && !c->Get<nk::Widget>())
+                holders.push_back(c.get());
+    parts->SpreadOnlyIn(std::move(holders));
     nk::ArrangeForPortrait(*win.root, {size.x + 100, size.y + 220}, std::move(parts), std::move(also));
 }
 

@@ -78,6 +78,12 @@ bool UiArrangement::Holds(const Object* o) const {
     return o && std::any_of(parts_.begin(), parts_.end(), [o](const Part& p) { return p.object.get() == o; });
 }
 
+std::optional<Vec2> UiArrangement::UprightAt(const Object* o) const {
+    for (const Part& p : parts_)
+        if (o && p.object.get() == o && p.moves) return p.portrait.at;
+    return std::nullopt;
+}
+
 void UiArrangement::Size(UiSprite* picture, Vec2 tall, bool stretches) {
     if (!picture) return;
     Object* o = &picture->GetObject();

@@ -68,6 +68,8 @@ public:
     void SpreadOnlyIn(std::vector<const Object*> holders);
     // Whether `o` is one of the arranged parts.
     [[nodiscard]] bool Holds(const Object* o) const;
+    // Where a part stands upright (its anchor's offset or its place), if it is one.
+    [[nodiscard]] std::optional<Vec2> UprightAt(const Object* o) const;
     // True while the upright arrangement is shown.
     [[nodiscard]] bool Tall() const { return upright_; }
     // How far the upright places are spread now (1 on the upright design's own shape).

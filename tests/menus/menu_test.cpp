@@ -305,6 +305,7 @@ TEST_F(MenuTest, TheCountersReadAtTheScaleOfTheScreenUnderThem) {
 }  // namespace nockout::testing
 
 #include <algorithm>
+#include <map>
 
 namespace nockout::testing {
 
@@ -314,19 +315,24 @@ namespace {
 struct Shown {
     nk::UiRect panel;
     float buttonsSpan = 0;  // from the middle of the highest text or button on it to the lowest one's
+    // Where each text and button on it stands, as a share of the window's height from its middle.
+    std::map<const nk::Object*, float> heights;
 };
 
 Shown shown_window(nk::World& w) {
     Shown out;
     float tallest = -1;
     const nk::UiFit* screen = nullptr;
+    // On the screen shown last (a window opened over the menu, not one under it).
     for (nk::UiSprite* s : w.FindObjectsOfType<nk::UiSprite>()) {
         if (!s->GetObject().ActiveInHierarchy() || s->picture.rfind("ui_panel", 0) != 0) continue;
+        const nk::UiFit* fit = s->GetObject().GetInParent<nk::UiFit>();
+        if (!fit || (screen && fit->ShownAt() < screen->ShownAt())) continue;
         const nk::UiRect r = s->UiBounds();
-        if (r.Size().y > tallest) {
+        if (fit != screen || r.Size().y > tallest) {
             tallest = r.Size().y;
             out.panel = r;
-            screen = s->GetObject().GetInParent<nk::UiFit>();
+            screen = fit;
         }
     }
     // Its own texts and buttons, not those of the screen under it.
@@ -339,6 +345,7 @@ Shown shown_window(nk::World& w) {
         if (!out.panel.Contains(c)) continue;
         top = std::max(top, c.y);
         foot = std::min(foot, c.y);
+        out.heights[&o] = (c.y - out.panel.Center().y) / out.panel.Size().y;
     }
     out.buttonsSpan = top > foot ? top - foot : 0;
     return out;
@@ -355,7 +362,7 @@ TEST_F(MenuTest, TheWindowsInTheMiddleUseATallPhonesHeight) {
         float share;  // of the tall phone's height the window takes at least
     };
     const Row rows[] = {{"settings", 0.38f}, {"campaign", 0.5f}, {"daily-missions", 0.62f}, {"shop", 0.62f},
-                        {"energy", 0.62f}, {"leaderboard", 0.6f}};
+                        {"energy", 0.62f}, {"leaderboard", 0.6f}, {"today-deal", 0.62f}, {"today-try", 0.62f}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.panel);
         OpenAfresh(r.panel, {2340, 1080});
@@ -374,6 +381,11 @@ TEST_F(MenuTest, TheWindowsInTheMiddleUseATallPhonesHeight) {
         ASSERT_GT(squat.buttonsSpan, 0);
         EXPECT_GE(tall.buttonsSpan / tall.panel.Size().y, 0.9f * squat.buttonsSpan / squat.panel.Size().y)
             << "what is on the window spreads with it";
+        for (const auto& [part, share] : tall.heights) {
+            const auto was = squat.heights.find(part);
+            if (was == squat.heights.end()) continue;
+            EXPECT_NEAR(share, was->second, 0.04f) << part->name << " keeps its place on the window";
+        }
         EXPECT_LT(tall.panel.max.y, height / 2) << "the window stays inside the phone";
         EXPECT_GT(tall.panel.min.y, -height / 2);
         W().GetInput().screenSize = {2340, 1080};
