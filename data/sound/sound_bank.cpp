@@ -204,11 +204,15 @@ namespace {
 struct MusicCache {
     struct Making {
         std::mutex lock;  // held while a step runs
+        bool stepping = false;  // a step runs (read and written under the cache's lock)
         std::unique_ptr<MusicMaker> maker;
     };
     std::mutex lock;
     std::map<std::pair<int, int>, std::shared_ptr<Making>> making;
     std::map<std::pair<int, int>, nk::ClipRef> made;
+    // The world whose music a backdrop is waiting for (the last one asked for that is not made
+    // yet): the music makers take it before the others.
+    int wanted = -1;
 };
 MusicCache& Cache() {
     static MusicCache cache;
@@ -232,14 +236,44 @@ bool MakeMusic(std::pair<int, int> key, bool all) {
         if (c.made.count(key)) return true;  // finished while this one waited for the step
     }
     if (!m->maker) m->maker = std::make_unique<MusicMaker>(key.first, key.second);
+    {
+        std::lock_guard<std::mutex> g(c.lock);
+        m->stepping = true;
+    }
     bool more = false;
     do more = m->maker->Step();
     while (more && all);
-    if (more) return false;
     std::lock_guard<std::mutex> g(c.lock);
+    m->stepping = false;
+    if (more) return false;
     c.made[key] = m->maker->Clip();
     c.making.erase(key);
     return true;
+}
+
+// The track the music makers work on next: the waited-for world's first, then worlds
+// 0..worldCount-1 in order; a track nobody is making a step of before one that is. False when
+// every one of them is made.
+bool NextMusic(int worldCount, std::pair<int, int>& next) {
+    MusicCache& c = Cache();
+    std::lock_guard<std::mutex> g(c.lock);
+    std::vector<std::pair<int, int>> order;
+    if (c.wanted >= 0) order = {{c.wanted, 0}, {c.wanted, 1}};
+    for (int w = 0; w < worldCount; ++w)
+        for (int track = 0; track < 2; ++track) order.emplace_back(w, track);
+    bool found = false;
+    for (const auto& key : order) {
+        if (c.made.count(key)) continue;
+        auto it = c.making.find(key);
+        const bool busy = it != c.making.end() && it->second->stepping;
+        if (!found) next = key;  // all busy: wait for the first one's step
+        found = true;
+        if (!busy) {
+            next = key;
+            break;
+        }
+    }
+    return found;
 }
 
 }  // namespace
@@ -255,20 +289,30 @@ nk::ClipRef MusicClip(int world, int track) {
 nk::ClipRef ReadyMusicClip(int world, int track) {
     MusicCache& c = Cache();
     std::lock_guard<std::mutex> g(c.lock);
+    world = std::max(0, world);
     // Both layers of a world appear together, so they always start in step.
-    auto a = c.made.find({std::max(0, world), 0}), b = c.made.find({std::max(0, world), 1});
-    if (a == c.made.end() || b == c.made.end()) return nullptr;
+    auto a = c.made.find({world, 0}), b = c.made.find({world, 1});
+    if (a == c.made.end() || b == c.made.end()) {
+        c.wanted = world;  // whoever asks is waiting for it: it is made next
+        return nullptr;
+    }
     return track == 0 ? a->second : b->second;
 }
 
+bool MakeMusicStep(int worldCount) {
+    std::pair<int, int> next;
+    if (!NextMusic(worldCount, next)) return false;
+    (void)MakeMusic(next, false);
+    return true;
+}
+
 void PrepareMusic(int worldCount) {
-    // The engine's clip workers make them beside the effects, a track a job made a bar at a
-    // time: a game that is closing waits for the bar in hand at most, and a page without
-    // threads makes a few bars after each frame.
+    // The engine's clip workers make them beside the effects, two makers a step (a bar, a
+    // slice of a pass) at a time, each step on the track most wanted then: a game that is
+    // closing waits for the step in hand at most, and a page without threads makes a few
+    // steps after each frame.
     (void)Cache();
-    for (int w = 0; w < worldCount; ++w)
-        for (int track = 0; track < 2; ++track)
-            nk::MakeClipsInSteps([w, track] { return !MakeMusic({w, track}, false); }, 2);
+    for (int maker = 0; maker < 2; ++maker) nk::MakeClipsInSteps([worldCount] { return MakeMusicStep(worldCount); }, 2);
 }
 
 std::vector<nk::ClipRef> MusicTracks(int count, int track) {

@@ -26,11 +26,16 @@ inline constexpr float kEffectLoudnessDb = -13.0f;
 // ones get a designed style in another key and tempo. Safe to call from any thread.
 [[nodiscard]] nk::ClipRef MusicClip(int world, int track);
 // A world's track if both of its layers have been made, else nullptr: never makes anything on the
-// caller's thread, so the frame never waits for music.
+// caller's thread, so the frame never waits for music. A world asked for and not made yet is
+// made before the others.
 [[nodiscard]] nk::ClipRef ReadyMusicClip(int world, int track);
-// Starts making the music of worlds 0..count-1 on a worker thread, the first world first, and
-// returns at once.
+// Starts making the music of worlds 0..count-1 on worker threads (between frames in a browser
+// page) and returns at once. The world a backdrop waits for (ReadyMusicClip answered nullptr)
+// is made first, then the others from the first world on.
 void PrepareMusic(int worldCount);
+// One step of that work, on the caller's thread: a step of the waited-for world's music, else of
+// worlds 0..worldCount-1. False once all of it is made.
+bool MakeMusicStep(int worldCount);
 // Main and second tracks for worlds 0..count-1.
 [[nodiscard]] std::vector<nk::ClipRef> MusicTracks(int count, int track);
 

@@ -212,6 +212,35 @@ TEST(SoundBank, WorldsDifferAndTracksAreSafeToAskForFromTwoThreads) {
     EXPECT_EQ(nockout::MusicTracks(2, 1).size(), 2u);
 }
 
+// The music makers take the world a backdrop waits for before any other, and a newer wait (a
+// match opened in another world) before an older one; a track left half made and taken up again
+// later is the same, to the sample, as one made in one go.
+TEST(SoundBank, TheWorldABackdropWaitsForIsMadeFirst) {
+    // How many steps a track takes when nothing else is made between them.
+    auto steps = [](int w, int t) {
+        nockout::MusicMaker m(w, t);
+        int n = 1;
+        while (m.Step()) ++n;
+        return n;
+    };
+    const int for7 = steps(7, 0) + steps(7, 1), for6 = steps(6, 0) + steps(6, 1);
+    // No world of the default order: only what is waited for is made.
+    EXPECT_FALSE(nockout::MakeMusicStep(0));
+    ASSERT_EQ(nockout::ReadyMusicClip(7, 0), nullptr);  // world 7's backdrop waits for its music
+    for (int i = 0; i < for7 / 2; ++i) ASSERT_TRUE(nockout::MakeMusicStep(0));
+    ASSERT_EQ(nockout::ReadyMusicClip(6, 1), nullptr);  // the player opens a match in world 6
+    for (int i = 0; i < for6; ++i) ASSERT_TRUE(nockout::MakeMusicStep(0));
+    EXPECT_NE(nockout::ReadyMusicClip(6, 0), nullptr) << "world 6 is made straight after it is asked for";
+    EXPECT_EQ(nockout::ReadyMusicClip(7, 0), nullptr) << "world 7 waits, half made";
+    for (int i = 0; i < for7 - for7 / 2; ++i) ASSERT_TRUE(nockout::MakeMusicStep(0));
+    EXPECT_FALSE(nockout::MakeMusicStep(0)) << "nothing more was asked for";
+    for (int t = 0; t < 2; ++t) {
+        const ClipRef made = nockout::ReadyMusicClip(7, t), whole = nockout::ComposeMusic(7, t);
+        ASSERT_TRUE(made && whole);
+        EXPECT_EQ(made->samples, whole->samples) << "track " << t;
+    }
+}
+
 TEST(WavFile, WritesAPlayableSixteenBitMonoFile) {
     AudioClip clip;
     clip.name = "t";
