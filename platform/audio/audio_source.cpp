@@ -1,11 +1,14 @@
 #include "platform/audio/audio.h"
 
+#include "platform/core/log.h"
+
 namespace nk {
 
 void AudioSource::Play() {
     Stop();
     if (!clip) return;
     voice_ = audio().Play(clip, volume, loop);
+    if (loop) log_debug("sound: " + clip->name + " plays");  // the music, when it starts
 }
 
 void AudioSource::Stop() {
