@@ -43,6 +43,10 @@ function(nockout_web_targets)
     # The game's requests keep nothing in IndexedDB: without this the page opens a database of
     # its own for them before the game may start.
     -sFETCH_SUPPORT_INDEXEDDB=0
+    # SDL's renderer needs no WebGL extension: none is switched on when the context is made
+    # (switching on every one the browser has costs tens of milliseconds before the first frame).
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+    -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
     -sFORCE_FILESYSTEM=1
     "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\",\"callMain\",\"ccall\",\"cwrap\"]"
     "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\"]"
