@@ -858,28 +858,27 @@ private:
         return r;
     }
     void drawLayer(const Sprite& s, const Affine& toScreen, const std::vector<LayerPiece>& pieces);
-    // Columns qx0..qx1, rows qy0..qy1 (local units, y up) of a picture of rows of one colour
-    // that spans py0..py1 top to bottom, through m: a band between each pair of its knots, each
-    // coloured at its corners as the filter samples the picture there.
-    void bands(const Affine& m, float qx0, float qx1, float py0, float py1, float qy0, float qy1,
+    // Pieces (local units, y up) of a picture of rows of one colour that spans py0..py1 top to
+    // bottom, through m: a band between each pair of its knots, coloured at its corners as the
+    // filter samples the picture there. Bands of neighbouring pieces that meet edge to edge over
+    // the same rows are one quad.
+    void bands(const Affine& m, const std::vector<LayerPiece>& pieces, float py0, float py1,
                const std::vector<uint32_t>& rows, const std::vector<int>& knots, Color tint);
 };
 
-void SdlRenderer::bands(const Affine& m, float qx0, float qx1, float py0, float py1, float qy0, float qy1,
+void SdlRenderer::bands(const Affine& m, const std::vector<LayerPiece>& pieces, float py0, float py1,
                         const std::vector<uint32_t>& rows, const std::vector<int>& knots, Color tint) {
-    if (knots.empty() || py1 <= py0 || qy1 <= qy0) return;
+    if (knots.empty() || rows.empty() || py1 <= py0) return;
     const float last = static_cast<float>(rows.size() - 1);
     // The texel rows' centres run from the top edge (row 0) to the bottom edge (the last row).
     auto rowAt = [&](float y) { return last * (py1 - y) / (py1 - py0); };
-    auto yAt = [&](float row) { return last > 0 ? py1 - (py1 - py0) * row / last : py1; };
+    auto yAt = [&](float row) { return py1 - (py1 - py0) * row / last; };
     const SDL_Color t = toSdl(tint);
-    // The picture's colour at a (fractional) row, times the tint, as the shader multiplies them.
-    auto colourAt = [&](float row) {
-        row = std::clamp(row, 0.0f, last);
-        size_t k = 0;
-        while (k + 2 < knots.size() && float(knots[k + 1]) < row) ++k;
-        const float a = float(knots[k]), b = float(knots[std::min(k + 1, knots.size() - 1)]);
-        const float f = b > a ? (row - a) / (b - a) : 0.0f;
+    // The picture's colour at a row of the knots' span j, times the tint, as the shader
+    // multiplies them.
+    auto colourAt = [&](size_t j, float row) {
+        const float a = float(knots[j]), b = float(knots[std::min(j + 1, knots.size() - 1)]);
+        const float f = b > a ? std::clamp((row - a) / (b - a), 0.0f, 1.0f) : 0.0f;
         const uint32_t ca = rows[size_t(a)], cb = rows[size_t(b)];
         auto ch = [&](int shift, Uint8 tk) {
             const float va = float((ca >> shift) & 255u), vb = float((cb >> shift) & 255u);
@@ -887,16 +886,40 @@ void SdlRenderer::bands(const Affine& m, float qx0, float qx1, float py0, float 
         };
         return SDL_Color{ch(16, t.r), ch(8, t.g), ch(0, t.b), ch(24, t.a)};
     };
-    const float top = rowAt(qy1), bottom = rowAt(qy0);
-    std::vector<float> cuts{top};
-    for (int k : knots)
-        if (float(k) > top && float(k) < bottom) cuts.push_back(float(k));
-    cuts.push_back(bottom);
-    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
-        const float ya = i == 0 ? qy1 : yAt(cuts[i]), yb = i + 2 == cuts.size() ? qy0 : yAt(cuts[i + 1]);
-        const SDL_Color ca = colourAt(cuts[i]), cb = colourAt(cuts[i + 1]);
+    struct Band {
+        size_t span;
+        float top, bottom;  // local y of its edges
+        float ra, rb;       // and the rows there
+        float x0, x1;
+    };
+    std::vector<Band> cut;
+    const size_t spans = knots.size() > 1 ? knots.size() - 1 : 1;
+    for (const LayerPiece& p : pieces) {
+        if (p.y1 <= p.y0) continue;
+        const float top = last > 0 ? rowAt(p.y1) : 0, bottom = last > 0 ? rowAt(p.y0) : 0;
+        for (size_t j = 0; j < spans; ++j) {
+            const float a = float(knots[j]), b = float(knots[std::min(j + 1, knots.size() - 1)]);
+            const float ra = std::max(top, a), rb = std::min(bottom, b);
+            if (spans > 1 && rb <= ra) continue;
+            // The piece's own edges are kept exactly; a knot inside it is where the band ends.
+            cut.push_back({j, ra == top ? p.y1 : yAt(ra), rb == bottom ? p.y0 : yAt(rb), ra, rb, p.x0, p.x1});
+        }
+    }
+    std::sort(cut.begin(), cut.end(), [](const Band& a, const Band& b) {
+        if (a.span != b.span) return a.span < b.span;
+        if (a.top != b.top) return a.top < b.top;
+        if (a.bottom != b.bottom) return a.bottom < b.bottom;
+        return a.x0 < b.x0;
+    });
+    for (size_t i = 0; i < cut.size();) {
+        Band q = cut[i];
+        for (++i; i < cut.size() && cut[i].span == q.span && cut[i].top == q.top && cut[i].bottom == q.bottom &&
+                  cut[i].x0 == q.x1;
+             ++i)
+            q.x1 = cut[i].x1;
+        const SDL_Color ca = colourAt(q.span, q.ra), cb = colourAt(q.span, q.rb);
         if (ca.a == 0 && cb.a == 0) continue;
-        const Vec2 p[4] = {m.Apply({qx0, ya}), m.Apply({qx1, ya}), m.Apply({qx1, yb}), m.Apply({qx0, yb})};
+        const Vec2 p[4] = {m.Apply({q.x0, q.top}), m.Apply({q.x1, q.top}), m.Apply({q.x1, q.bottom}), m.Apply({q.x0, q.bottom})};
         const int base = static_cast<int>(verts_.size());
         const SDL_Color cs[4] = {ca, ca, cb, cb};
         for (int k = 0; k < 4; ++k) verts_.push_back({{p[k].x, p[k].y}, cs[k], {0, 0}});
@@ -1234,7 +1257,7 @@ void SdlRenderer::drawLayer(const Sprite& s, const Affine& toScreen, const std::
         // corners of bands, with no texels to sample. Across, such a picture looks the same
         // wherever it is cut or scrolled.
         use(nullptr, SDL_BLENDMODE_BLEND);
-        for (const LayerPiece& p : pieces) bands(m, p.x0, p.x1, y0, y1, p.y0, p.y1, cov->rows, cov->rowKnots, s.color);
+        bands(m, pieces, y0, y1, cov->rows, cov->rowKnots, s.color);
         return;
     }
     use(tex, SDL_BLENDMODE_BLEND);
@@ -1276,8 +1299,10 @@ void SdlRenderer::drawLayer(const Sprite& s, const Affine& toScreen, const std::
     // is what the picture shows there anyway), in one batch of their own.
     if (!anyBody || !cov) return;
     use(nullptr, SDL_BLENDMODE_BLEND);
+    std::vector<LayerPiece> body;
     for (const LayerPiece& p : pieces)
-        if (p.body) bands(m, p.x0, p.x1, y0, y1, p.y0, p.y1, cov->bodyRows, cov->bodyKnots, s.color);
+        if (p.body) body.push_back(p);
+    bands(m, body, y0, y1, cov->bodyRows, cov->bodyKnots, s.color);
 }
 
 // SDL's drivers that draw nowhere. When no display is reachable SDL falls back to them on its own,
