@@ -148,7 +148,11 @@ ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
     // Upright the window stands tall: the tile and its stats on top, the name, the effects and
     // the buttons under them.
     auto upright = std::make_shared<nk::UiArrangement>();
-    upright->Add(win, {{0, -60}, std::nullopt, 1, nk::Vec2{960, 1120}});
+    // On a tall phone it grows with the height and what it holds spreads out inside it.
+    upright->spread = nockout::ui::kTallSpread;
+    nk::UiSpot tall{{0, -60}, std::nullopt, 1, nk::Vec2{960, 1120}};
+    tall.stretches = true;
+    upright->Add(win, tall);
     // A burst of light behind the tile on every upgrade.
     // Made before the tile, on the window: drawn over the window and under the tile.
     nk::UiSprite* glow = screen::Picture(w, win, "ui_glow", {-370, 100}, {520, 520});
@@ -237,8 +241,11 @@ ArmoryItemStatsUI* BuildItemStatsPanel(nk::World& w, nk::Object* parent) {
     });
     close->GetObject().name = "Close";
     close->onEdge = true;  // on the window's corner
-    upright->Add(&close->GetObject(), {{440, 515}});
-    nk::ArrangeForPortrait(*win->Parent(), {1080, 1240}, upright);
+    upright->Add(&close->GetObject(), nk::UiSpot{{440, 515}}.SpreadFrom(560));  // stays on the top corner
+    upright->SpreadOnlyIn({win->Parent(), win});
+    // It spreads only on a window taller than a squat upright one (1080x1350 of the canvas), so its
+    // close button stays clear of the counters there.
+    nk::ArrangeForPortrait(*win->Parent(), {1080, 1350}, upright);
     if (auto* s = close->GetObject().Get<nk::UiSprite>()) s->drawMode = nk::DrawMode::Simple;
 
     return ui;

@@ -362,7 +362,8 @@ TEST_F(MenuTest, TheWindowsInTheMiddleUseATallPhonesHeight) {
         float share;  // of the tall phone's height the window takes at least
     };
     const Row rows[] = {{"settings", 0.38f}, {"campaign", 0.5f}, {"daily-missions", 0.62f}, {"shop", 0.62f},
-                        {"energy", 0.62f}, {"leaderboard", 0.6f}, {"today-deal", 0.62f}, {"today-try", 0.62f}};
+                        {"energy", 0.62f}, {"leaderboard", 0.6f}, {"today-deal", 0.62f}, {"today-try", 0.62f},
+                        {"armory-item", 0.62f}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.panel);
         OpenAfresh(r.panel, {2340, 1080});
