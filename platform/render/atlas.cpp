@@ -1009,7 +1009,18 @@ int Atlas::TakeReadyPage() {
             while (y > 0 && texel(x, y - 1) == cov.bodyRows[static_cast<size_t>(y - 1)]) --y;
             cov.bodyFrom[x] = static_cast<uint16_t>(y);
         }
-        cov.bodyKnots = RowKnots(cov.bodyRows, 0.5f);
+        // Knots only where some column's body is: a picture of rows of one colour has them
+        // already; above the highest body no row is drawn from colours.
+        if (!cov.rows.empty()) {
+            cov.bodyKnots = cov.rowKnots;
+        } else {
+            const int start = w > 0 ? int(*std::min_element(cov.bodyFrom.begin(), cov.bodyFrom.end())) : r->h;
+            cov.bodyKnots.clear();
+            if (start < r->h) {
+                const std::vector<uint32_t> below(cov.bodyRows.begin() + start, cov.bodyRows.end());
+                for (int k : RowKnots(below, 0.5f)) cov.bodyKnots.push_back(start + k);
+            }
+        }
     }
     return page;
 }

@@ -125,8 +125,9 @@ struct PictureCoverage {
     // A picture whose lower part is rows of one colour (a hill's gradient under its ridge and
     // trees): the colour most columns have in each row, from which row each column is that
     // colour down to the bottom (the height when its last row is not), and the rows between
-    // which those colours run straight. Below a column's start the renderer draws the body from
-    // colours, as it does a sky.
+    // which those colours run straight, from the highest column's body down (empty when no
+    // column has one). Below a column's start the renderer draws the body from colours, as it
+    // does a sky.
     std::vector<uint32_t> bodyRows;
     std::vector<uint16_t> bodyFrom;
     std::vector<int> bodyKnots;

@@ -496,6 +496,8 @@ TEST(AtlasBuild, KeepsTheBodyOfAPictureUnderItsRidge) {
         ASSERT_EQ(c->bodyFrom.size(), 32u);
         ASSERT_EQ(c->bodyRows.size(), 40u);
         EXPECT_EQ(c->bodyKnots.back(), 39);
+        // The knots start at the highest body: no row above it is drawn from colours.
+        EXPECT_EQ(c->bodyKnots.front(), *std::min_element(c->bodyFrom.begin(), c->bodyFrom.end()));
         for (int x = 0; x < 32; ++x) {
             SCOPED_TRACE(x);
             const int from = c->bodyFrom[size_t(x)];
