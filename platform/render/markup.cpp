@@ -1,5 +1,8 @@
 #include "platform/render/markup.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace nk {
 namespace {
 
@@ -76,6 +79,31 @@ std::string StripMarkup(std::string_view text) {
     std::string out;
     for (auto& r : ParseMarkup(text, kWhite)) out += r.text;
     return out;
+}
+
+
+namespace {
+// Relative lightness of a colour as the eye weighs its channels (sRGB decoded to linear light).
+float Lightness(Color c) {
+    auto lin = [](float v) {
+        v = std::clamp(v, 0.0f, 1.0f);
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+}  // namespace
+
+float LightnessContrast(Color a, Color b) {
+    float la = Lightness(a), lb = Lightness(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+Color ReadableEdge(Color fill, Color edge) {
+    // Below this the word and its edge melt into one blot.
+    constexpr float kApart = 3.0f;
+    if (LightnessContrast(fill, edge) >= kApart) return edge;
+    const Color pale{0.96f, 0.94f, 0.98f, edge.a}, dark{0.05f, 0.04f, 0.08f, edge.a};
+    return LightnessContrast(fill, pale) >= LightnessContrast(fill, dark) ? pale : dark;
 }
 
 }  // namespace nk

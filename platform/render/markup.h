@@ -20,6 +20,13 @@ struct TextRun {
 [[nodiscard]] std::vector<TextRun> ParseMarkup(std::string_view text, Color base);
 // The text a player reads: the markup removed.
 [[nodiscard]] std::string StripMarkup(std::string_view text);
+// The edge a word of colour `fill` is drawn with when its label asks for `edge`: the asked one,
+// unless the two are too alike to tell apart (a black or dark brown amount on a label with a
+// black outline), in which case the word takes a pale edge (or a dark one for a pale word) of the
+// same opacity, so it stays readable on any panel.
+[[nodiscard]] Color ReadableEdge(Color fill, Color edge);
+// How far apart two colours are in lightness, from 1 (the same) to 21 (black against white).
+[[nodiscard]] float LightnessContrast(Color a, Color b);
 // Number of code points in a UTF-8 text (a broken byte counts as one).
 [[nodiscard]] size_t Utf8Length(std::string_view text);
 // Byte length of the UTF-8 sequence that starts with byte c (1 for a broken byte).

@@ -563,7 +563,6 @@ private:
         float totalH = lay.Height() * st.unit;
         float top = at.y + totalH * 0.5f;
         int outlinePx = st.outline ? std::max(1, static_cast<int>(std::lround(st.outlinePx))) : 0;
-        SDL_Color line = toSdl(st.outlineColor);
         // Shadows first, then the runs: one texture throughout, so one batch.
         for (int pass = st.shadow ? 0 : 1; pass < 2; ++pass) {
             for (size_t li = 0; li < lay.lines.size(); ++li) {
@@ -573,6 +572,10 @@ private:
                 float y = top - li * lay.lineHeight * st.unit;
                 for (const LaidRun& run : ln.runs) {
                     SDL_Color fill = toSdl({run.color.r, run.color.g, run.color.b, 1});
+                    // A word the markup colours dark keeps a pale edge on a dark outline; the
+                    // label's own colour keeps the outline it was given.
+                    const bool marked = run.color.r != base.r || run.color.g != base.g || run.color.b != base.b;
+                    SDL_Color line = toSdl(outlinePx && marked ? ReadableEdge(run.color, st.outlineColor) : st.outlineColor);
                     const TextSlot* t = textSlot(run.text, st.px, st.bold, outlinePx, fill, line);
                     if (!t) continue;
                     use(t->tex, SDL_BLENDMODE_BLEND);

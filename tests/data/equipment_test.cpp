@@ -7,6 +7,7 @@
 #include "data/game_utils.h"
 #include "platform/core/local_clock.h"
 #include "platform/core/random.h"
+#include "platform/render/markup.h"
 
 namespace nockout {
 namespace {
@@ -67,6 +68,24 @@ TEST(EquipmentEffect, TextsCarryTheAmountAndColourMarkup) {
         const Equipment_Effect e{static_cast<T>(c.type), c.amount};
         EXPECT_EQ(e.ToString(), c.text) << c.type;
     }
+}
+
+// The armory draws effect lines with a black outline; every amount the markup colours must stay
+// readable against the edge it is drawn with (Lethal's black and the reflection's dark brown
+// vanished into their outline before).
+TEST(EquipmentEffect, EveryColouredAmountStandsApartFromItsEdge) {
+    const nk::Color outline{0, 0, 0, 0.9f};
+    int coloured = 0;
+    for (int type = 0; type <= 18; ++type) {
+        const Equipment_Effect e{static_cast<T>(type), 7};
+        for (const nk::TextRun& run : nk::ParseMarkup(e.ToString(), nk::kWhite)) {
+            if (run.color.r == 1 && run.color.g == 1 && run.color.b == 1) continue;
+            ++coloured;
+            EXPECT_GE(nk::LightnessContrast(run.color, nk::ReadableEdge(run.color, outline)), 3.0f)
+                << e.ToString();
+        }
+    }
+    EXPECT_GE(coloured, 15);
 }
 
 TEST(Equipment, StatsGrowWithLevelExceptMana) {

@@ -61,6 +61,34 @@ TEST(Markup, AlphaMultipliesTheBaseAndStripKeepsTheReadableText) {
     EXPECT_EQ(Utf8Length("\xff" "a"), 2u);  // a broken byte counts as one
 }
 
+TEST(Markup, AWordTooLikeItsOutlineTakesAnEdgeThatStandsApart) {
+    const Color black{0, 0, 0, 0.9f}, white{1, 1, 1, 0.5f};
+    struct Case {
+        Color fill, edge;
+        bool kept;
+    };
+    const Case cases[] = {
+        {kWhite, black, true},                    // the labels' own white on black
+        {{0.76f, 0.15f, 0.15f, 1}, black, true},  // a red amount
+        {{0.12f, 0.48f, 0.82f, 1}, black, true},  // a blue one
+        {{0, 0, 0, 1}, black, false},             // black on black
+        {{0.3f, 0.23f, 0.11f, 1}, black, false},  // dark brown on black
+        {{1, 1, 0.9f, 1}, white, false},          // a pale word on a pale edge
+    };
+    for (const Case& c : cases) {
+        const Color e = ReadableEdge(c.fill, c.edge);
+        if (c.kept) {
+            EXPECT_EQ(e, c.edge);
+        } else {
+            EXPECT_NE(e, c.edge);
+        }
+        EXPECT_GE(LightnessContrast(c.fill, e), 3.0f);
+        EXPECT_FLOAT_EQ(e.a, c.edge.a);  // the edge keeps the label's opacity
+    }
+    EXPECT_FLOAT_EQ(LightnessContrast(kWhite, Color{0, 0, 0, 1}), 21.0f);
+    EXPECT_FLOAT_EQ(LightnessContrast(kWhite, kWhite), 1.0f);
+}
+
 TEST(TextLayout, WrapsAtSpacesBreaksLongWordsAndKeepsColours) {
     const int px = 30;
     float word = MeasureText("wordy", px, true);
