@@ -990,24 +990,32 @@ int Atlas::TakeReadyPage() {
         // vote: any other colour only ends a column's body higher), and from which row each
         // column keeps to it down to the bottom.
         cov.bodyRows.assign(static_cast<size_t>(r->h), 0);
-        auto texel = [&](size_t x, int y) {
-            return p.pixels[static_cast<size_t>(r->y + y) * static_cast<size_t>(p.width) + static_cast<size_t>(r->x) + x];
-        };
+        auto rowOf = [&](int y) { return p.pixels.data() + static_cast<size_t>(r->y + y) * static_cast<size_t>(p.width) + r->x; };
         for (int y = 0; y < r->h && w > 0; ++y) {
+            const uint32_t* row = rowOf(y);
             uint32_t pick = 0;
             size_t votes = 0;
             for (size_t x = 0; x < w; ++x) {
-                const uint32_t c = texel(x, y);
-                if (votes == 0) pick = c;
-                votes = c == pick ? votes + 1 : votes - 1;
+                if (votes == 0) pick = row[x];
+                votes = row[x] == pick ? votes + 1 : votes - 1;
             }
             cov.bodyRows[static_cast<size_t>(y)] = pick;
         }
+        // Row by row up from the bottom, each column as long as it keeps to the body's colour.
         cov.bodyFrom.assign(w, static_cast<uint16_t>(r->h));
-        for (size_t x = 0; x < w; ++x) {
-            int y = r->h;
-            while (y > 0 && texel(x, y - 1) == cov.bodyRows[static_cast<size_t>(y - 1)]) --y;
-            cov.bodyFrom[x] = static_cast<uint16_t>(y);
+        std::vector<uint8_t> going(w, 1);
+        for (int y = r->h - 1, left = static_cast<int>(w); y >= 0 && left > 0; --y) {
+            const uint32_t* row = rowOf(y);
+            const uint32_t body = cov.bodyRows[static_cast<size_t>(y)];
+            for (size_t x = 0; x < w; ++x) {
+                if (!going[x]) continue;
+                if (row[x] == body) {
+                    cov.bodyFrom[x] = static_cast<uint16_t>(y);
+                } else {
+                    going[x] = 0;
+                    --left;
+                }
+            }
         }
         // Knots only where some column's body is: a picture of rows of one colour has them
         // already; above the highest body no row is drawn from colours.
