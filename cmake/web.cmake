@@ -62,5 +62,9 @@ function(nockout_web_targets)
   # and presents, nothing else.
   add_executable(bare_page ${CMAKE_SOURCE_DIR}/bench/floor/bare_page.cpp)
   target_link_libraries(bare_page PRIVATE SDL2::SDL2)
-  target_link_options(bare_page PRIVATE ${NOCKOUT_WEB_COMMON_LINK})
+  # Its context is made as the game's is (no WebGL extension switched on), so the two first frames
+  # differ only by what the game does.
+  target_link_options(bare_page PRIVATE ${NOCKOUT_WEB_COMMON_LINK}
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+    -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0)
 endfunction()
