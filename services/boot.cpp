@@ -213,16 +213,29 @@ nk::Label* text(nk::World& w, nk::Object* parent, const char* name, const std::s
     return l;
 }
 
-// The loading panel: flat colour and text only, so it can be drawn before the game's pictures.
 void build_panel(nk::World& w, GameLoader& loader) {
-    nk::Object* canvasObj = w.Create("LoadCanvas", &loader.GetObject());
+    const LoadingPanel p = BuildLoadingPanel(w, loader.GetObject(), [hl = nk::Handle<GameLoader>(&loader)](bool portrait) {
+        if (GameLoader* l = hl.get()) l->SetBarWidth(portrait ? LoadingPanel::kUprightBarWidth : GameLoader::kBarWidth);
+    });
+    loader.sprLoad = p.bar;
+    loader.lbLoad = p.percent;
+    loader.lbTip = p.tip;
+    p.panel->SetActive(false);
+    loader.LoadPanel = p.panel;
+}
+
+}  // namespace
+
+// The loading panel: flat colour and text only, so it can be drawn before the game's pictures.
+LoadingPanel BuildLoadingPanel(nk::World& w, nk::Object& parent, std::function<void(bool portrait)> also) {
+    nk::Object* canvasObj = w.Create("LoadCanvas", &parent);
     auto* canvas = canvasObj->Add<nk::UiCanvas>();
     canvas->priority = 250;
     canvas->sortingOrder = 800;
     nk::Object* panel = w.Create("LoadPanel", canvasObj);
     nk::FitToWindow(*panel, {1700, 1000});
     // Upright the bar and the tip take the window's width.
-    constexpr float kUprightBar = 900;
+    constexpr float kUprightBar = LoadingPanel::kUprightBarWidth;
     auto upright = std::make_shared<nk::UiArrangement>();
     flat(w, panel, "Back", {0, 0}, {12000, 12000}, nk::Color::Bytes(22, 28, 48), 0)->blocksPointer = true;
     // The ground starts under the tip and runs past the bottom of any window, however tall.
@@ -234,23 +247,25 @@ void build_panel(nk::World& w, GameLoader& loader) {
                  {{0, barY}, std::nullopt, 1, nk::Vec2{kUprightBar + 24, 62}});
     upright->Add(&flat(w, panel, "BarBack", {0, barY}, {GameLoader::kBarWidth, 40}, nk::Color::Bytes(48, 56, 84), 3)->GetObject(),
                  {{0, barY}, std::nullopt, 1, nk::Vec2{kUprightBar, 40}});
-    auto* bar = flat(w, panel, "sprLoad", {-GameLoader::kBarWidth / 2, barY}, {0, 40}, nk::Color::Bytes(250, 196, 64), 4);
-    bar->pivot = {0, 0.5f};
-    loader.sprLoad = bar;
-    loader.lbLoad = text(w, panel, "lbLoad", LoadPercentText(0), {0, barY + 76}, 46, nk::kWhite, 5);
-    nk::Label* tip = text(w, panel, "lbTip", "", {0, barY - 150}, 40, nk::Color::Bytes(230, 236, 250), 5);
-    tip->wrap = true;
-    tip->size = {1500, 0};
-    upright->Add(&tip->GetObject(), {{0, barY - 150}, std::nullopt, 1, nk::Vec2{900, 0}});
-    loader.lbTip = tip;
-    nk::ArrangeForPortrait(*panel, {1000, 1000}, upright, [hl = nk::Handle<GameLoader>(&loader)](bool portrait) {
-        if (GameLoader* l = hl.get()) l->SetBarWidth(portrait ? kUprightBar : GameLoader::kBarWidth);
-    });
-    panel->SetActive(false);
-    loader.LoadPanel = panel;
+    LoadingPanel out;
+    out.panel = panel;
+    out.bar = flat(w, panel, "sprLoad", {-GameLoader::kBarWidth / 2, barY}, {0, 40}, nk::Color::Bytes(250, 196, 64), 4);
+    out.bar->pivot = {0, 0.5f};
+    out.percent = text(w, panel, "lbLoad", LoadPercentText(0), {0, barY + 76}, 46, nk::kWhite, 5);
+    out.tip = text(w, panel, "lbTip", "", {0, barY - 150}, 40, nk::Color::Bytes(230, 236, 250), 5);
+    out.tip->wrap = true;
+    out.tip->size = {1500, 0};
+    upright->Add(&out.tip->GetObject(), {{0, barY - 150}, std::nullopt, 1, nk::Vec2{900, 0}});
+    nk::ArrangeForPortrait(*panel, {1000, 1000}, upright,
+                           [hb = nk::Handle<nk::Object>(&out.bar->GetObject()), also = std::move(also)](bool portrait) {
+                               // The bar starts at the left end of the frame, whichever width it has.
+                               if (nk::Object* o = hb.get())
+                                   o->SetLocalPosition({-(portrait ? kUprightBar : GameLoader::kBarWidth) / 2,
+                                                        o->LocalPosition().y});
+                               if (also) also(portrait);
+                           });
+    return out;
 }
-
-}  // namespace
 
 void BuildBootScene(nk::World& w, const BootSettings& settings) {
     nk::Object* camObj = w.Create("Main Camera");

@@ -97,6 +97,20 @@ private:
     float barWidth_ = kBarWidth;
 };
 
+// The loading panel's pieces, as BuildLoadingPanel makes them.
+struct LoadingPanel {
+    // The bar's full width on a window held upright.
+    static constexpr float kUprightBarWidth = 900;
+    nk::Object* panel = nullptr;
+    nk::UiSprite* bar = nullptr;
+    nk::Label* percent = nullptr;
+    nk::Label* tip = nullptr;  // empty until a tip is chosen
+};
+// Builds the loading panel (flat colour and text only, so it can be drawn before the game's
+// pictures) on a canvas under `parent`, shown; `also` runs when the window turns, after the parts
+// have moved and the bar has taken the left end of its frame.
+LoadingPanel BuildLoadingPanel(nk::World& w, nk::Object& parent, std::function<void(bool portrait)> also = {});
+
 // What the first scene is built with.
 struct BootSettings {
     GameData* data = nullptr;        // the tables, or none to load them in the scene
