@@ -36,7 +36,10 @@ bool show_error_window(const std::string& title, const std::string& message) {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0) return true;
+    // The terminal has the message already; say why the window did not come.
+    log_warning(std::string("cannot show the message window \"") + title + "\": " + SDL_GetError());
+    return false;
 }
 
 namespace {

@@ -219,7 +219,7 @@ TEST(Executable, AStoreThatStopsTheStartIsToldInAWindow) {
                      "  if xwininfo -root -tree | grep -q 'Nockout cannot start'; then shown=yes; break; fi\n"
                      "  sleep 0.1\n"
                      "done\n"
-                     "kill $pid; wait $pid; kill $xpid; wait $xpid; echo shown=$shown\n",
+                     "kill $pid 2>/dev/null || echo 'the game had ended'; wait $pid; echo game=$?; kill $xpid; wait $xpid; echo shown=$shown\n",
                      dir.c_str(), dir.c_str(), dir.c_str(), NOCKOUT_BINARY, dir.c_str());
         std::fclose(f);
     }
